@@ -1,0 +1,56 @@
+# Build helpers. Every module folder holds one small CMakeLists.txt that calls one of these, so a new
+# module is added by adding its folder, without touching shared build files.
+
+add_library(corsavia_options INTERFACE)
+target_include_directories(corsavia_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(corsavia_options INTERFACE -Wall -Wextra)
+target_compile_definitions(corsavia_options INTERFACE
+  CORSAVIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  CORSAVIA_VERSION="${PROJECT_VERSION}")
+if(CORSAVIA_SANITIZE)
+  target_compile_options(corsavia_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined -O1)
+  target_link_options(corsavia_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt, recursively by convention.
+function(corsavia_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# corsavia_library(name DEPS a b ...): a static library of every .cpp in the folder (and below it).
+function(corsavia_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC corsavia_options ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE corsavia_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# corsavia_test(name DEPS a b ...): one GoogleTest program of every .cpp in the folder, run by CTest.
+function(corsavia_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE corsavia_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES LABELS ${name})
+endfunction()
+
+# corsavia_bench(name DEPS a b ...): one Google Benchmark program of every .cpp in the folder.
+function(corsavia_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(bench_${name} ${srcs})
+  target_link_libraries(bench_${name} PRIVATE corsavia_options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
