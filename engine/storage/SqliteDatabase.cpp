@@ -1,0 +1,113 @@
+#include "engine/storage/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+namespace engine {
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : statement_(other.statement_), failed_(other.failed_) {
+  other.statement_ = nullptr;
+}
+
+SqliteStatement::~SqliteStatement() {
+  if (statement_ != nullptr) sqlite3_finalize(statement_);
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
+  if (statement_ != nullptr &&
+      sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    failed_ = true;
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
+  if (statement_ != nullptr && sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) failed_ = true;
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, double value) {
+  if (statement_ != nullptr && sqlite3_bind_double(statement_, index, value) != SQLITE_OK) failed_ = true;
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::BindNull(int index) {
+  if (statement_ != nullptr && sqlite3_bind_null(statement_, index) != SQLITE_OK) failed_ = true;
+  return *this;
+}
+
+bool SqliteStatement::Step() {
+  if (statement_ == nullptr || failed_) {
+    failed_ = true;
+    return false;
+  }
+  int result = sqlite3_step(statement_);
+  if (result == SQLITE_ROW) return true;
+  if (result != SQLITE_DONE) failed_ = true;
+  return false;
+}
+
+bool SqliteStatement::Run() {
+  while (Step()) {
+  }
+  return !failed_;
+}
+
+SqliteStatement::ColumnType SqliteStatement::TypeOf(int column) const {
+  switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER: return ColumnType::Integer;
+    case SQLITE_FLOAT: return ColumnType::Real;
+    case SQLITE_TEXT: return ColumnType::Text;
+    case SQLITE_BLOB: return ColumnType::Blob;
+    default: return ColumnType::Null;
+  }
+}
+
+std::string SqliteStatement::Text(int column) const {
+  const unsigned char* text = sqlite3_column_text(statement_, column);
+  if (text == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+std::int64_t SqliteStatement::Int64(int column) const { return sqlite3_column_int64(statement_, column); }
+
+double SqliteStatement::Double(int column) const { return sqlite3_column_double(statement_, column); }
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path& path, std::string* error,
+                                                     int busyTimeoutMs) {
+  sqlite3* connection = nullptr;
+  int result = sqlite3_open_v2(path.c_str(), &connection,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (result != SQLITE_OK) {
+    if (error != nullptr) *error = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(result);
+    sqlite3_close(connection);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(connection, busyTimeoutMs);
+  std::unique_ptr<SqliteDatabase> database(new SqliteDatabase(connection, path));
+  // Opening is lazy in SQLite: reading the schema is what finds a file that is not a database.
+  SqliteStatement probe = database->Prepare("SELECT count(*) FROM sqlite_master");
+  if (!probe.IsValid() || !probe.Step()) {
+    if (error != nullptr) *error = database->LastError();
+    return nullptr;
+  }
+  return database;
+}
+
+SqliteDatabase::~SqliteDatabase() { sqlite3_close(connection_); }
+
+bool SqliteDatabase::Execute(std::string_view sql) {
+  return sqlite3_exec(connection_, std::string(sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+SqliteStatement SqliteDatabase::Prepare(std::string_view sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(connection_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    statement = nullptr;
+  }
+  return SqliteStatement(statement);
+}
+
+std::string SqliteDatabase::LastError() const { return sqlite3_errmsg(connection_); }
+
+}  // namespace engine

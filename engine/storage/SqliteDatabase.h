@@ -1,0 +1,76 @@
+#pragma once
+// A small owner of one SQLite connection with prepared statements, shared by the stored settings, the
+// embedded cloud store and the embedded game services. Values are always bound, never spliced into SQL.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqliteStatement {
+ public:
+  SqliteStatement(SqliteStatement&& other) noexcept;
+  SqliteStatement& operator=(SqliteStatement&&) = delete;
+  SqliteStatement(const SqliteStatement&) = delete;
+  ~SqliteStatement();
+
+  bool IsValid() const { return statement_ != nullptr; }
+  // Parameters are numbered from 1, as in the SQL text's "?" order.
+  SqliteStatement& Bind(int index, std::string_view text);
+  SqliteStatement& Bind(int index, std::int64_t value);
+  SqliteStatement& Bind(int index, double value);
+  SqliteStatement& BindNull(int index);
+
+  // Advances to the next row: true while a row is available, false when done or failed (see Failed()).
+  bool Step();
+  // Runs to completion; false (logged by the database) on failure.
+  bool Run();
+  bool Failed() const { return failed_; }
+
+  enum class ColumnType { Integer, Real, Text, Blob, Null };
+  ColumnType TypeOf(int column) const;
+  std::string Text(int column) const;
+  std::int64_t Int64(int column) const;
+  double Double(int column) const;
+
+ private:
+  friend class SqliteDatabase;
+  explicit SqliteStatement(sqlite3_stmt* statement) : statement_(statement) {}
+
+  sqlite3_stmt* statement_;
+  bool failed_ = false;
+};
+
+class SqliteDatabase {
+ public:
+  // Opens (creating when missing) the database file, waiting up to busyTimeoutMs for another
+  // connection's lock. Returns nothing and fills *error when the file cannot be opened or is not a
+  // database.
+  static std::unique_ptr<SqliteDatabase> Open(const std::filesystem::path& path, std::string* error,
+                                              int busyTimeoutMs = 2000);
+  ~SqliteDatabase();
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  // Runs SQL without parameters (schema, pragmas, transactions). False on failure, with LastError().
+  bool Execute(std::string_view sql);
+  // An invalid statement (IsValid() false) when the SQL does not compile; LastError() tells why.
+  SqliteStatement Prepare(std::string_view sql);
+
+  std::string LastError() const;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  SqliteDatabase(sqlite3* connection, std::filesystem::path path) : connection_(connection), path_(std::move(path)) {}
+
+  sqlite3* connection_;
+  std::filesystem::path path_;
+};
+
+}  // namespace engine
