@@ -49,6 +49,14 @@ TEST(NumberFormat, CustomDigitPatterns) {
       {99.95f, "0.0", "100.0"},  // carry across the point
       {123456789.0, "0.00", "123456789.00"},
       {123456789.0f, "0", "123456800"},  // a float holds 7 significant digits
+      {1e10f, "0", "10000000000"},
+      {1.005, "0.00", "1.01"},  // a double rounds on its 15-digit decimal too
+      {2.675, "0.00", "2.68"},
+      {0.35f, "0.0", "0.4"},  // 0.34999999 in binary
+      {59.999f, "00", "60"},
+      {59.999f, "0.00", "60.00"},
+      {59.999f, "0.000", "59.999"},
+      {59.994f, "0.00", "59.99"},
   };
   for (const Case& c : cases) Check(c);
 }
