@@ -1,0 +1,277 @@
+// Run-time queries of the track model.
+#include "game/track/RaceTrackManager.h"
+
+#include "engine/math/Mathf.h"
+#include "game/track/GI_Math.h"
+
+namespace game {
+
+namespace {
+
+// The side test of the plane through `point` facing `normal` (already unit): true exactly when
+// dot(normal, p) - dot(normal, point) > 0, as the maths types define it.
+bool OnTrueSide(const Vector3& normal, const Vector3& point, const Vector3& p) {
+  return Vector3::Dot(normal, p) + -Vector3::Dot(normal, point) > 0.0f;
+}
+
+Vector3 Horizontal(const Vector3& v) { return Vector3(v.x, 0.0f, v.z).normalized(); }
+
+Plane WallPlane(const Vector3& normal, const Vector3& wallNode) {
+  Plane plane;
+  plane.normal = normal;
+  plane.distance = Vector3::Dot(wallNode, normal);
+  return plane;
+}
+
+}  // namespace
+
+RaceTrackManager::RaceTrackManager()
+    : _raceLineNodeColor{Color::blue, Color::red, Color::green, Color::yellow, Color::magenta} {}
+
+const RaceTrackManager_TrackInterface* RaceTrackManager::GetInterface(int index) const {
+  if (index < 0 || index >= GetInterfaceCount()) return nullptr;
+  return &_trackInterfaces[index];
+}
+
+RaceTrackManager_TrackInterface* RaceTrackManager::GetInterface(int index) {
+  if (index < 0 || index >= GetInterfaceCount()) return nullptr;
+  return &_trackInterfaces[index];
+}
+
+int RaceTrackManager::GetInterface(const Vector3& pos) const {
+  const int n = GetInterfaceCount();
+  for (int i = 0; i < n; ++i) {
+    const RaceTrackManager_TrackInterface& a = _trackInterfaces[Previous(i)];
+    const RaceTrackManager_TrackInterface& b = _trackInterfaces[i];
+    // The two vertical end planes first: they reject almost every section at once.
+    if (!OnTrueSide(Horizontal(a.look()), a.position(), pos)) continue;
+    if (OnTrueSide(Horizontal(b.look()), b.position(), pos)) continue;
+    Vector3 leftNormal = Vector3::Cross(Vector3::up, b.leftWallNode() - a.leftWallNode()).normalized();
+    if (!OnTrueSide(leftNormal, a.leftWallNode(), pos)) continue;
+    Vector3 rightNormal = Vector3::Cross(b.rightWallNode() - a.rightWallNode(), Vector3::up).normalized();
+    if (!OnTrueSide(rightNormal, a.rightWallNode(), pos)) continue;
+    Vector3 d = b.position() - a.position();
+    Vector3 mid = a.position() + d * 0.5f;
+    Vector3 ceilingNormal = Vector3::Cross(Vector3::Cross(d, Vector3::up), d).normalized();
+    if (OnTrueSide(ceilingNormal, mid + Vector3::up * 3.0f, pos)) continue;
+    Vector3 floorNormal = Vector3::Cross(d, Vector3::Cross(d, Vector3::up)).normalized();
+    if (OnTrueSide(floorNormal, mid - Vector3::up * 1.0f, pos)) continue;
+    return i;
+  }
+  return -1;
+}
+
+Quaternion RaceTrackManager::GetTrackSectionRotation(int targetInterface) const {
+  const int n = GetInterfaceCount();
+  int t = targetInterface < 0 ? targetInterface + n : targetInterface;
+  if (t < 0 || t >= n) return Quaternion::identity;
+  const RaceTrackManager_TrackInterface& a = _trackInterfaces[t % n];
+  const RaceTrackManager_TrackInterface& b = _trackInterfaces[(t == 0 ? n : t) - 1];
+  return Quaternion::LookRotation((a.position() - b.position()).normalized(), Vector3::up);
+}
+
+struct RaceTrackManager::WallSample {
+  Vector3 leftNormal, rightNormal;
+  Vector3 leftWallNode, rightWallNode;
+  float leftDistance = 0.0f, rightDistance = 0.0f;
+  Vector3 direction;
+  Vector3 footOnLeftWall;
+};
+
+RaceTrackManager::WallSample RaceTrackManager::SampleWalls(int interfaceNum, const Vector3& p) const {
+  const RaceTrackManager_TrackInterface& b = _trackInterfaces[interfaceNum];
+  const RaceTrackManager_TrackInterface& a = _trackInterfaces[Previous(interfaceNum)];
+  WallSample s;
+  s.leftNormal = Vector3::Cross(Vector3::up, b.leftWallNode() - a.leftWallNode()).normalized();
+  s.rightNormal = Vector3::Cross(b.rightWallNode() - a.rightWallNode(), Vector3::up).normalized();
+  s.leftWallNode = b.leftWallNode();
+  s.rightWallNode = b.rightWallNode();
+  s.leftDistance = Vector3::Dot(p - b.leftWallNode(), s.leftNormal);
+  s.rightDistance = Vector3::Dot(p - b.rightWallNode(), s.rightNormal);
+  s.direction = (b.position() - a.position()).normalized();
+  s.footOnLeftWall = p - s.leftNormal * s.leftDistance;
+  return s;
+}
+
+bool RaceTrackManager::FillTrackData(const WallSample& s, bool backwards, RaceTrackManager_TrackData& td) {
+  Plane left = WallPlane(s.leftNormal, s.leftWallNode);
+  Plane right = WallPlane(s.rightNormal, s.rightWallNode);
+  if (backwards) {
+    td.LeftWallDistance = s.rightDistance;
+    td.LeftWallPlane = right;
+    td.RightWallDistance = s.leftDistance;
+    td.RightWallPlane = left;
+    td.Direction = -s.direction;
+    return true;
+  }
+  td.LeftWallDistance = s.leftDistance;
+  td.LeftWallPlane = left;
+  td.RightWallDistance = s.rightDistance;
+  td.RightWallPlane = right;
+  td.Direction = s.direction;
+  return false;
+}
+
+bool RaceTrackManager::GetTrackData(int interfaceNum, const Vector3& carPosition, RaceTrackManager_TrackData& td,
+                                    const Vector3& referencePosition, const Quaternion& referenceRotation) const {
+  if (GetInterface(interfaceNum) == nullptr) return false;
+  WallSample s = SampleWalls(interfaceNum, carPosition);
+  // The track's left wall seen on the reference's right means the reference faces backwards.
+  Vector3 local = Quaternion::Inverse(referenceRotation) * (s.footOnLeftWall - referencePosition);
+  return FillTrackData(s, local.x > 0.0f, td);
+}
+
+Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, int prevrlnindex,
+                                                float laneInterpolator, const Vector3& pos,
+                                                float lookaheaddistance, bool& mergeAhead,
+                                                float& mergeAheadDistance, float mergeDistanceResult,
+                                                bool isReverse) const {
+  const int n = GetInterfaceCount();
+  mergeAhead = false;
+  if (interfacenum < 0 || interfacenum >= n) return pos;
+  const int R = rlnindex < 0 ? 0 : rlnindex;
+  const int P = prevrlnindex < 0 ? 0 : prevrlnindex;
+  int index = interfacenum;
+  const RaceTrackManager_TrackInterface* cur = &_trackInterfaces[index];
+  const RaceTrackManager_TrackInterface* other =
+      &_trackInterfaces[isReverse ? (index == n - 1 ? 0 : index + 1) : (index == 0 ? n - 1 : index - 1)];
+  const int step = isReverse ? -1 : 1;
+  auto node = [](const RaceTrackManager_TrackInterface* x, int lane) -> const Vector3& {
+    return x->GetMatchingRaceLineNode(lane)->position();
+  };
+
+  // The car projected onto both lane lines of its own section.
+  Vector3 nR = (node(cur, R) - node(other, R)).normalized();
+  Vector3 startR = node(other, R) + nR * Vector3::Dot(nR, pos - node(other, R));
+  Vector3 nP = (node(cur, P) - node(other, P)).normalized();
+  Vector3 startP = node(other, P) + nP * Vector3::Dot(nP, pos - node(other, P));
+  // Lane P ending at the car's own target interface: the car stays on it whatever the progress.
+  const int kCur = cur->GetMatchingRaceLineNodeIndex(P);
+  const int kOther = other->GetMatchingRaceLineNodeIndex(P);
+
+  bool found = false;
+  float look = lookaheaddistance;
+  float remaining = mergeDistanceResult;
+  Vector3 result = Vector3::zero;
+
+  // Lanes without length or non-finite distances would never be used up: after every lap the walk
+  // checks that it still makes progress, and otherwise answers with what it has.
+  int stepsThisLap = 0;
+  float lookAtLapStart = look;
+  float remainingAtLapStart = remaining;
+
+  for (;;) {
+    float m = (node(cur, R) - startR).magnitude();
+    if (!found && m >= look) {
+      Vector3 pieceP = (node(cur, P) - node(other, P)).normalized();
+      Vector3 pieceR = (node(cur, R) - node(other, R)).normalized();
+      if (kCur < kOther) {
+        result = startP + pieceP * look;
+      } else {
+        result = Vector3::Lerp(startP + pieceP * look, startR + pieceR * look, Mathf::Clamp01(laneInterpolator));
+      }
+      found = true;
+    }
+    if (!found && m < look) look -= m;
+    if (remaining > 0.0f && !mergeAhead && other->raceLineNodeCount() > cur->raceLineNodeCount()) {
+      mergeAhead = true;
+      mergeAheadDistance = mergeDistanceResult - remaining;
+    }
+    if (remaining <= 0.0f && found) return result;
+
+    startR = node(cur, R);
+    startP = node(cur, P);
+    remaining -= m;
+    index += step;
+    if (index == n) index = 0;
+    if (index == -1) index = n - 1;
+    other = cur;
+    cur = &_trackInterfaces[index];
+
+    if (++stepsThisLap == n) {
+      bool lookProgress = found || look < lookAtLapStart;
+      bool mergeProgress = remaining <= 0.0f || remaining < remainingAtLapStart;
+      if (!lookProgress || !mergeProgress) return found ? result : startR;
+      stepsThisLap = 0;
+      lookAtLapStart = look;
+      remainingAtLapStart = remaining;
+    }
+  }
+}
+
+// Lane indices beyond an interface's lanes name its last lane (the matching rule), so a car whose lane
+// has merged away still finds its neighbours; an invalid interface or a negative lane has none.
+int RaceTrackManager::GetNextRightRaceLineNode(int interfacenum, int rlnindex, bool reverse) const {
+  const RaceTrackManager_TrackInterface* at = GetInterface(interfacenum);
+  if (at == nullptr || rlnindex < 0 || at->raceLineNodeCount() == 0) return -1;
+  const RaceTrackManager_TrackInterface& it = *at;
+  const float t = it.GetMatchingRaceLineNode(rlnindex)->tValue();
+  int best = -1;
+  float bestGap = Mathf::Infinity;
+  for (int i = 0; i < it.raceLineNodeCount(); ++i) {
+    const RaceTrackManager_RaceLineNode& n = *it.GetRaceLineNode(i);
+    if (n.reverse() != reverse || !(n.tValue() > t)) continue;
+    float gap = n.tValue() - t;
+    if (gap < bestGap) {
+      bestGap = gap;
+      best = i;
+    }
+  }
+  return best;
+}
+
+int RaceTrackManager::GetNextLeftRaceLineNode(int interfacenum, int rlnindex, bool reverse) const {
+  const RaceTrackManager_TrackInterface* at = GetInterface(interfacenum);
+  if (at == nullptr || rlnindex < 0 || at->raceLineNodeCount() == 0) return -1;
+  const RaceTrackManager_TrackInterface& it = *at;
+  const float t = it.GetMatchingRaceLineNode(rlnindex)->tValue();
+  int best = -1;
+  float bestGap = Mathf::Infinity;
+  for (int i = it.raceLineNodeCount() - 1; i >= 0; --i) {
+    const RaceTrackManager_RaceLineNode& n = *it.GetRaceLineNode(i);
+    if (n.reverse() != reverse || !(n.tValue() < t)) continue;
+    float gap = t - n.tValue();
+    if (gap < bestGap) {
+      bestGap = gap;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// An invalid section (a car found on no section passes -1) has no closest lane.
+int RaceTrackManager::GetClosestRaceLine(int index, const Vector3& position, bool reverse) const {
+  if (GetInterface(index) == nullptr) return -1;
+  const RaceTrackManager_TrackInterface& b = _trackInterfaces[index];
+  if (b.raceLineNodeCount() < 2) return 0;
+  const RaceTrackManager_TrackInterface& a = _trackInterfaces[Previous(index)];
+  int best = -1;
+  float bestDistance = 100000000.0f;
+  for (int k = 0; k < b.raceLineNodeCount(); ++k) {
+    const RaceTrackManager_RaceLineNode& node = *b.GetRaceLineNode(k);
+    if (node.reverse() != reverse) continue;
+    float d = GI_Math::DistanceToLineSegment(position, a.GetMatchingRaceLineNode(k)->position(), node.position());
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = k;
+    }
+  }
+  return best;
+}
+
+Color RaceTrackManager::GetRaceLineNodeColor(int index) const {
+  if (index < 0 || index >= static_cast<int>(_raceLineNodeColor.size())) return Color::white;
+  return _raceLineNodeColor[index];
+}
+
+void RaceTrackManager::AdaptToCar(float performanceModifier) {
+  const float scale = 1.0f + performanceModifier / 100.0f;
+  for (RaceTrackManager_TrackInterface& it : _trackInterfaces) {
+    for (int k = 0; k < it.raceLineNodeCount(); ++k) {
+      RaceTrackManager_RaceLineNode& node = *it.GetRaceLineNode(k);
+      if (node.speed() > _autopop_MinSpeed) node.speed(_autopop_MinSpeed + (node.speed() - _autopop_MinSpeed) * scale);
+    }
+  }
+}
+
+}  // namespace game

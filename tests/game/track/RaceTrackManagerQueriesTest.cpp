@@ -1,0 +1,337 @@
+#include "game/track/RaceTrackManager.h"
+
+#include "TrackRings.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+using testing::AddInterface;
+using testing::CircleRing;
+using testing::Lane;
+using testing::StraightRing;
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
+  EXPECT_TRUE(Vector3::ApproxEqual(actual, expected, tolerance)) << actual << " vs " << expected;
+}
+
+// Interfaces at z = -20, -10, 0, 10, ... 300 with lane 0 at x = -2 and lane 1 at x = +2.
+class StraightTwoLanes : public ::testing::Test {
+ protected:
+  void SetUp() override { StraightRing(track, -20.0f, 300.0f, 10.0f, {Lane(0.25f), Lane(0.75f)}); }
+  int At(float z) const { return static_cast<int>((z + 20.0f) / 10.0f); }
+  RaceTrackManager track;
+};
+
+// ---- Sections ----
+
+TEST_F(StraightTwoLanes, APointOnAnInterfacePlaneBelongsToTheSectionEndingThere) {
+  EXPECT_EQ(track.GetInterface(Vector3(1, 0, 10)), At(10));
+  EXPECT_EQ(track.GetInterface(Vector3(1, 0, 10.01f)), At(20));
+  EXPECT_EQ(track.GetInterface(Vector3(-3.9f, 0.5f, 5)), At(10));
+}
+
+TEST_F(StraightTwoLanes, SectionsReachFromOneMetreBelowToThreeMetresAboveTheCentreLine) {
+  struct Case {
+    float y;
+    bool inside;
+  };
+  for (Case c : {Case{2.9f, true}, Case{3.5f, false}, Case{-0.9f, true}, Case{-1.1f, false}}) {
+    int found = track.GetInterface(Vector3(0, c.y, 45));
+    if (c.inside) {
+      EXPECT_EQ(found, At(50)) << c.y;
+    } else {
+      EXPECT_EQ(found, -1) << c.y;  // and no other section claims it either
+    }
+  }
+}
+
+TEST_F(StraightTwoLanes, APointBeyondAWallIsInNoSection) {
+  EXPECT_EQ(track.GetInterface(Vector3(4.1f, 0, 45)), -1);
+  EXPECT_EQ(track.GetInterface(Vector3(-4.1f, 0, 45)), -1);
+  EXPECT_EQ(track.GetInterface(Vector3(3.9f, 0, 45)), At(50));
+}
+
+TEST(RaceTrackManagerSections, OnARingOfTwoSectionZeroRunsFromInterfaceOneToInterfaceZero) {
+  RaceTrackManager track;
+  AddInterface(track, Vector3(0, 0, 0), {Lane(0.5f)});
+  AddInterface(track, Vector3(0, 0, 10), {Lane(0.5f)});
+  EXPECT_EQ(track.GetInterface(Vector3(0, 0, 5)), 1);
+  RaceTrackManager_TrackData td;
+  track.GetTrackData(0, Vector3(0, 0, 5), td, Vector3(0, 0, 5), Quaternion::identity);
+  ExpectNear(td.Direction, Vector3(0, 0, -1));
+  ExpectNear(track.GetTrackSectionRotation(0) * Vector3::forward, Vector3(0, 0, -1));
+  ExpectNear(track.GetTrackSectionRotation(1) * Vector3::forward, Vector3(0, 0, 1));
+}
+
+TEST(RaceTrackManagerSections, SectionRotationWrapsNegativeTargets) {
+  RaceTrackManager track;
+  CircleRing(track, 12, 50.0f, {Lane(0.5f)});
+  const int n = track.GetInterfaceCount();
+  Vector3 expected = (track.GetInterface(0)->position() - track.GetInterface(n - 1)->position()).normalized();
+  ExpectNear(track.GetTrackSectionRotation(0) * Vector3::forward, expected);
+  EXPECT_TRUE(Quaternion::ApproxEqual(track.GetTrackSectionRotation(-1), track.GetTrackSectionRotation(n - 1)));
+}
+
+TEST(RaceTrackManagerSections, LaneNodesAndLaneMidpointsOfASlopedBankedRingLieInTheirSections) {
+  RaceTrackManager track;
+  CircleRing(track, 24, 80.0f, {Lane(0.2f), Lane(0.5f), Lane(0.8f)}, 12.0f, 5.0f, 12.0f);
+  const int n = track.GetInterfaceCount();
+  for (int i = 0; i < n; ++i) {
+    const RaceTrackManager_TrackInterface& here = *track.GetInterface(i);
+    const RaceTrackManager_TrackInterface& behind = *track.GetInterface((i == 0 ? n : i) - 1);
+    for (int k = 0; k < here.raceLineNodeCount(); ++k) {
+      // A node sits on the boundary of sections i and i + 1: one of the two, never neither.
+      int atNode = track.GetInterface(here.GetRaceLineNode(k)->position() + Vector3::up * 0.5f);
+      EXPECT_TRUE(atNode == i || atNode == (i + 1) % n) << i << " " << k << " " << atNode;
+      Vector3 mid = (here.GetRaceLineNode(k)->position() + behind.GetRaceLineNode(k)->position()) * 0.5f;
+      EXPECT_EQ(track.GetInterface(mid + Vector3::up * 0.5f), i) << i << " " << k;
+    }
+  }
+}
+
+// ---- Lookups by index ----
+
+TEST_F(StraightTwoLanes, IndexLookupsOutsideTheListAreEmpty) {
+  EXPECT_EQ(track.GetInterface(-1), nullptr);
+  EXPECT_EQ(track.GetInterface(track.GetInterfaceCount()), nullptr);
+  const RaceTrackManager_TrackInterface& it = *track.GetInterface(0);
+  EXPECT_EQ(it.GetRaceLineNode(it.raceLineNodeCount()), nullptr);
+  EXPECT_EQ(it.GetRaceLineNode(-1), nullptr);
+}
+
+TEST_F(StraightTwoLanes, MatchingNodeOfALaneBeyondTheLastIsTheLast) {
+  const RaceTrackManager_TrackInterface& it = *track.GetInterface(0);
+  EXPECT_EQ(it.GetMatchingRaceLineNode(3), it.GetRaceLineNode(1));
+  EXPECT_EQ(it.GetMatchingRaceLineNodeIndex(3), 1);
+  EXPECT_EQ(it.GetMatchingRaceLineNodeIndex(0), 0);
+}
+
+TEST(RaceTrackManagerColours, LaneColoursAreBlueRedGreenYellowMagenta) {
+  RaceTrackManager track;
+  const Color expected[] = {Color::blue, Color::red, Color::green, Color::yellow, Color::magenta};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(track.GetRaceLineNodeColor(i), expected[i]) << i;
+}
+
+// ---- Wall data ----
+
+TEST_F(StraightTwoLanes, WallDataOfACarFacingForward) {
+  Vector3 car(1, 0, 5);
+  RaceTrackManager_TrackData td;
+  EXPECT_FALSE(track.GetTrackData(At(10), car, td, car, Quaternion::identity));
+  EXPECT_FLOAT_EQ(td.LeftWallDistance, 5.0f);
+  EXPECT_FLOAT_EQ(td.RightWallDistance, 3.0f);
+  ExpectNear(td.Direction, Vector3(0, 0, 1));
+  ExpectNear(td.LeftWallPlane.normal, Vector3(1, 0, 0));
+  ExpectNear(td.RightWallPlane.normal, Vector3(-1, 0, 0));
+  // The wall planes' own sign rule: dot(normal, x) - distance is the distance from the wall.
+  EXPECT_FLOAT_EQ(Vector3::Dot(td.LeftWallPlane.normal, car) - td.LeftWallPlane.distance, td.LeftWallDistance);
+  EXPECT_FLOAT_EQ(Vector3::Dot(td.RightWallPlane.normal, car) - td.RightWallPlane.distance, td.RightWallDistance);
+}
+
+TEST_F(StraightTwoLanes, ACarFacingBackwardsGetsItsWallsSwappedAndTheDirectionReversed) {
+  Vector3 car(1, 0, 5);
+  Quaternion backwards = Quaternion::AngleAxis(180.0f, Vector3::up);
+  RaceTrackManager_TrackData td;
+  EXPECT_TRUE(track.GetTrackData(At(10), car, td, car, backwards));
+  EXPECT_FLOAT_EQ(td.LeftWallDistance, 3.0f);
+  EXPECT_FLOAT_EQ(td.RightWallDistance, 5.0f);
+  ExpectNear(td.Direction, Vector3(0, 0, -1));
+  ExpectNear(td.LeftWallPlane.normal, Vector3(-1, 0, 0));
+  EXPECT_FLOAT_EQ(Vector3::Dot(td.LeftWallPlane.normal, car) - td.LeftWallPlane.distance, td.LeftWallDistance);
+}
+
+TEST_F(StraightTwoLanes, TheReferenceFrameDecidesTheFacingNotTheCar) {
+  // A car facing forward but judged from a reference turned around (a camera looking back).
+  Vector3 car(1, 0, 5);
+  RaceTrackManager_TrackData td;
+  EXPECT_TRUE(track.GetTrackData(At(10), car, td, Vector3(0, 0, 20), Quaternion::AngleAxis(170.0f, Vector3::up)));
+  EXPECT_FALSE(track.GetTrackData(At(10), car, td, Vector3(0, 0, 20), Quaternion::AngleAxis(10.0f, Vector3::up)));
+}
+
+// ---- Steering target ----
+
+struct SteeringCase {
+  float progress;
+  Vector3 expected;
+};
+
+TEST_F(StraightTwoLanes, SteeringTargetOfTheWorkedExample) {
+  for (SteeringCase c : {SteeringCase{1.0f, Vector3(2, 0, 23)}, SteeringCase{0.5f, Vector3(0, 0, 23)}}) {
+    bool merge = true;
+    float mergeDistance = -1.0f;
+    Vector3 target = track.GetRoadAheadDirection(At(10), 1, 0, c.progress, Vector3(1, 0, 3), 20.0f, merge,
+                                                 mergeDistance, 150.0f);
+    ExpectNear(target, c.expected);
+    EXPECT_FALSE(merge);
+    EXPECT_EQ(mergeDistance, -1.0f);
+  }
+}
+
+TEST_F(StraightTwoLanes, WithNoLookAheadTheTargetIsTheCarOnTheBlendedLaneLine) {
+  bool merge = false;
+  float mergeDistance = 0.0f;
+  for (SteeringCase c : {SteeringCase{0.25f, Vector3(-1, 0, 3)}, SteeringCase{1.0f, Vector3(2, 0, 3)},
+                         SteeringCase{0.0f, Vector3(-2, 0, 3)}, SteeringCase{7.0f, Vector3(2, 0, 3)}}) {
+    ExpectNear(track.GetRoadAheadDirection(At(10), 1, 0, c.progress, Vector3(1, 0, 3), 0.0f, merge, mergeDistance,
+                                           150.0f),
+               c.expected);
+  }
+}
+
+TEST(RaceTrackManagerSteering, ALaneEndingAtTheTargetInterfaceIsFollowedWhateverTheProgress) {
+  RaceTrackManager track;
+  // Three lanes (x = -3, 0, 3) narrowing to two (x = -3, 3) at z = 10: lane 2 continues as node 1.
+  AddInterface(track, Vector3(0, 0, 0), {Lane(0.0f), Lane(0.5f), Lane(1.0f)}, 6.0f);
+  AddInterface(track, Vector3(0, 0, 10), {Lane(0.0f), Lane(1.0f)}, 6.0f);
+  for (float z = 20; z <= 200; z += 10) AddInterface(track, Vector3(0, 0, z), {Lane(0.0f), Lane(1.0f)}, 6.0f);
+  bool merge = false;
+  float mergeDistance = 0.0f;
+  for (float progress : {0.0f, 0.5f, 1.0f}) {
+    ExpectNear(track.GetRoadAheadDirection(1, 0, 2, progress, Vector3(0, 0, 3), 2.0f, merge, mergeDistance, 150.0f),
+               Vector3(3, 0, 5));
+    EXPECT_TRUE(merge);  // the merge is in the car's own section
+    EXPECT_EQ(mergeDistance, 0.0f);
+  }
+}
+
+TEST(RaceTrackManagerSteering, ALaneDropWithinTheMergeDistanceIsReportedWithTheDistanceToIt) {
+  struct Case {
+    float dropAt;  // first one-lane interface
+    bool expectMerge;
+    float expectDistance;
+  };
+  for (Case c : {Case{30.0f, true, 17.0f}, Case{150.0f, true, 137.0f}, Case{210.0f, false, -5.0f}}) {
+    RaceTrackManager track;
+    for (float z = -20; z <= 400; z += 10) {
+      if (z < c.dropAt) {
+        AddInterface(track, Vector3(0, 0, z), {Lane(0.25f), Lane(0.75f)});
+      } else {
+        AddInterface(track, Vector3(0, 0, z), {Lane(0.75f)});
+      }
+    }
+    bool merge = !c.expectMerge;
+    float mergeDistance = -5.0f;
+    track.GetRoadAheadDirection(3, 1, 1, 1.0f, Vector3(2, 0, 3), 20.0f, merge, mergeDistance, 150.0f);
+    EXPECT_EQ(merge, c.expectMerge) << c.dropAt;
+    EXPECT_NEAR(mergeDistance, c.expectDistance, 1e-4f) << c.dropAt;
+  }
+}
+
+class CircleTrack : public ::testing::Test {
+ protected:
+  void SetUp() override { CircleRing(track, 12, 60.0f, {Lane(0.3f), Lane(0.7f)}); }
+  Vector3 Node(int i, int k) const { return track.GetInterface(i)->GetRaceLineNode(k)->position(); }
+  RaceTrackManager track;
+};
+
+TEST_F(CircleTrack, TheWalkWrapsFromTheLastInterfaceToTheFirstDrivingForward) {
+  const int n = track.GetInterfaceCount();
+  bool merge = false;
+  float mergeDistance = 0.0f;
+  float piece = Vector3::Distance(Node(n - 1, 1), Node(n - 2, 1));
+  Vector3 target =
+      track.GetRoadAheadDirection(n - 1, 1, 1, 1.0f, Node(n - 2, 1), piece + 5.0f, merge, mergeDistance, 150.0f);
+  ExpectNear(target, Node(n - 1, 1) + (Node(0, 1) - Node(n - 1, 1)).normalized() * 5.0f);
+}
+
+TEST_F(CircleTrack, TheWalkWrapsFromTheFirstInterfaceToTheLastInReverse) {
+  const int n = track.GetInterfaceCount();
+  bool merge = false;
+  float mergeDistance = 0.0f;
+  float piece = Vector3::Distance(Node(0, 0), Node(1, 0));
+  Vector3 target =
+      track.GetRoadAheadDirection(0, 0, 0, 1.0f, Node(1, 0), piece + 5.0f, merge, mergeDistance, 150.0f, true);
+  ExpectNear(target, Node(0, 0) + (Node(n - 1, 0) - Node(0, 0)).normalized() * 5.0f);
+}
+
+TEST(RaceTrackManagerSteering, ARingWithoutLengthEndsTheWalkInsteadOfHanging) {
+  RaceTrackManager track;
+  AddInterface(track, Vector3(0, 0, 0), {Lane(0.5f)});
+  AddInterface(track, Vector3(0, 0, 0), {Lane(0.5f)});
+  bool merge = false;
+  float mergeDistance = 0.0f;
+  Vector3 target = track.GetRoadAheadDirection(1, 0, 0, 1.0f, Vector3(1, 0, 1), 20.0f, merge, mergeDistance, 150.0f);
+  ExpectNear(target, Vector3(0, 0, 0));
+}
+
+// ---- Lane neighbours and the closest lane ----
+
+TEST(RaceTrackManagerLanes, NeighboursOnlyCountLanesOfTheAskedDirection) {
+  RaceTrackManager track;
+  AddInterface(track, Vector3(0, 0, 0), {Lane(0.25f, true), Lane(0.75f)});
+  AddInterface(track, Vector3(0, 0, 10), {Lane(0.25f, true), Lane(0.75f)});
+  EXPECT_EQ(track.GetNextLeftRaceLineNode(1, 1, false), -1);
+  EXPECT_EQ(track.GetNextLeftRaceLineNode(1, 1, true), 0);
+  EXPECT_EQ(track.GetNextRightRaceLineNode(1, 0, true), -1);
+  EXPECT_EQ(track.GetNextRightRaceLineNode(1, 0, false), 1);
+}
+
+TEST(RaceTrackManagerLanes, NeighboursAreDecidedByPlaceAcrossTheRoadWithTiesToTheScanOrder) {
+  RaceTrackManager track;
+  // Index order differs from the order across the road; lanes 0 and 3 share a place.
+  AddInterface(track, Vector3(0, 0, 0), {Lane(0.8f), Lane(0.5f), Lane(0.2f), Lane(0.8f), Lane(0.2f)});
+  AddInterface(track, Vector3(0, 0, 10), {Lane(0.8f), Lane(0.5f), Lane(0.2f), Lane(0.8f), Lane(0.2f)});
+  EXPECT_EQ(track.GetNextRightRaceLineNode(1, 1), 0);  // lower index of the tie
+  EXPECT_EQ(track.GetNextLeftRaceLineNode(1, 1), 4);   // higher index of the tie
+  EXPECT_EQ(track.GetNextRightRaceLineNode(1, 2), 1);  // nearest to the right, not the next index
+  EXPECT_EQ(track.GetNextRightRaceLineNode(1, 0), -1);
+  // A lane beyond this interface's lanes is its last lane, as everywhere on the ring.
+  EXPECT_EQ(track.GetNextRightRaceLineNode(1, 7), 1);
+}
+
+TEST(RaceTrackManagerLanes, ClosestLaneOnASingleLaneInterfaceIsZeroWhateverTheDirection) {
+  RaceTrackManager track;
+  AddInterface(track, Vector3(0, 0, 0), {Lane(0.5f, true)});
+  AddInterface(track, Vector3(0, 0, 10), {Lane(0.5f, true)});
+  EXPECT_EQ(track.GetClosestRaceLine(1, Vector3(3, 0, 5), false), 0);
+  EXPECT_EQ(track.GetClosestRaceLine(1, Vector3(3, 0, 5), true), 0);
+}
+
+TEST(RaceTrackManagerLanes, ClosestLaneAmongLanesOfTheAskedDirection) {
+  RaceTrackManager track;
+  AddInterface(track, Vector3(0, 0, 0), {Lane(0.25f, true), Lane(0.75f, true)});
+  AddInterface(track, Vector3(0, 0, 10), {Lane(0.25f, true), Lane(0.75f, true)});
+  EXPECT_EQ(track.GetClosestRaceLine(1, Vector3(2, 0, 5), false), -1);
+  EXPECT_EQ(track.GetClosestRaceLine(1, Vector3(2, 0, 5), true), 1);
+  EXPECT_EQ(track.GetClosestRaceLine(1, Vector3(0, 0, 5), true), 0);  // equally far: the lower index
+  // The whole lane line counts, also far beyond the section.
+  EXPECT_EQ(track.GetClosestRaceLine(1, Vector3(1.5f, 0, 500), true), 1);
+}
+
+TEST(RaceTrackManagerLanes, ClosestLaneUsesTheMatchingNodeBehind) {
+  RaceTrackManager track;
+  // One lane at x = 0 behind, two lanes at x = -2 and x = 2 ahead: lane 1 runs from (0,0,0) to (2,0,10).
+  AddInterface(track, Vector3(0, 0, 0), {Lane(0.5f)});
+  AddInterface(track, Vector3(0, 0, 10), {Lane(0.25f), Lane(0.75f)});
+  // (1.2, 0, 5) is 0.2 off lane 1's slanted line, but 3.2 off the straight line x = 2.
+  EXPECT_EQ(track.GetClosestRaceLine(1, Vector3(1.2f, 0, 6), false), 1);
+  EXPECT_EQ(track.GetClosestRaceLine(1, Vector3(-0.9f, 0, 6), false), 0);
+}
+
+TEST(RaceTrackManagerLanes, LaneQueriesOfAnInvalidSectionAnswerNoLane) {
+  RaceTrackManager track;
+  AddInterface(track, Vector3(0, 0, 0), {Lane(0.25f), Lane(0.75f)});
+  AddInterface(track, Vector3(0, 0, 10), {Lane(0.25f), Lane(0.75f)});
+  EXPECT_EQ(track.GetClosestRaceLine(-1, Vector3(0, 0, 5)), -1);
+  EXPECT_EQ(track.GetNextRightRaceLineNode(-1, 0), -1);
+  EXPECT_EQ(track.GetNextLeftRaceLineNode(2, 1), -1);
+}
+
+// ---- Speed adaptation ----
+
+TEST(RaceTrackManagerSpeeds, AdaptToCarScalesOnlySpeedsAboveTheMinimum) {
+  struct Case {
+    float performance, before, after;
+  };
+  for (Case c : {Case{20, 150, 170}, Case{20, 50, 50}, Case{20, 40, 40}, Case{-20, 150, 130}, Case{0, 120, 120}}) {
+    RaceTrackManager track;
+    AddInterface(track, Vector3(0, 0, 0), {TrackStationLane{0.5f, false, c.before}});
+    track.AdaptToCar(c.performance);
+    EXPECT_FLOAT_EQ(track.GetInterface(0)->GetRaceLineNode(0)->speed(), c.after) << c.performance << " " << c.before;
+  }
+}
+
+}  // namespace
+}  // namespace game
