@@ -1,0 +1,129 @@
+#include "engine/core/GameLoop.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace engine {
+
+namespace {
+constexpr double kStepEpsilon = 1e-6;
+}  // namespace
+
+GameLoop::GameLoop(Engine& engine) : engine_(engine) {}
+
+GameLoop::~GameLoop() = default;
+
+void GameLoop::AddSystemImpl(std::unique_ptr<EngineSystem> system, int order) {
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), order,
+                             [](int o, const SystemEntry& e) { return o < e.order; });
+  systems_.insert(at, SystemEntry{order, std::move(system)});
+}
+
+void GameLoop::ClearSystems() {
+  // Last added first, so a system can rely on those added before it while it goes.
+  while (!systems_.empty()) systems_.pop_back();
+}
+
+template <typename Hook>
+void GameLoop::ForEachSystem(Hook hook) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) (systems_[i].system.get()->*hook)();
+}
+
+void GameLoop::AdvanceClocks() {
+  using Clock = std::chrono::steady_clock;
+  TimeState& time = engine_.time();
+  Clock::time_point now = Clock::now();
+  if (!started_) {
+    started_ = true;
+    start_ = now;
+    lastFrame_ = now;
+  } else if (settings_.paceToRealTime && settings_.frameTime > 0.0) {
+    const auto target = lastFrame_ + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(settings_.frameTime));
+    if (now < target) {
+      std::this_thread::sleep_until(target);
+      now = Clock::now();
+    }
+  }
+  const double measured = std::chrono::duration<double>(now - lastFrame_).count();
+  lastFrame_ = now;
+  const double frame = settings_.frameTime > 0.0 ? settings_.frameTime : measured;
+
+  ++time.frameCount;
+  time.unscaledDeltaTime = static_cast<float>(frame);
+  time.unscaledTime += frame;
+  time.deltaTime = std::min(static_cast<float>(frame), time.maximumDeltaTime) * time.timeScale;
+  time.time += time.deltaTime;
+  time.smoothDeltaTime =
+      time.frameCount == 1 ? time.deltaTime : time.smoothDeltaTime + 0.2f * (time.deltaTime - time.smoothDeltaTime);
+  const bool wallClock = settings_.paceToRealTime || settings_.frameTime <= 0.0;
+  time.realtimeSinceStartup = wallClock ? std::chrono::duration<double>(now - start_).count() : time.unscaledTime;
+}
+
+void GameLoop::Tick() {
+  World& world = engine_.world();
+  RoutineScheduler& routines = engine_.routines();
+  TimeState& time = engine_.time();
+  inFrame_ = true;
+
+  AdvanceClocks();
+  routines.SetPhase(LoopPhase::FrameStart);
+  MainThreadQueue::Drain();
+  ForEachSystem(&EngineSystem::OnFrameStart);
+
+  routines.SetPhase(LoopPhase::Fixed);
+  world.RunStarts();
+  while (time.fixedTime + time.fixedDeltaTime <= time.time + kStepEpsilon) {
+    time.fixedTime += time.fixedDeltaTime;
+    time.inFixedStep = true;
+    world.RunPhase(UpdatePhase::Fixed);
+    ForEachSystem(&EngineSystem::OnFixedStep);
+    ForEachSystem(&EngineSystem::OnFixedStepContacts);
+    time.inFixedStep = false;
+  }
+
+  routines.SetPhase(LoopPhase::Update);
+  world.RunStarts();
+  world.RunPhase(UpdatePhase::Update);
+  ForEachSystem(&EngineSystem::OnUpdate);
+
+  routines.SetPhase(LoopPhase::Routines);
+  routines.RunRoutinePhase();
+
+  routines.SetPhase(LoopPhase::LateUpdate);
+  world.RunPhase(UpdatePhase::Late);
+  ForEachSystem(&EngineSystem::OnLateUpdate);
+
+  routines.SetPhase(LoopPhase::Draw);
+  ForEachSystem(&EngineSystem::OnDraw);
+
+  routines.SetPhase(LoopPhase::EndOfFrame);
+  routines.RunEndOfFrame();
+  world.RunDestroyQueue();
+  engine_.scenes().RunEndOfFrame();
+  ForEachSystem(&EngineSystem::OnEndOfFrame);
+
+  routines.SetPhase(LoopPhase::BetweenFrames);
+  inFrame_ = false;
+}
+
+int GameLoop::RunFrames(int frames) {
+  int run = 0;
+  while (run < frames && !quitRequested_) {
+    Tick();
+    ++run;
+  }
+  return run;
+}
+
+void GameLoop::Run() {
+  while (!quitRequested_) Tick();
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// The frame loop. One Tick:
+//   1. clocks advance (frameCount, deltaTime = min(frame time, maximumDeltaTime) * timeScale, ...)
+//   2. MainThreadQueue::Drain (work posted by worker threads)
+//   3. systems' OnFrameStart (input)
+//   4. Start of components that are due, then as many fixed steps as scaled time allows (none while
+//      timeScale is 0), each: FixedUpdate, systems' OnFixedStep (physics), systems' OnFixedStepContacts
+//      (trigger and collision callbacks)
+//   5. Start of components that became due, then Update, then systems' OnUpdate
+//   6. routines (NextFrame, Seconds, RealSeconds, WaitUntil, operations) and timed calls
+//   7. LateUpdate, then systems' OnLateUpdate
+//   8. systems' OnDraw
+//   9. end of frame: EndOfFrame routines, the destroy queue, scene loads/unloads and activations
+//      (with their callbacks), then systems' OnEndOfFrame
+// Drawing comes before the end-of-frame routines so that they see the finished picture (screenshots).
+//
+// Frame time: a fixed step per frame (headless default 1/60 s) or, with frameTime 0, the measured wall
+// time between frames. paceToRealTime sleeps so that frames do not run faster than frameTime.
+#include "engine/core/EngineSystem.h"
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+struct GameLoopSettings {
+  double frameTime = 1.0 / 60.0;  // seconds per frame; 0 measures the wall clock
+  bool paceToRealTime = false;
+};
+
+class GameLoop {
+ public:
+  explicit GameLoop(Engine& engine);
+  ~GameLoop();
+  GameLoop(const GameLoop&) = delete;
+  GameLoop& operator=(const GameLoop&) = delete;
+
+  GameLoopSettings& settings() { return settings_; }
+
+  void Tick();
+  // Runs up to `frames` frames, fewer when quit is asked; returns the frames run.
+  int RunFrames(int frames);
+  // Runs until quit is asked.
+  void Run();
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Inside a Tick (hooks, routines, callbacks), as opposed to between frames.
+  bool inFrame() const { return inFrame_; }
+
+  template <typename T>
+  T* AddSystem(std::unique_ptr<T> system, int order) {
+    T* raw = system.get();
+    AddSystemImpl(std::move(system), order);
+    return raw;
+  }
+  template <typename T>
+  T* GetSystem() const {
+    for (const auto& entry : systems_)
+      if (T* t = dynamic_cast<T*>(entry.system.get())) return t;
+    return nullptr;
+  }
+  // Destroys the systems (the Engine does this after destroying every object).
+  void ClearSystems();
+
+ private:
+  struct SystemEntry {
+    int order;
+    std::unique_ptr<EngineSystem> system;
+  };
+  void AddSystemImpl(std::unique_ptr<EngineSystem> system, int order);
+  void AdvanceClocks();
+  template <typename Hook>
+  void ForEachSystem(Hook hook);
+
+  Engine& engine_;
+  GameLoopSettings settings_;
+  std::vector<SystemEntry> systems_;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastFrame_;
+  bool started_ = false;
+};
+
+}  // namespace engine
