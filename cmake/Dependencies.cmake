@@ -16,7 +16,8 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui stb)
 add_library(corsavia_cli11 INTERFACE)
 target_include_directories(corsavia_cli11 SYSTEM INTERFACE /usr/include)
 add_library(corsavia_httplib INTERFACE)
-target_link_libraries(corsavia_httplib INTERFACE Threads::Threads)
+# Debian builds the library once (libcpp-httplib.so); its header only declares it.
+target_link_libraries(corsavia_httplib INTERFACE cpp-httplib Threads::Threads)
 
 if(CORSAVIA_TESTS)
   find_package(GTest REQUIRED)

@@ -1,0 +1,123 @@
+#include "engine/storage/SqliteCloudStore.h"
+
+#include "engine/core/MainThreadQueue.h"
+#include "engine/log/Log.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+namespace engine {
+namespace {
+
+using testing_support::TemporaryFolder;
+
+class SqliteCloudStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetConsole(false);
+    MainThreadQueue::Clear();
+  }
+
+  // Starts the store and runs the main thread's queue once, as the next frame would.
+  static std::optional<bool> Initialize(SqliteCloudStore& store) {
+    std::optional<bool> result;
+    store.initialized.Add([&](bool success) { result = success; });
+    store.InitializeAsync();
+    EXPECT_FALSE(result.has_value()) << "the result arrives on a later frame";
+    MainThreadQueue::Drain();
+    return result;
+  }
+
+  TemporaryFolder folder_;
+};
+
+TEST_F(SqliteCloudStoreTest, AnotherInstallationOnTheSameFolderReadsTheValues) {
+  SqliteCloudStore phone(folder_ / "shared");
+  SqliteCloudStore tablet(folder_ / "shared");
+  ASSERT_EQ(Initialize(phone), true);
+  ASSERT_EQ(Initialize(tablet), true);
+  EXPECT_TRUE(phone.IsInitialized());
+
+  phone.SetString("ALDA", "OWNED");
+  phone.SetLong("Points", 5'000'000'000LL);
+  phone.SetDouble("ALDA_TimeAttack_1", 95.456);
+  EXPECT_EQ(tablet.GetString("ALDA"), "OWNED");
+  EXPECT_EQ(tablet.GetLong("Points"), 5'000'000'000LL);
+  EXPECT_EQ(tablet.GetDouble("ALDA_TimeAttack_1"), 95.456);
+
+  tablet.SetLong("Points", 12);
+  EXPECT_TRUE(phone.Synchronize());
+  EXPECT_EQ(phone.GetLong("Points"), 12) << "the later write wins";
+
+  tablet.RemoveAllKeys();
+  EXPECT_EQ(phone.GetString("ALDA"), "");
+  EXPECT_EQ(phone.GetDouble("ALDA_TimeAttack_1"), 0.0);
+}
+
+TEST_F(SqliteCloudStoreTest, AbsentKeysAndOtherTypesReadAsEmptyValues) {
+  SqliteCloudStore store(folder_.Path());
+  ASSERT_EQ(Initialize(store), true);
+  EXPECT_EQ(store.GetString("LanguageCode"), "");
+  EXPECT_EQ(store.GetLong("ControlMode"), 0);
+  EXPECT_EQ(store.GetDouble("BrakeAssist"), 0.0);
+
+  store.SetString("Country", "MY");
+  store.SetLong("ControlMode", 3);
+  EXPECT_EQ(store.GetLong("Country"), 0);
+  EXPECT_EQ(store.GetDouble("ControlMode"), 0.0);
+  EXPECT_EQ(store.GetString("ControlMode"), "");
+  store.SetDouble("ControlMode", 2.5);
+  EXPECT_EQ(store.GetLong("ControlMode"), 0) << "the type goes with the latest write";
+  EXPECT_EQ(store.GetDouble("ControlMode"), 2.5);
+}
+
+TEST_F(SqliteCloudStoreTest, UnusableFolderReportsFailureThroughTheEvent) {
+  // A folder below a plain file cannot be made, whoever runs the test (root included).
+  std::ofstream(folder_ / "plain") << "not a folder";
+  SqliteCloudStore store(folder_ / "plain" / "cloud");
+  LogCapture log;
+  EXPECT_EQ(Initialize(store), false);
+  EXPECT_FALSE(store.IsInitialized());
+  EXPECT_TRUE(log.Contains("Cannot initialise the cloud store in " + (folder_ / "plain" / "cloud").string() +
+                           ": Not a directory"));
+
+  log.Clear();
+  store.SetString("ALDA", "OWNED");
+  EXPECT_EQ(store.GetString("ALDA"), "");
+  EXPECT_FALSE(store.Synchronize());
+  EXPECT_TRUE(log.Contains("Cloud store write of \"ALDA\" ignored: the store is not initialised"));
+  EXPECT_TRUE(log.Contains("Cloud store read of \"ALDA\" ignored: the store is not initialised"));
+}
+
+TEST_F(SqliteCloudStoreTest, OperationsBeforeInitialisationAreHarmless) {
+  SqliteCloudStore store(folder_.Path());
+  LogCapture log;
+  store.SetLong("Points", 7);
+  EXPECT_EQ(store.GetLong("Points"), 0);
+  store.RemoveAllKeys();
+  EXPECT_EQ(log.Lines().size(), 3u);
+
+  store.InitializeAsync();
+  store.SetLong("Points", 7);
+  EXPECT_EQ(store.GetLong("Points"), 0) << "not ready until the result has arrived";
+  MainThreadQueue::Drain();
+  EXPECT_TRUE(store.IsInitialized());
+  EXPECT_EQ(store.GetLong("Points"), 0) << "writes made before were not kept";
+}
+
+TEST_F(SqliteCloudStoreTest, StoreGoneBeforeItsResultArrivesIsSafe) {
+  int results = 0;
+  {
+    SqliteCloudStore store(folder_.Path());
+    store.initialized.Add([&](bool) { ++results; });
+    store.InitializeAsync();
+  }
+  EXPECT_EQ(MainThreadQueue::Drain(), 1);
+  EXPECT_EQ(results, 0);
+}
+
+}  // namespace
+}  // namespace engine
