@@ -1,6 +1,8 @@
 // Run-time queries of the track model.
 #include "game/track/RaceTrackManager.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "game/track/GI_Math.h"
 
@@ -25,8 +27,15 @@ Plane WallPlane(const Vector3& normal, const Vector3& wallNode) {
 
 }  // namespace
 
+Ref<RaceTrackManager> RaceTrackManager::_instance;
+
 RaceTrackManager::RaceTrackManager()
     : _raceLineNodeColor{Color::blue, Color::red, Color::green, Color::yellow, Color::magenta} {}
+
+RaceTrackManager* RaceTrackManager::instance() {
+  if (!_instance) _instance = Object::FindObjectOfType<RaceTrackManager>();
+  return _instance.get();
+}
 
 const RaceTrackManager_TrackInterface* RaceTrackManager::GetInterface(int index) const {
   if (index < 0 || index >= GetInterfaceCount()) return nullptr;
@@ -110,6 +119,14 @@ bool RaceTrackManager::FillTrackData(const WallSample& s, bool backwards, RaceTr
   td.RightWallPlane = right;
   td.Direction = s.direction;
   return false;
+}
+
+bool RaceTrackManager::GetTrackData(int interfaceNum, const Transform& car, RaceTrackManager_TrackData& td,
+                                    const Transform* referenceFrame) const {
+  if (GetInterface(interfaceNum) == nullptr) return false;
+  WallSample s = SampleWalls(interfaceNum, car.position());
+  const Transform& reference = referenceFrame != nullptr ? *referenceFrame : car;
+  return FillTrackData(s, reference.InverseTransformPoint(s.footOnLeftWall).x > 0.0f, td);
 }
 
 bool RaceTrackManager::GetTrackData(int interfaceNum, const Vector3& carPosition, RaceTrackManager_TrackData& td,

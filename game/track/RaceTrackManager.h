@@ -3,6 +3,8 @@
 // query the drivers, the race launch and the timing ask of it. Section i is the road between interface
 // i - 1 (N - 1 for i = 0) and interface i. At run time the ring is read-only apart from AdaptToCar; the
 // authoring operations (RaceTrackManagerAuthoring.cpp) build and tune it beforehand.
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -18,9 +20,13 @@
 namespace game {
 using namespace engine;
 
-class RaceTrackManager {
+class RaceTrackManager : public Component {
  public:
   RaceTrackManager();
+
+  // The live track model: the held one while its object exists, otherwise the first RaceTrackManager
+  // found in the loaded scenes (kept), or nullptr. Nothing registers itself.
+  static RaceTrackManager* instance();
 
   // ---- Run-time queries ----
   int GetInterfaceCount() const { return static_cast<int>(_trackInterfaces.size()); }
@@ -31,8 +37,12 @@ class RaceTrackManager {
   int GetInterface(const Vector3& pos) const;
   // Orientation of the section ending at targetInterface (-N <= targetInterface < N).
   Quaternion GetTrackSectionRotation(int targetInterface) const;
-  // Wall data of a car in section interfaceNum; true when the reference frame faces against the ring's
-  // forward direction. False (td untouched) for an invalid section.
+  // Wall data of a car in section interfaceNum; true when the reference (the car itself when
+  // referenceFrame is null) faces against the ring's forward direction. False (td untouched) for an
+  // invalid section.
+  bool GetTrackData(int interfaceNum, const Transform& car, RaceTrackManager_TrackData& td,
+                    const Transform* referenceFrame) const;
+  // The same for a car position and a reference frame given as plain values (tools and tests).
   bool GetTrackData(int interfaceNum, const Vector3& carPosition, RaceTrackManager_TrackData& td,
                     const Vector3& referencePosition, const Quaternion& referenceRotation) const;
   // The world position of the steering target ahead on the race line, with lane-merge detection.
@@ -116,6 +126,8 @@ class RaceTrackManager {
   struct WallSample;
   WallSample SampleWalls(int interfaceNum, const Vector3& p) const;
   static bool FillTrackData(const WallSample& sample, bool backwards, RaceTrackManager_TrackData& td);
+
+  static Ref<RaceTrackManager> _instance;
 
   int _visualFlags = 255;
   Color _wallColor = Color::white;

@@ -326,9 +326,10 @@ TEST(RaceTrackManagerBulk, MonoToDoubleMakesAnOncomingLaneOnTheLeft) {
 // ---- Reversal ----
 
 TEST(RaceTrackManagerReverse, ReversingKeepsTheRoadAndEveryLaneInPlaceAndRunsTheRingTheOtherWay) {
-  RaceTrackManager m;
-  CircleRing(m, 24, 80.0f, {Lane(0.2f, true), Lane(0.6f), Lane(0.85f)}, 12.0f, 5.0f, 10.0f);
-  RaceTrackManager before = m;
+  RaceTrackManager m, before;
+  for (RaceTrackManager* ring : {&m, &before}) {
+    CircleRing(*ring, 24, 80.0f, {Lane(0.2f, true), Lane(0.6f), Lane(0.85f)}, 12.0f, 5.0f, 10.0f);
+  }
   m.currentInterface(3);
   m.ReverseTrack();
   const int n = m.GetInterfaceCount();
@@ -364,9 +365,8 @@ TEST(RaceTrackManagerReverse, ReversingKeepsTheRoadAndEveryLaneInPlaceAndRunsThe
 }
 
 TEST(RaceTrackManagerReverse, ReversingTwiceGivesTheRingBack) {
-  RaceTrackManager m;
-  CircleRing(m, 12, 50.0f, {Lane(0.3f), Lane(0.7f, true)}, 10.0f, 4.0f, 6.0f);
-  RaceTrackManager before = m;
+  RaceTrackManager m, before;
+  for (RaceTrackManager* ring : {&m, &before}) CircleRing(*ring, 12, 50.0f, {Lane(0.3f), Lane(0.7f, true)}, 10.0f, 4.0f, 6.0f);
   m.ReverseTrack();
   m.ReverseTrack();
   for (int i = 0; i < m.GetInterfaceCount(); ++i) {
