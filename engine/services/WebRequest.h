@@ -2,7 +2,9 @@
 // A GET of an http, https or file address. The transfer runs on a worker thread; its completion is
 // seen on the main thread only: the result and IsDone() change, and the completion callback runs,
 // inside MainThreadQueue::Drain() of a later frame. A routine waits for it with
-// co_await WaitUntil([request] { return request->IsDone(); }).
+//   std::function<bool()> done = [request] { return request->IsDone(); };
+//   co_await WaitUntil(done);
+// (the condition named first: g++ 12 destroys a capturing lambda written inside co_await twice).
 #include <cstdint>
 #include <functional>
 #include <memory>

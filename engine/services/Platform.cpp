@@ -1,0 +1,69 @@
+#include "engine/services/Platform.h"
+
+#include "engine/log/Log.h"
+#include "engine/services/JsonLinesAnalyticsSink.h"
+#include "engine/services/WebRequest.h"
+#include "engine/storage/Folders.h"
+#include "engine/storage/SqliteCloudStore.h"
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+Platform* current = nullptr;
+
+std::string FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+Platform::Platform(PlatformOptions options) {
+  if (!options.dataFolder.empty()) Folders::SetPersistentDataPath(options.dataFolder);
+  dataFolder_ = Folders::PersistentDataPath();
+  Log::Info("Data folder: {}", dataFolder_.string());
+
+  settings_ = std::make_unique<StoredSettings>(dataFolder_ / "settings.db");
+
+  ApplicationOptions application;
+  application.dataFolder = dataFolder_;
+  application_ = std::make_unique<Application>(std::move(application));
+
+  std::filesystem::path cloudFolder = options.cloudFolder;
+  if (cloudFolder.empty()) cloudFolder = FromEnvironment("CORSAVIA_CLOUD_DIR");
+  if (cloudFolder.empty()) cloudFolder = dataFolder_ / "cloud";
+  cloud_ = std::make_unique<SqliteCloudStore>(cloudFolder);
+
+  std::string remoteSource = options.remoteSettingsSource;
+  if (remoteSource.empty()) remoteSource = FromEnvironment("CORSAVIA_REMOTE_SETTINGS");
+  if (remoteSource.empty()) remoteSource = (Folders::AssetsPath() / "remote_settings.json").string();
+  remoteSettings_ = std::make_unique<RemoteSettings>(remoteSource, FetchText);
+  remoteSettings_->Refresh();
+
+  analytics_ = std::make_unique<Analytics>();
+  analytics_->AddSink(std::make_shared<JsonLinesAnalyticsSink>(dataFolder_ / "analytics.jsonl"));
+
+  GameServicesOptions services;
+  services.databaseFile = dataFolder_ / "services.db";
+  services.rivalsFile = Folders::AssetsPath() / "leaderboards" / "rivals.json";
+  services.playerId = application_->DeviceUniqueIdentifier();
+  services.playerAlias = options.playerAlias;
+  services.offline = options.offline;
+  gameServices_ = std::make_unique<GameServices>(std::move(services));
+
+  const Outbox outbox(dataFolder_ / "outbox");
+  shareSheet_ = std::make_unique<ShareSheet>(outbox);
+  mailComposer_ = std::make_unique<MailComposer>(outbox);
+
+  if (current == nullptr) current = this;
+}
+
+Platform::~Platform() {
+  if (current == this) current = nullptr;
+}
+
+Platform* Platform::Current() { return current; }
+
+}  // namespace engine
