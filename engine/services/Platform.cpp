@@ -50,7 +50,7 @@ Platform::Platform(PlatformOptions options) {
   services.rivalsFile = Folders::AssetsPath() / "leaderboards" / "rivals.json";
   services.playerId = application_->DeviceUniqueIdentifier();
   services.playerAlias = options.playerAlias;
-  services.offline = options.offline;
+  services.offline = options.offline || FromEnvironment("CORSAVIA_OFFLINE") == "1";
   gameServices_ = std::make_unique<GameServices>(std::move(services));
 
   const Outbox outbox(dataFolder_ / "outbox");

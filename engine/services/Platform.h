@@ -31,7 +31,7 @@ struct PlatformOptions {
   // A file or an http(s) address. Empty: $CORSAVIA_REMOTE_SETTINGS when set, else
   // assets/remote_settings.json.
   std::string remoteSettingsSource;
-  // The game services refuse sign-in, as without a network.
+  // The game services refuse sign-in, as without a network. Also set by CORSAVIA_OFFLINE=1.
   bool offline = false;
   std::string playerAlias = "Player";
 };

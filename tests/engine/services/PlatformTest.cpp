@@ -3,6 +3,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Folders.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,24 @@ TEST(Platform, ServicesLiveInTheChosenDataFolder) {
   options.dataFolder = folder / "data";
   Platform again(options);
   EXPECT_EQ(again.settings().GetString("Country"), "ID");
+  Folders::SetPersistentDataPath({});
+}
+
+TEST(Platform, EnvironmentChoosesTheCloudFolderAndOfflineMode) {
+  Log::SetConsole(false);
+  MainThreadQueue::Clear();
+  TemporaryFolder folder;
+  testing_support::ScopedEnvironment cloud("CORSAVIA_CLOUD_DIR", (folder / "shared-cloud").string());
+  testing_support::ScopedEnvironment offline("CORSAVIA_OFFLINE", "1");
+  PlatformOptions options;
+  options.dataFolder = folder / "data";
+  Platform platform(options);
+  platform.cloud().InitializeAsync();
+  std::optional<bool> signedIn;
+  platform.gameServices().Authenticate([&](bool success, const std::string&) { signedIn = success; });
+  MainThreadQueue::Drain();
+  EXPECT_TRUE(std::filesystem::exists(folder / "shared-cloud" / "cloud.db"));
+  EXPECT_EQ(signedIn, false);
   Folders::SetPersistentDataPath({});
 }
 
