@@ -1,0 +1,43 @@
+#pragma once
+// Desktop input from SDL events. The window, which pumps SDL's event queue, hands every event to Push;
+// the input system takes what was pushed at the start of the next frame. The mouse is the pointer (and,
+// through the input state, a touch), real touch-screen fingers are touches, the arrow keys and WASD tilt
+// the device (acceleration x for left/right, y for up/down), and text input is typed text.
+//
+// SDL's own emulation (mouse events made from fingers and fingers made from the mouse) is dropped, since
+// the input state derives one from the other itself.
+#include "engine/input/InputSource.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+union SDL_Event;
+
+namespace engine {
+
+class SdlInputSource final : public InputSource {
+ public:
+  // Acceleration x (or y) while a steering key is held: about 30 degrees of tilt.
+  float tiltAmount = 0.5f;
+
+  explicit SdlInputSource(int windowWidth = 1280, int windowHeight = 720);
+
+  // The window's drawable size in pixels; SDL y (downwards) is turned into y from the bottom.
+  void SetWindowSize(int width, int height);
+  void Push(const SDL_Event& event);
+
+  void Poll(std::vector<InputEvent>& out) override;
+
+ private:
+  void PushTilt();
+  int FingerId(std::int64_t sdlFinger, bool create);
+
+  int width_;
+  int height_;
+  bool left_ = false, right_ = false, up_ = false, down_ = false;
+  std::map<std::int64_t, int> fingers_;
+  std::vector<InputEvent> pending_;
+};
+
+}  // namespace engine
