@@ -1,0 +1,170 @@
+#include "engine/physics/ContactTracker.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// Components that hear about a collider's contacts: those of its object and, when the collider moves
+// with a body on another object, those of the body's object.
+std::vector<Ref<Component>> Receivers(Collider* collider) {
+  std::vector<Ref<Component>> out;
+  auto collect = [&out](Object* object) {
+    if (!object || !object->activeInHierarchy()) return;
+    const int count = object->componentCount();
+    for (int i = 0; i < count; ++i)
+      if (Component* c = object->GetComponentAt(i)) out.emplace_back(c);
+  };
+  Object* own = collider->gameObject();
+  collect(own);
+  if (Rigidbody* body = collider->attachedRigidbody(); body && body->gameObject() != own) collect(body->gameObject());
+  return out;
+}
+
+}  // namespace
+
+void ContactTracker::BeginStep() {
+  ++step_;
+  current_.clear();
+  order_.clear();
+}
+
+ContactTracker::Touch& ContactTracker::Report(Collider* a, Collider* b, bool trigger) {
+  const Key key = MakeKey(a, b);
+  auto [it, inserted] = current_.try_emplace(key);
+  if (inserted) {
+    order_.push_back(key);
+    it->second.a = a;
+    it->second.b = b;
+    it->second.trigger = trigger;
+  }
+  return it->second;
+}
+
+void ContactTracker::SendTrigger(Collider* self, Collider* other, int which) {
+  for (const Ref<Component>& ref : Receivers(self)) {
+    Component* c = ref.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (which == 0) c->OnTriggerEnter(other);
+    else if (which == 1) c->OnTriggerStay(other);
+    else c->OnTriggerExit(other);
+  }
+}
+
+void ContactTracker::SendCollision(Collider* self, const Collision& collision) {
+  for (const Ref<Component>& ref : Receivers(self)) {
+    Component* c = ref.get();
+    if (c && c->isActiveAndEnabled()) c->OnCollisionEnter(collision);
+  }
+}
+
+void ContactTracker::Deliver() {
+  // Snapshots: callbacks may switch objects off, which removes pairs while we walk.
+  std::vector<Key> touching;
+  touching.reserve(order_.size());
+  for (const Key& key : order_)
+    if (current_.count(key)) touching.push_back(key);
+  order_.clear();
+
+  std::vector<std::pair<Key, Touch>> triggerTouches;
+  std::vector<std::pair<Key, Touch>> collisionTouches;
+  for (const Key& key : touching) {
+    const Touch& touch = current_.at(key);
+    (touch.trigger ? triggerTouches : collisionTouches).emplace_back(key, touch);
+  }
+
+  // Exits: pairs inside last step and not now, in the order they entered.
+  std::vector<std::pair<Collider*, Collider*>> exits;
+  for (auto it = triggerOrder_.begin(); it != triggerOrder_.end();) {
+    if (!current_.count(*it) || !current_.at(*it).trigger) {
+      const Touch& last = triggerPairs_.at(*it);
+      exits.emplace_back(last.a, last.b);
+      triggerPairs_.erase(*it);
+      it = triggerOrder_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto [a, b] : exits) {
+    SendTrigger(a, b, 2);
+    SendTrigger(b, a, 2);
+  }
+
+  for (auto& [key, touch] : triggerTouches) {
+    if (triggerPairs_.count(key)) continue;
+    if (!current_.count(key)) continue;  // ended by a callback
+    triggerPairs_.emplace(key, touch);
+    triggerOrder_.push_back(key);
+    SendTrigger(touch.a, touch.b, 0);
+    if (triggerPairs_.count(key)) SendTrigger(touch.b, touch.a, 0);
+  }
+  for (auto& [key, touch] : triggerTouches) {
+    if (!triggerPairs_.count(key)) continue;
+    SendTrigger(touch.a, touch.b, 1);
+    if (triggerPairs_.count(key)) SendTrigger(touch.b, touch.a, 1);
+  }
+
+  std::unordered_map<Key, char, KeyHash> stillTouching;
+  for (auto& [key, touch] : collisionTouches) {
+    if (!current_.count(key)) continue;
+    stillTouching.emplace(key, 0);
+    if (collisionPairs_.count(key)) continue;
+    collisionPairs_.emplace(key, 0);
+
+    Collision seenFromA;
+    seenFromA.collider = touch.b;
+    seenFromA.rigidbody = touch.b->attachedRigidbody();
+    seenFromA.gameObject = touch.b->gameObject();
+    seenFromA.transform = touch.b->transform();
+    seenFromA.relativeVelocity = touch.relativeVelocityOfBSeenFromA;
+    seenFromA.contacts = touch.contactsSeenFromA;
+
+    Collision seenFromB;
+    seenFromB.collider = touch.a;
+    seenFromB.rigidbody = touch.a->attachedRigidbody();
+    seenFromB.gameObject = touch.a->gameObject();
+    seenFromB.transform = touch.a->transform();
+    seenFromB.relativeVelocity = -touch.relativeVelocityOfBSeenFromA;
+    for (const ContactPoint& p : touch.contactsSeenFromA)
+      seenFromB.contacts.push_back({p.point, -p.normal, p.otherCollider, p.thisCollider, p.separation});
+
+    Ref<Collider> a(touch.a), b(touch.b);
+    SendCollision(touch.a, seenFromA);
+    if (a && b && collisionPairs_.count(key)) SendCollision(touch.b, seenFromB);
+  }
+  std::erase_if(collisionPairs_, [&](const auto& entry) { return !stillTouching.count(entry.first); });
+}
+
+void ContactTracker::Forget(Collider* collider) {
+  std::vector<std::pair<Collider*, Collider*>> exits;
+  for (auto it = triggerOrder_.begin(); it != triggerOrder_.end();) {
+    if (it->a == collider || it->b == collider) {
+      const Touch& last = triggerPairs_.at(*it);
+      exits.emplace_back(last.a, last.b);
+      triggerPairs_.erase(*it);
+      it = triggerOrder_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::erase_if(collisionPairs_, [&](const auto& e) { return e.first.a == collider || e.first.b == collider; });
+  std::erase_if(current_, [&](const auto& e) { return e.first.a == collider || e.first.b == collider; });
+  for (auto [a, b] : exits) {
+    SendTrigger(a, b, 2);
+    SendTrigger(b, a, 2);
+  }
+}
+
+void ContactTracker::Clear() {
+  current_.clear();
+  order_.clear();
+  triggerPairs_.clear();
+  triggerOrder_.clear();
+  collisionPairs_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Which collider pairs touch, step after step, and the callbacks that follow from it: trigger enter,
+// stay (every step a pair is inside) and exit, and collision enter. The world reports this step's
+// touching pairs; Deliver compares them with the last step's and calls the components of both objects.
+#include "engine/physics/Collision.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class Component;
+
+class ContactTracker {
+ public:
+  // This step's report: a touching pair, with its contact points seen from `a`.
+  struct Touch {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool trigger = false;
+    Vector3 relativeVelocityOfBSeenFromA;
+    std::vector<ContactPoint> contactsSeenFromA;
+  };
+
+  void BeginStep();
+  // Both colliders must be in the world. Contacts of one pair may arrive in several calls.
+  Touch& Report(Collider* a, Collider* b, bool trigger);
+  // Runs the callbacks of this step: trigger exits, trigger enters, trigger stays, collision enters.
+  void Deliver();
+  // A collider leaves the world: its trigger pairs end with an exit to both sides (now), and its
+  // collision pairs are forgotten.
+  void Forget(Collider* collider);
+  void Clear();
+
+  int touchingTriggerPairs() const { return static_cast<int>(triggerPairs_.size()); }
+
+ private:
+  struct Key {
+    Collider* a;
+    Collider* b;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+    }
+  };
+  static Key MakeKey(Collider* a, Collider* b) { return a < b ? Key{a, b} : Key{b, a}; }
+
+  static void SendTrigger(Collider* self, Collider* other, int which);  // 0 enter, 1 stay, 2 exit
+  static void SendCollision(Collider* self, const Collision& collision);
+
+  // This step's touches, in report order (the simulation's order, so callbacks come in a repeatable order).
+  std::unordered_map<Key, Touch, KeyHash> current_;
+  std::vector<Key> order_;
+  // Trigger pairs inside as of the last delivery, in the order they entered.
+  std::unordered_map<Key, Touch, KeyHash> triggerPairs_;
+  std::vector<Key> triggerOrder_;
+  // Solid pairs touching as of the last delivery.
+  std::unordered_map<Key, char, KeyHash> collisionPairs_;
+  std::uint64_t step_ = 0;
+};
+
+}  // namespace engine

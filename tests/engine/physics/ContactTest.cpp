@@ -1,0 +1,192 @@
+#include "engine/physics/Physics.h"
+#include "tests/engine/physics/PhysicsScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace engine {
+namespace {
+using testing::ContactJournal;
+using testing::PhysicsScene;
+using Entries = std::vector<std::string>;
+
+// A trigger box on the road and a small body sliding through it along x at 5 m/s: the body (1 m)
+// overlaps the 2 m box from x = -1.5 to 1.5, i.e. for 0.6 s.
+struct TriggerPass : PhysicsScene {
+  Object* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+  ContactJournal* zoneJournal = zone->AddComponent<ContactJournal>();
+  Object* mover = Box("Mover", {-3, 1, 0}, {1, 1, 1});
+  Rigidbody* body = Body(mover);
+  ContactJournal* moverJournal = mover->AddComponent<ContactJournal>();
+
+  TriggerPass() { body->SetVelocity({5, 0, 0}); }
+
+  // Steps until the mover is well inside the box.
+  void StepInside() {
+    for (int i = 0; i < 100 && mover->transform()->position().x < 0.0f; ++i) Steps(1);
+  }
+};
+
+int Count(const Entries& entries, const std::string& entry) {
+  return static_cast<int>(std::count(entries.begin(), entries.end(), entry));
+}
+
+TEST(Trigger, EnterOnceStayEveryStepInsideExitOnce) {
+  TriggerPass scene;
+  Entries seen;
+  int stepsInside = 0;
+  for (int step = 0; step < 60; ++step) {
+    // A step's contacts are those of the poses it started from.
+    const float x = scene.mover->transform()->position().x;
+    scene.Steps(1);
+    Entries now = scene.zoneJournal->Take();
+    // The body's faces are within the box exactly while |x| < 1.5 (shapes meet at the faces).
+    if (std::fabs(x) < 1.45f) {
+      ++stepsInside;
+      EXPECT_EQ(Count(now, "stay Mover"), 1) << "at x = " << x;
+    }
+    if (std::fabs(x) > 1.6f) {
+      EXPECT_EQ(Count(now, "stay Mover"), 0) << "at x = " << x;
+    }
+    seen.insert(seen.end(), now.begin(), now.end());
+  }
+  EXPECT_GT(stepsInside, 25);
+  EXPECT_EQ(Count(seen, "enter Mover"), 1);
+  EXPECT_EQ(Count(seen, "exit Mover"), 1);
+  const auto enter = std::find(seen.begin(), seen.end(), "enter Mover");
+  const auto exit = std::find(seen.begin(), seen.end(), "exit Mover");
+  EXPECT_LT(enter, exit);
+  EXPECT_EQ(*(enter + 1), "stay Mover") << "the step that enters also stays";
+  // The other side hears the same story about the zone.
+  const Entries other = scene.moverJournal->Take();
+  EXPECT_EQ(Count(other, "enter Zone"), 1);
+  EXPECT_EQ(Count(other, "exit Zone"), 1);
+  EXPECT_EQ(Count(other, "stay Zone"), Count(seen, "stay Mover"));
+}
+
+TEST(Trigger, ObjectSwitchedOffInsideLeavesOnceAndComesBackWithAnEnter) {
+  TriggerPass scene;
+  scene.body->SetVelocity(Vector3::zero);
+  scene.mover->transform()->SetPosition({0, 1, 0});
+  scene.Steps(3);
+  EXPECT_EQ(Count(scene.zoneJournal->Take(), "enter Mover"), 1);
+
+  scene.mover->SetActive(false);
+  EXPECT_EQ(scene.zoneJournal->Take(), Entries{"exit Mover"}) << "the exit comes as the object goes";
+  scene.moverJournal->Take();
+  scene.Steps(5);
+  EXPECT_TRUE(scene.zoneJournal->Take().empty());
+  EXPECT_TRUE(scene.moverJournal->Take().empty()) << "a switched-off object hears nothing";
+
+  scene.mover->SetActive(true);
+  scene.Steps(1);
+  EXPECT_EQ(scene.zoneJournal->Take(), (Entries{"enter Mover", "stay Mover"}));
+}
+
+TEST(Trigger, DestroyedObjectInsideLeavesExactlyOnce) {
+  TriggerPass scene;
+  scene.StepInside();
+  scene.zoneJournal->Take();
+  Object::Destroy(scene.mover);  // at the end of the frame, after this frame's contacts
+  scene.Steps(3);
+  EXPECT_EQ(scene.zoneJournal->Take(), (Entries{"stay Mover", "exit Mover"}));
+}
+
+TEST(Trigger, SwitchingTheTriggerOffEndsTheContactForTheBody) {
+  TriggerPass scene;
+  scene.StepInside();
+  scene.moverJournal->Take();
+  scene.zone->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(scene.moverJournal->Take(), Entries{"exit Zone"});
+  scene.Steps(2);
+  EXPECT_TRUE(scene.moverJournal->Take().empty());
+}
+
+TEST(Trigger, CarTriggerLayerSensesCarBodiesButNotTheRoad) {
+  PhysicsScene scene;
+  PhysicsScene::Road(50.0f);
+  // A car-like body resting on the road carries a trigger box reaching down into the road.
+  Object* car = PhysicsScene::Box("Car", {0, 0.6f, 0}, {2, 1, 4});
+  car->SetLayer(Layers::Car);
+  PhysicsScene::Body(car, 1000.0f, true);
+  Object* sensor = PhysicsScene::Box("Sensor", {0, 0.6f, 6}, {4, 3, 8}, true);
+  sensor->SetLayer(LayerMask::NameToLayer("Car Trigger"));
+  sensor->transform()->SetParent(car->transform());
+  auto* journal = sensor->AddComponent<ContactJournal>();
+  // Another car in front, inside the sensor.
+  Object* other = PhysicsScene::Box("Other", {0, 0.6f, 7}, {2, 1, 4});
+  other->SetLayer(Layers::Car);
+  PhysicsScene::Body(other, 1000.0f, true);
+  scene.Steps(3);
+  const Entries seen = journal->Take();
+  EXPECT_EQ(Count(seen, "enter Other"), 1);
+  EXPECT_EQ(Count(seen, "enter Road"), 0);
+  EXPECT_EQ(Count(seen, "enter Car"), 0) << "a body never senses itself";
+
+  // Switching the other car to a layer the matrix keeps away from the sensor ends the contact.
+  other->SetLayer(Layers::Road);
+  scene.Steps(2);
+  EXPECT_EQ(Count(journal->Take(), "exit Other"), 1);
+}
+
+TEST(Trigger, CollisionMatrixCanBeChanged) {
+  PhysicsScene scene;
+  Object* zone = PhysicsScene::Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+  zone->SetLayer(Layers::Traffic);
+  auto* journal = zone->AddComponent<ContactJournal>();
+  Object* mover = PhysicsScene::Box("Mover", {0, 0, 0}, {1, 1, 1});
+  PhysicsScene::Body(mover);
+  Physics::IgnoreLayerCollision(Layers::Traffic, Layers::Default);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Layers::Default, Layers::Traffic));
+  scene.Steps(2);
+  EXPECT_TRUE(journal->Take().empty());
+  Physics::IgnoreLayerCollision(Layers::Traffic, Layers::Default, false);
+  scene.Steps(1);
+  EXPECT_EQ(journal->Take(), (Entries{"enter Mover", "stay Mover"}));
+}
+
+TEST(Collision, ImpactReportsApproachSpeedAlongTheNormalToBothSides) {
+  PhysicsScene scene;
+  Object* wall = PhysicsScene::Box("Wall", {0, 1, 10}, {20, 4, 1});
+  auto* wallJournal = wall->AddComponent<ContactJournal>();
+  Object* crate = PhysicsScene::Box("Crate", {0, 1, 0}, {1, 1, 1});
+  Rigidbody* body = PhysicsScene::Body(crate, 50.0f);
+  auto* crateJournal = crate->AddComponent<ContactJournal>();
+  body->SetVelocity({0, 0, 12});
+  scene.Steps(60);
+
+  ASSERT_EQ(crateJournal->collisions.size(), 1u);
+  const Collision& hit = crateJournal->collisions[0];
+  EXPECT_EQ(hit.gameObject, wall);
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  ASSERT_GT(hit.contactCount(), 0);
+  const ContactPoint& contact = hit.GetContact(0);
+  EXPECT_EQ(contact.thisCollider, crate->GetComponent<BoxCollider>());
+  EXPECT_EQ(contact.otherCollider, wall->GetComponent<BoxCollider>());
+  EXPECT_TRUE(Vector3::ApproxEqual(contact.normal, Vector3::back, 1e-3f)) << "pushes the crate back";
+  EXPECT_NEAR(std::fabs(Vector3::Dot(hit.relativeVelocity, contact.normal)), 12.0f, 1.2f);
+  EXPECT_NEAR(contact.point.z, 9.5f, 0.1f);
+
+  ASSERT_EQ(wallJournal->collisions.size(), 1u);
+  const Collision& seenByWall = wallJournal->collisions[0];
+  EXPECT_EQ(seenByWall.gameObject, crate);
+  EXPECT_EQ(seenByWall.GetContact(0).thisCollider, wall->GetComponent<BoxCollider>());
+  EXPECT_TRUE(Vector3::ApproxEqual(seenByWall.GetContact(0).normal, Vector3::forward, 1e-3f));
+  EXPECT_TRUE(Vector3::ApproxEqual(seenByWall.relativeVelocity, -hit.relativeVelocity, 1e-4f));
+  EXPECT_LT(crate->transform()->position().z, 9.6f) << "the wall stopped it";
+}
+
+TEST(Collision, RestingContactEntersOnceOnly) {
+  PhysicsScene scene;
+  PhysicsScene::Road(10.0f);
+  Object* crate = PhysicsScene::Box("Crate", {0, 1, 0}, {1, 1, 1});
+  PhysicsScene::Body(crate, 10.0f, true);
+  auto* journal = crate->AddComponent<ContactJournal>();
+  scene.Steps(100);
+  EXPECT_EQ(journal->Take(), Entries{"collision Road"});
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+}
+
+}  // namespace
+}  // namespace engine
