@@ -9,7 +9,12 @@
 namespace engine {
 
 Localization& Localization::Instance() {
-  static Localization instance;
+  // Loaded on first use, so every text lookup works without start-up wiring.
+  static Localization instance = [] {
+    Localization loaded;
+    loaded.LoadTableResource();
+    return loaded;
+  }();
   return instance;
 }
 

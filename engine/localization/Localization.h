@@ -20,7 +20,7 @@ class Localization {
   static constexpr const char* kDefaultLanguage = "en";
   static constexpr const char* kTableResource = "localization.csv";
 
-  // The game's one language manager.
+  // The game's one language manager, with the table resource loaded on first use.
   static Localization& Instance();
 
   // Replaces the texts with those of a CSV table. Rows with an empty key are skipped; a repeated

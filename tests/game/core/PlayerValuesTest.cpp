@@ -2,6 +2,7 @@
 #include "game/core/CarDefinition.h"
 #include "game/core/CarPlayerValues.h"
 #include "game/core/GlobalGameParams.h"
+#include "game/core/StartLanguage.h"
 #include "tests/game/core/FakePlayerData.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,22 @@ TEST(CarDefinitionTest, GetCarPaintByIndexAndOutOfRangeIsLogged) {
 TEST(UnlockTest, AnIdentifierWithoutUnderscoreIsAColour) {
   EXPECT_TRUE((Unlock{100, "Paint01"}.IsColor()));
   EXPECT_FALSE((Unlock{1200, "Bonus_Car"}.IsColor()));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(StartLanguageTest, StoredChoiceFirstThenTheDeviceLanguage) {
+  using engine::SystemLanguage;
+  EXPECT_EQ(StartLanguageCode("", SystemLanguage::Indonesian), "id");
+  EXPECT_EQ(StartLanguageCode("", SystemLanguage::Unknown), "ms");
+  EXPECT_EQ(StartLanguageCode("", SystemLanguage::English), "en");
+  EXPECT_EQ(StartLanguageCode("", SystemLanguage::French), "en");
+  EXPECT_EQ(StartLanguageCode("ms", SystemLanguage::Indonesian), "ms");
+  EXPECT_EQ(StartLanguageCode("en", SystemLanguage::Unknown), "en");
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+#pragma once
+// The persistent memory of the game: owned cars with their paint and garage slot, best scores,
+// completed challenges, points and unlocked items, and the player's settings, kept in the engine's
+// stored settings and mirrored into the cloud store when it is available. Loaded once when the store
+// first becomes active; every change is written at once. Also collects the timed car-unlock dates of
+// the remote settings and chooses the regional progression parameters.
+//
+// A singleton that lives for the whole run (it survives scene loads): the first instance claims
+// `instance`, a later one destroys its own object. It works on the services of the live
+// engine::Platform, which must outlive it. The stored-settings keys are in PlayerDataKeys.h.
+//
+// Scores, points, unlocks and leaderboards are in PlayerDataScores.cpp and PlayerDataLeaderboards.cpp.
+#include "engine/core/CallbackList.h"
+#include "engine/core/Component.h"
+#include "engine/log/Log.h"
+#include "engine/services/Leaderboard.h"
+#include "game/core/CarPlayerValues.h"
+#include "game/core/GlobalGameParams.h"
+#include "game/core/PlayerDataAccess.h"
+#include "game/core/PlayerDataLinks.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Platform;
+}
+
+namespace game {
+
+struct CarDefinition;
+struct ChallengeDefinition;
+
+class PlayerData : public engine::Component, public PlayerDataAccess {
+ public:
+  static PlayerData* instance;
+
+  // Progression parameters of the two regions (the scene sets them from the records).
+  const GlobalGameParams* idParams = nullptr;
+  const GlobalGameParams* myParams = nullptr;
+
+  std::vector<CarPlayerValues> unlockedCars;        // in load order, then order of acquisition
+  std::map<std::string, float> challengeScores;     // best score by challenge record name
+  std::vector<std::string> challengeCompletion;     // challenges won at least once
+  int32_t totalPoints = 0;
+  std::vector<std::string> unlockedItems;   // every unlock ID whose threshold totalPoints reached
+  std::vector<std::string> unlockedColors;  // those without an underscore
+  int32_t completedChallenges = 0;
+  int32_t totalChallenges = 0;
+  float steeringWheelInputMult = 1.0f;
+  float minSteerAngleForGasDim = 10.0f;
+  float gasCoeffAtMaxSteerAngle = 0.5f;
+  engine::CallbackList<> onHighScoreEvent;    // a won race set or equalled the best score
+  engine::CallbackList<> onGhostRecordEvent;  // save the ghost run whatever the result
+  // Timed unlock dates from the remote settings, by car ID (wall-clock readings).
+  std::map<std::string, std::chrono::local_seconds> carUnlockDate;
+  bool colorJustUnlocked = false;  // the garage shows a notice and clears it
+  bool novaJustUnlocked = false;   // the bonus car was granted; the garage clears it
+  bool leaderboardLoading = false;  // a leaderboard query is outstanding
+
+  PlayerDataLinks links;
+
+  // myParams when the local "Country" is "MY", otherwise idParams.
+  const GlobalGameParams& gParams() const;
+
+  // Cloud-backed reads and writes: with the cloud store initialised, a meaningful cloud value wins
+  // and a local value migrates into the cloud on its first read; writes go to the cloud first.
+  std::string GetString(const std::string& key, const std::string& defaultValue = "") override;
+  int32_t GetInt(const std::string& key, int32_t defaultValue = 0) override;
+  float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  void SetString(const std::string& key, const std::string& value);
+  void SetInt(const std::string& key, int32_t value);
+  void SetFloat(const std::string& key, float value);
+  // GetString(key, "") is not empty.
+  bool HasKey(const std::string& key);
+  const std::map<std::string, float>& ChallengeScores() const override { return challengeScores; }
+
+  // Loads everything: the language, owned cars (the regional default cars on the first start), best
+  // scores, completion, points and unlocks, the control mode and the tuning values.
+  void Load();
+  // Rebuilds carUnlockDate from the remote keys <carID>_Unlock_<country>.
+  void HandleRemoteUpdate();
+  void OnKeyValueStoreInitialised(bool success);
+  void SetBrakeAssist(float value);
+  void SetSteerAssist(float value);
+  // Stores the control mode and hands it to the vehicle package's mobile controller.
+  void SetControlMode(int32_t controlID);
+  // Removes every cloud key and every stored setting. In-memory values stay until the next start.
+  void ResetData();
+  // The default of "PlayerName": the signed-in player's alias, else "Player" and 100..999.
+  std::string PlayerNameDefault();
+
+  // --- Scores, points and unlocks ------------------------------------------------------------
+  // Records a race result: a time (RACE, TIME_ATTACK, DELIVERY) when timeValue, else a speed.
+  void AddChallengeScore(const ChallengeDefinition& challenge, float score, bool timeValue = false);
+  bool IsChallengeCompleted(const ChallengeDefinition& challenge) const;
+  // The best score, or -1 when there is none. `car` is a garage car (anything with a carDefRef):
+  // a missing car logs "Null car", a car without definition "Null car def".
+  template <typename GarageCar>
+  float GetChallengeScore(const ChallengeDefinition* challenge, const GarageCar* car) const;
+  // The best score as text: a time string for RACE, TIME_ATTACK and DELIVERY, "F1 KMH" for
+  // TOP_SPEED, the plain number for TEST_DRIVE.
+  template <typename GarageCar>
+  std::string GetFormattedChallengeScore(const ChallengeDefinition* challenge, const GarageCar* car) const;
+  std::string FormattedScore(const ChallengeDefinition& challenge, float score) const;
+  // Adds the points of a newly completed challenge (and counts the completion), then unlocks.
+  void AddPoints(int32_t amount);
+  bool IsIDUnlocked(const std::string& ID) const;
+  void PopulateUnlockedItems();
+  void UnlockBonusCar();
+
+  // --- Leaderboards --------------------------------------------------------------------------
+  using ScoresCallback = std::function<void(const engine::LeaderboardResult&)>;
+  // Sends the score, truncated toward zero, to the leaderboard with that global ID.
+  void ReportScoreToLeaderboard(const std::string& leaderboardID, double score);
+  // The global ID when the game services have such a leaderboard.
+  std::optional<std::string> CreateLeaderboardWithGlobalID(const std::string& gid) const;
+  // At most 6 global top scores / 3 scores around the player, into `callback`. leaderboardLoading
+  // is set until the answer arrives; a query asked while one is outstanding is refused.
+  void GetTopScores(const std::string& leaderboardID, ScoresCallback callback);
+  void GetCenteredScores(const std::string& leaderboardID, ScoresCallback callback);
+  // At most 3 global top scores, written to the log while a loading screen is present.
+  void GetTopScores(const std::string& leaderboardID);
+  void OnLoadScoresFinished(const engine::LeaderboardResult& result);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  float ChallengeScoreOrNone(const ChallengeDefinition* challenge) const;
+  void RegisterLeaderboards(const std::vector<const CarDefinition*>& cars);
+  void QueryScores(const std::string& leaderboardID, int count, bool centered, ScoresCallback callback);
+
+  engine::Platform* platform_ = nullptr;
+  bool duplicate_ = false;
+  bool loaded_ = false;
+  engine::CallbackId cloudSubscription_ = 0;
+  engine::CallbackId remoteSubscription_ = 0;
+};
+
+template <typename GarageCar>
+float PlayerData::GetChallengeScore(const ChallengeDefinition* challenge, const GarageCar* car) const {
+  if (car == nullptr) {
+    engine::Log::Error("Null car");
+    return -1;
+  }
+  if (car->carDefRef == nullptr) {
+    engine::Log::Error("Null car def");
+    return -1;
+  }
+  return ChallengeScoreOrNone(challenge);
+}
+
+template <typename GarageCar>
+std::string PlayerData::GetFormattedChallengeScore(const ChallengeDefinition* challenge,
+                                                   const GarageCar* car) const {
+  const float score = GetChallengeScore(challenge, car);
+  return challenge != nullptr ? FormattedScore(*challenge, score) : std::string();
+}
+
+}  // namespace game
