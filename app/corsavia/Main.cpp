@@ -1,23 +1,56 @@
 // corsavia: the game. With a display it opens a window; --headless runs without one.
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/log/Log.h"
+#include "engine/storage/Folders.h"
+#include "game/scenes/GameScenes.h"
 
-#include <cstdio>
+#include <limits>
 #include <string>
+
+namespace {
+// Frames an --autoplay session runs when --frames does not say.
+constexpr int kDefaultAutoplayFrames = 600;
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Corsavia: race the toy cars you own."};
   app.set_version_flag("--version", std::string("corsavia ") + CORSAVIA_VERSION);
 
   bool headless = false;
+  bool autoplay = false;
+  bool realtime = false;
   int frames = 0;
   std::string dataDir;
   app.add_flag("--headless", headless, "Run without a window, sound or camera");
-  app.add_option("--frames", frames, "Stop after this many frames (0: run until the session ends)");
+  app.add_flag("--autoplay", autoplay, "Play a scripted session headless (600 frames unless --frames says)");
+  app.add_flag("--realtime", realtime, "Pace frames to the wall clock instead of running as fast as possible");
+  app.add_option("--frames", frames, "Stop after this many frames (0: run until the session ends)")
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   app.add_option("--data-dir", dataDir, "Folder for saved progress and settings (default $XDG_DATA_HOME/corsavia)");
   CLI11_PARSE(app, argc, argv);
 
+  if (autoplay) {
+    headless = true;
+    if (frames == 0) frames = kDefaultAutoplayFrames;
+  }
+  if (!dataDir.empty()) engine::Folders::SetPersistentDataPath(dataDir);
   engine::Log::Info("corsavia {} starting{}", CORSAVIA_VERSION, headless ? " headless" : "");
+
+  engine::GameLoopSettings loopSettings;
+  // Until the window exists, a windowed run is a headless run at the display's pace.
+  loopSettings.paceToRealTime = realtime || !headless;
+  engine::Engine engine(loopSettings);
+
+  game::RegisterGameScenes();
+  if (!engine::SceneManager::LoadScene(game::kBootSceneIndex)) return 1;
+
+  if (frames > 0) {
+    engine.loop().RunFrames(frames);
+  } else {
+    engine.loop().Run();
+  }
   return 0;
 }
