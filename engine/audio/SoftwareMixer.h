@@ -1,0 +1,26 @@
+#pragma once
+// Mixes every playing source into stereo float frames and moves their playback on. Runs on the main
+// thread once a frame; the output device only receives finished frames, so no game state is touched
+// from the sound card's thread.
+#include "engine/audio/AudioListener.h"
+
+#include <span>
+
+namespace engine {
+
+class SoftwareMixer {
+ public:
+  static constexpr int kChannels = 2;
+
+  explicit SoftwareMixer(int sampleRate = 48000) : sampleRate_(sampleRate) {}
+  int sampleRate() const { return sampleRate_; }
+
+  // Overwrites `out` (interleaved stereo, out.size() / 2 frames) with the mix of every source that is
+  // active and enabled, scaled by its volume, its mixer group and the listener.
+  void Mix(std::span<float> out, const ListenerState& listener);
+
+ private:
+  int sampleRate_;
+};
+
+}  // namespace engine
