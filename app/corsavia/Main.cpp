@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/log/Log.h"
-#include "engine/storage/Folders.h"
+#include "engine/services/Platform.h"
 #include "game/scenes/GameScenes.h"
 
 #include <limits>
@@ -36,13 +36,17 @@ int main(int argc, char** argv) {
     headless = true;
     if (frames == 0) frames = kDefaultAutoplayFrames;
   }
-  if (!dataDir.empty()) engine::Folders::SetPersistentDataPath(dataDir);
   engine::Log::Info("corsavia {} starting{}", CORSAVIA_VERSION, headless ? " headless" : "");
+  // Stored settings, cloud store, game services and the rest, all in the data folder.
+  engine::PlatformOptions platformOptions;
+  platformOptions.dataFolder = dataDir;
+  engine::Platform platform(platformOptions);
 
   engine::GameLoopSettings loopSettings;
   // Until the window exists, a windowed run is a headless run at the display's pace.
   loopSettings.paceToRealTime = realtime || !headless;
   engine::Engine engine(loopSettings);
+  platform.application().SetQuitHandler(engine::Engine::Quit);
 
   game::RegisterGameScenes();
   if (!engine::SceneManager::LoadScene(game::kBootSceneIndex)) return 1;
