@@ -18,7 +18,10 @@ bool IsTransform(const Component* c) { return c == c->gameObject()->transform();
 template <void (Component::*Hook)()>
 void Walk(std::vector<Component*>& list) {
   const std::size_t count = list.size();
+  // Components live wherever their objects were allocated; fetching a few ahead hides that.
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(list[i + kAhead]);
     Component* c = list[i];
     if (c) (c->*Hook)();
   }
