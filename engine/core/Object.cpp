@@ -117,6 +117,16 @@ Component* Object::Attach(std::unique_ptr<Component> component, std::uint8_t hoo
   return world->Attach(this, std::move(component), hooks);
 }
 
+void Object::ForEachActiveComponent(const std::function<void(Component*)>& visit) {
+  ++iterating_;
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c && c != transform_ && c->isActiveAndEnabled()) visit(c);
+  }
+  if (--iterating_ == 0) std::erase(components_, nullptr);
+}
+
 Object* Object::parentObject() const {
   Transform* parent = transform_->parent();
   return parent ? parent->gameObject() : nullptr;

@@ -91,9 +91,13 @@ class Object : public Trackable {
   template <typename T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
-  // Components in the order they were added (the Transform first).
+  // Components in the order they were added (the Transform first). An entry may be null while a
+  // component removed during a visit waits to be cleared away.
   int componentCount() const { return static_cast<int>(components_.size()); }
   Component* GetComponentAt(int index) const { return components_[index].get(); }
+  // Visits the components that are enabled on this active object (the way physics callbacks are
+  // delivered). Safe against components added or removed by the visit; added ones are not visited.
+  void ForEachActiveComponent(const std::function<void(Component*)>& visit);
 
  private:
   friend class World;

@@ -7,75 +7,133 @@
 namespace engine {
 
 namespace {
-SceneLoader& Loader() {
+SceneLoader* Loader() {
   Engine* engine = Engine::Current();
   if (!engine) {
-    // Scene calls without an engine are a programming error; fail loudly rather than quietly.
     Log::Error("No engine: scenes need an engine::Engine");
-    std::abort();
+    return nullptr;
   }
-  return engine->scenes();
+  return &engine->scenes();
+}
+
+// Event lists handed out when there is no engine, so a stray subscription does no harm.
+template <typename List>
+List& Orphan() {
+  static List list;
+  list.Clear();
+  return list;
 }
 }  // namespace
 
 void SceneManager::RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder) {
-  Loader().Register(name, buildIndex, std::move(builder));
+  if (SceneLoader* loader = Loader()) loader->Register(name, buildIndex, std::move(builder));
 }
-bool SceneManager::IsRegistered(std::string_view name) { return Loader().IsRegistered(name); }
-int SceneManager::sceneCountInBuildSettings() { return Loader().registeredCount(); }
-std::string SceneManager::SceneNameAt(int buildIndex) { return Loader().NameAt(buildIndex); }
+bool SceneManager::IsRegistered(std::string_view name) {
+  SceneLoader* loader = Loader();
+  return loader && loader->IsRegistered(name);
+}
+int SceneManager::sceneCountInBuildSettings() {
+  SceneLoader* loader = Loader();
+  return loader ? loader->registeredCount() : 0;
+}
+std::string SceneManager::SceneNameAt(int buildIndex) {
+  SceneLoader* loader = Loader();
+  return loader ? loader->NameAt(buildIndex) : std::string();
+}
 
-bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) { return Loader().Load(name, mode); }
+bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+  SceneLoader* loader = Loader();
+  return loader && loader->Load(name, mode);
+}
 
 bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-  const std::string name = Loader().NameAt(buildIndex);
+  SceneLoader* loader = Loader();
+  if (!loader) return false;
+  const std::string name = loader->NameAt(buildIndex);
   if (name.empty()) {
     Log::Error("No scene has build index {}", buildIndex);
     return false;
   }
-  return Loader().Load(name, mode);
+  return loader->Load(name, mode);
 }
 
 AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
-  return Loader().LoadAsync(name, mode);
+  SceneLoader* loader = Loader();
+  return loader ? loader->LoadAsync(name, mode) : nullptr;
 }
 
 AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-  const std::string name = Loader().NameAt(buildIndex);
+  SceneLoader* loader = Loader();
+  if (!loader) return nullptr;
+  const std::string name = loader->NameAt(buildIndex);
   if (name.empty()) {
     Log::Error("No scene has build index {}", buildIndex);
     return nullptr;
   }
-  return Loader().LoadAsync(name, mode);
+  return loader->LoadAsync(name, mode);
 }
 
 AsyncOperationPtr SceneManager::UnloadSceneAsync(std::string_view name) {
-  Scene* scene = Loader().FindLoaded(name);
+  SceneLoader* loader = Loader();
+  if (!loader) return nullptr;
+  Scene* scene = loader->FindLoaded(name);
   if (!scene) {
     Log::Error("Scene \"{}\" cannot be unloaded: it is not loaded", name);
     return nullptr;
   }
-  return Loader().UnloadAsync(scene);
+  return loader->UnloadAsync(scene);
 }
 
-AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene* scene) { return Loader().UnloadAsync(scene); }
+AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene* scene) {
+  SceneLoader* loader = Loader();
+  return loader ? loader->UnloadAsync(scene) : nullptr;
+}
 
-int SceneManager::sceneCount() { return static_cast<int>(Loader().loaded().size()); }
+int SceneManager::sceneCount() {
+  SceneLoader* loader = Loader();
+  return loader ? static_cast<int>(loader->loaded().size()) : 0;
+}
 
 Scene* SceneManager::GetSceneAt(int index) {
-  const auto& loaded = Loader().loaded();
+  SceneLoader* loader = Loader();
+  if (!loader) return nullptr;
+  const auto& loaded = loader->loaded();
   if (index < 0 || index >= static_cast<int>(loaded.size())) return nullptr;
   return loaded[index];
 }
 
-Scene* SceneManager::GetSceneByName(std::string_view name) { return Loader().FindLoaded(name); }
-Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) { return Loader().FindLoaded(buildIndex); }
-Scene* SceneManager::GetActiveScene() { return Loader().active(); }
-bool SceneManager::SetActiveScene(Scene* scene) { return Loader().SetActive(scene); }
-Scene* SceneManager::DontDestroyOnLoadScene() { return Loader().dontDestroyOnLoad(); }
+Scene* SceneManager::GetSceneByName(std::string_view name) {
+  SceneLoader* loader = Loader();
+  return loader ? loader->FindLoaded(name) : nullptr;
+}
+Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
+  SceneLoader* loader = Loader();
+  return loader ? loader->FindLoaded(buildIndex) : nullptr;
+}
+Scene* SceneManager::GetActiveScene() {
+  SceneLoader* loader = Loader();
+  return loader ? loader->active() : nullptr;
+}
+bool SceneManager::SetActiveScene(Scene* scene) {
+  SceneLoader* loader = Loader();
+  return loader && loader->SetActive(scene);
+}
+Scene* SceneManager::DontDestroyOnLoadScene() {
+  SceneLoader* loader = Loader();
+  return loader ? loader->dontDestroyOnLoad() : nullptr;
+}
 
-CallbackList<Scene*, LoadSceneMode>& SceneManager::sceneLoaded() { return Loader().sceneLoaded; }
-CallbackList<Scene*>& SceneManager::sceneUnloaded() { return Loader().sceneUnloaded; }
-CallbackList<Scene*, Scene*>& SceneManager::activeSceneChanged() { return Loader().activeSceneChanged; }
+CallbackList<Scene*, LoadSceneMode>& SceneManager::sceneLoaded() {
+  SceneLoader* loader = Loader();
+  return loader ? loader->sceneLoaded : Orphan<CallbackList<Scene*, LoadSceneMode>>();
+}
+CallbackList<Scene*>& SceneManager::sceneUnloaded() {
+  SceneLoader* loader = Loader();
+  return loader ? loader->sceneUnloaded : Orphan<CallbackList<Scene*>>();
+}
+CallbackList<Scene*, Scene*>& SceneManager::activeSceneChanged() {
+  SceneLoader* loader = Loader();
+  return loader ? loader->activeSceneChanged : Orphan<CallbackList<Scene*, Scene*>>();
+}
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 //   new), then sceneLoaded(new, mode). Start follows in the next start point of the loop.
 // - UnloadSceneAsync: completes at the end of its frame; refused (logged, nullptr) for the last loaded
 //   scene or an unloaded one. Unloading the active scene makes the first remaining one active.
+// Without an Engine every call logs an error and does nothing.
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/CallbackList.h"
 

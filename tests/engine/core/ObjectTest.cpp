@@ -163,3 +163,38 @@ TEST_F(Objects, UpdateReachesHooksOverriddenInAnIntermediateClass) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(Objects, ForEachActiveComponentSkipsDisabledOnesAndSurvivesRemovalDuringTheVisit) {
+  Object* o = Object::Create("o");
+  Wheel* first = o->AddComponent<Wheel>();
+  Wheel* disabled = o->AddComponent<Wheel>();
+  Wheel* last = o->AddComponent<Wheel>();
+  disabled->SetEnabled(false);
+  std::vector<Component*> visited;
+  o->ForEachActiveComponent([&](Component* c) {
+    visited.push_back(c);
+    if (c == first) o->RemoveComponent(last);
+  });
+  EXPECT_EQ(visited, (std::vector<Component*>{first}));
+  EXPECT_EQ(o->componentCount(), 3);  // transform, first, disabled
+  o->SetActive(false);
+  visited.clear();
+  o->ForEachActiveComponent([&](Component* c) { visited.push_back(c); });
+  EXPECT_TRUE(visited.empty());
+}
+
+TEST(NoEngine, SceneAndObjectCallsLogAnErrorAndDoNothing) {
+  LogCapture log;
+  EXPECT_EQ(Object::Create("x"), nullptr);
+  EXPECT_FALSE(SceneManager::LoadScene("Boot"));
+  EXPECT_EQ(SceneManager::GetActiveScene(), nullptr);
+  SceneManager::sceneLoaded().Add([](Scene*, LoadSceneMode) {});
+  EXPECT_EQ(log.Count("No engine: objects need an engine::Engine"), 1);
+  EXPECT_EQ(log.Count("No engine: scenes need an engine::Engine"), 3);
+}
+
+}  // namespace
+}  // namespace engine
