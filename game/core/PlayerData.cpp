@@ -8,6 +8,7 @@
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerDataKeys.h"
+#include "game/core/StartLanguage.h"
 
 #include <algorithm>
 
@@ -22,14 +23,6 @@ namespace {
 const GlobalGameParams& NoParams() {
   static const GlobalGameParams none;
   return none;
-}
-
-// The language at the first start: the system's when the game ships it; Malay devices are not told
-// apart by the engine, so an unrecognised system language means Malay.
-std::string LanguageOfSystem(engine::SystemLanguage language) {
-  if (language == engine::SystemLanguage::Indonesian) return "id";
-  if (language == engine::SystemLanguage::Unknown) return "ms";
-  return "en";
 }
 
 }  // namespace
@@ -150,9 +143,9 @@ bool PlayerData::HasKey(const std::string& key) { return !GetString(key, "").emp
 // --- Load -----------------------------------------------------------------------------------------
 
 void PlayerData::Load() {
-  std::string language = GetString(Keys::kLanguageCode, "");
-  if (language.empty() && platform_ != nullptr) language = LanguageOfSystem(platform_->application().GetSystemLanguage());
-  if (!language.empty()) engine::Localization::Instance().ChangeLanguage(language);
+  const engine::SystemLanguage systemLanguage =
+      platform_ != nullptr ? platform_->application().GetSystemLanguage() : engine::SystemLanguage::English;
+  engine::Localization::Instance().ChangeLanguage(StartLanguageCode(GetString(Keys::kLanguageCode, ""), systemLanguage));
 
   const std::vector<const CarDefinition*> cars =
       links.validCarDefinitions ? links.validCarDefinitions() : std::vector<const CarDefinition*>{};
