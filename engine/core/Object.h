@@ -142,7 +142,7 @@ T* Object::AddComponent(Args&&... args) {
 template <typename T>
 T* Object::GetComponent() const {
   for (const auto& c : components_) {
-    if (!c || c->lifecycle_.destroyed) continue;
+    if (!c) continue;
     if (T* t = dynamic_cast<T*>(c.get())) return t;
   }
   return nullptr;
@@ -152,7 +152,7 @@ template <typename T>
 std::vector<T*> Object::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
-    if (!c || c->lifecycle_.destroyed) continue;
+    if (!c) continue;
     if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
   return out;
@@ -171,7 +171,7 @@ template <typename T>
 void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& c : components_) {
-    if (!c || c->lifecycle_.destroyed) continue;
+    if (!c) continue;
     if (T* t = dynamic_cast<T*>(c.get())) {
       out.push_back(t);
       if (firstOnly) return;

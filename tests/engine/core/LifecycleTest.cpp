@@ -239,6 +239,20 @@ TEST_F(Lifecycle, ComponentThatDestroysItsOwnObjectInUpdateDoesNotStopTheOthers)
   EXPECT_EQ(journal.Take(), (Entries{"a.Update", "a.OnDisable", "a.OnDestroy", "b.Update", "b.LateUpdate"}));
 }
 
+TEST_F(Lifecycle, SiblingsStayFindableInEachOthersOnDestroyWhileTheirObjectGoes) {
+  struct Body : Component {};
+  struct Shape : Component {
+    bool* seen = nullptr;
+    void OnDestroy() override { *seen = GetComponent<Body>() != nullptr; }
+  };
+  bool seen = false;
+  Object* o = Object::Create("o");
+  o->AddComponent<Body>();
+  o->AddComponent<Shape>()->seen = &seen;
+  Object::DestroyImmediate(o);
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(Lifecycle, AwakeThatDeactivatesItsObjectGetsNoOnEnable) {
   Object* o = Object::Create("a");
   struct Shy : Recorder {
