@@ -35,7 +35,8 @@ class Object : public Trackable {
   static void Destroy(Object* object, float delay = 0.0f);
   static void Destroy(Component* component, float delay = 0.0f);
   // Destruction at once, with OnDisable/OnDestroy. Not for the component or object whose hook is running
-  // unless that hook returns straight after.
+  // unless that hook returns straight after. An object destroyed from its own OnEnable/OnDisable (while
+  // its components are being walked) goes at the end of the frame instead.
   static void DestroyImmediate(Object* object);
   static void DestroyImmediate(Component* component);
   // Moves the object's root to the "DontDestroyOnLoad" scene, which no single load unloads.

@@ -244,6 +244,14 @@ void World::DestroyNow(Object* object) {
   if (object->destroying_) return;
   std::vector<Object*> subtree;
   CollectSubtree(object, subtree);
+  // An object whose components are being walked (its activation is changing, or a visit runs) cannot
+  // be freed under the walk: it goes at the end of the frame instead.
+  for (Object* o : subtree) {
+    if (o->iterating_ > 0) {
+      QueueDestroy(object, 0.0f);
+      return;
+    }
+  }
   std::vector<Ref<Component>> components;
   for (Object* o : subtree) {
     o->destroying_ = true;

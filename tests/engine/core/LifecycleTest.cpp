@@ -253,6 +253,23 @@ TEST_F(Lifecycle, SiblingsStayFindableInEachOthersOnDestroyWhileTheirObjectGoes)
   EXPECT_TRUE(seen);
 }
 
+TEST_F(Lifecycle, ObjectDestroyedAtOnceFromItsOwnOnDisableGoesAtTheFramesEnd) {
+  Object* parent = Object::Create("p");
+  Object* child = Object::Create("c");
+  child->transform()->SetParent(parent->transform());
+  Recorder* c = AddRecorder(child, journal, "c");
+  AddRecorder(child, journal, "c2");
+  c->onDisable = [parent](Recorder&) { Object::DestroyImmediate(parent); };
+  Ref<Object> parentRef = parent;
+  journal.Take();
+  parent->SetActive(false);  // walks the child's components while the first one destroys the tree
+  EXPECT_TRUE(parentRef);
+  EXPECT_EQ(journal.Take(), (Entries{"c.OnDisable", "c2.OnDisable"}));
+  Frames(1);
+  EXPECT_FALSE(parentRef);
+  EXPECT_EQ(journal.Take(), (Entries{"c.OnDestroy", "c2.OnDestroy"}));
+}
+
 TEST_F(Lifecycle, AwakeThatDeactivatesItsObjectGetsNoOnEnable) {
   Object* o = Object::Create("a");
   struct Shy : Recorder {
