@@ -1,0 +1,23 @@
+#pragma once
+// A camera as plain state: its view (field of view, aspect ratio, clip planes) on the object's
+// transform. The renderer draws through it; game code reads it (the garage's camera moves scale with
+// the screen's aspect ratio). The main camera is the first active, enabled camera on an object
+// tagged "MainCamera".
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Camera : public Component {
+ public:
+  static constexpr const char* kMainCameraTag = "MainCamera";
+
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float aspect = 16.0f / 9.0f;  // width / height
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+
+  // The main camera, or nullptr when no such camera is live.
+  static Camera* main();
+};
+
+}  // namespace engine
