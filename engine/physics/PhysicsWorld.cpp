@@ -593,6 +593,7 @@ struct FilteredCast : Base {
   LayerMask mask;
   bool hitTriggers;
   Collider* hitCollider = nullptr;
+  const void* ignore = nullptr;
 
   template <typename... Args>
   FilteredCast(const PhysicsWorld::Impl* owner, LayerMask m, bool triggers, Args&&... args)
@@ -600,6 +601,7 @@ struct FilteredCast : Base {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* sim = static_cast<const SimObject*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    if (proxy->m_clientObject == ignore) return false;
     if (!sim) return Base::needsCollision(proxy);
     if (!(sim->layerBits & mask.value)) return false;
     if (sim->trigger && !hitTriggers) return false;
@@ -667,6 +669,18 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   impl_->world.rayTest(from, to, cast);
   if (!cast.hasHit() || !cast.hitCollider) return false;
   FillHit(hit, cast.hitCollider, cast.m_hitPointWorld, cast.m_hitNormalWorld, cast.m_closestHitFraction * length);
+  return true;
+}
+
+bool PhysicsWorld::RaycastUnsynced(const Vector3& from, const Vector3& to, LayerMask mask, const void* ignore,
+                                   RaycastHit* hit) {
+  const btVector3 a = ToBullet(from), b = ToBullet(to);
+  RayCast cast(impl_.get(), mask, false, a, b);
+  cast.ignore = ignore;
+  impl_->world.rayTest(a, b, cast);
+  if (!cast.hasHit() || !cast.hitCollider) return false;
+  FillHit(hit, cast.hitCollider, cast.m_hitPointWorld, cast.m_hitNormalWorld,
+          cast.m_closestHitFraction * static_cast<float>((b - a).length()));
   return true;
 }
 

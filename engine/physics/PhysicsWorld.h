@@ -65,6 +65,9 @@ class PhysicsWorld : public EngineSystem {
   void AddAction(btActionInterface* action);
   void RemoveAction(btActionInterface* action);
   btDiscreteDynamicsWorld* bulletWorld();
+  // A ray from `from` to `to` against the simulation as it stands, without syncing: for work inside a
+  // step (wheel probes). `ignore` (a simulation object) is passed through; triggers are never hit.
+  bool RaycastUnsynced(const Vector3& from, const Vector3& to, LayerMask mask, const void* ignore, RaycastHit* hit);
   // The collider a cast or contact reported for a collision object (and child shape index).
   Collider* ColliderOf(const void* collisionObject, int childIndex) const;
 
