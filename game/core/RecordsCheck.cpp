@@ -110,6 +110,16 @@ class Checker {
     if (challenge.sceneName.find("Circuit") == std::string::npos && challenge.sceneName.find("Coast") == std::string::npos) {
       Problem(challenge.name, fmt::format("field sceneName: {} is not a race scene", challenge.sceneName));
     }
+    // The race scene builds the road around its own track model: a coast challenge on a circuit model
+    // (or the reverse) would drive off the scenery.
+    for (const char* road : {"Circuit", "Coast"}) {
+      bool sceneIsRoad = challenge.sceneName.find(road) != std::string::npos;
+      bool trackIsRoad = challenge.trackManager.find(road) != std::string::npos;
+      if (sceneIsRoad && !trackIsRoad) {
+        Problem(challenge.name, fmt::format("field trackManager: {} is not a {} track model for scene {}",
+                                            challenge.trackManager, road, challenge.sceneName));
+      }
+    }
     if (challenge.trackVariant() == -1) {
       Problem(challenge.name, fmt::format("field trackManager: {} names no track variant", challenge.trackManager));
     }

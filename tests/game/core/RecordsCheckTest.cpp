@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "AAA_Time.json: field endChallengeInterface: the challenge would never end"},
         BreakCase{"unknown track variant", [](auto& r) { r["challenges/AAA_Race"]["trackManager"] = "Circuit_Main"; },
                   "AAA_Race.json: field trackManager: Circuit_Main names no track variant"},
+        BreakCase{"coast scene with a circuit model", [](auto& r) { r["challenges/AAA_Race"]["sceneName"] = "Coast_Road_new"; },
+                  "AAA_Race.json: field trackManager: Circuit_ManagerA is not a Coast track model for scene Coast_Road_new"},
         BreakCase{"not a race scene", [](auto& r) { r["challenges/AAA_Race"]["sceneName"] = "Garage_Scene"; },
                   "AAA_Race.json: field sceneName: Garage_Scene is not a race scene"},
         BreakCase{"key missing from the table", [](auto& r) { r["challenges/AAA_Race"]["challengeName"] = "ChallengeName.Gone"; },
