@@ -1,0 +1,33 @@
+#pragma once
+// The base of everything drawn on a canvas (images, raw images, texts): a colour and whether the pointer
+// ray cast can hit it. A graphic needs a RectTransform and gets one when it is made without.
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+
+class Graphic : public Component {
+ public:
+  Color color = Color::white;
+  bool raycastTarget = true;
+
+  void Awake() override;
+
+  RectTransform* rectTransform() const;
+  // The nearest canvas at or above the graphic; nullptr when it is on none (then it is neither drawn
+  // nor hit).
+  Canvas* canvas() const;
+  // Drawn this frame: active and enabled, on a visible canvas.
+  bool IsDrawn() const;
+  // The colour's alpha times the canvas groups' alpha: what the renderer blends with.
+  float EffectiveAlpha() const;
+  // Whether the ray cast can hit it at a screen point: drawn, a ray cast target, not under a canvas
+  // group that lets rays through, and the point inside its rectangle.
+  bool IsRaycastHit(Vector2 screenPoint) const;
+};
+
+}  // namespace engine
