@@ -16,6 +16,7 @@
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerDataAccess.h"
+#include "game/frontend/FaderManager.h"
 #include "game/race/RaceGarage.h"
 #include "game/race/RaceEnvironment.h"
 #include "game/race/RaceProgress.h"
@@ -175,6 +176,20 @@ inline RacingHudDisplay* MakeHud() {
   hud->resultsPanel = panel;
   return hud;
 }
+
+// A screen fader with its three layers, as the garage brings it.
+inline FaderManager* MakeFader() {
+  Object* root = Object::Create("Fader");
+  Object::DontDestroyOnLoad(root);
+  auto* fader = root->AddComponent<FaderManager>();
+  fader->fadeImageFront = Widget<Image>(root, "Front");
+  fader->fadeImageBack = Widget<Image>(root, "Back");
+  fader->whiteImage = Widget<Image>(root, "White");
+  fader->fadeImageFront->color = fader->fadeImageBack->color = Color::black;
+  return fader;
+}
+
+inline bool Shown(const Ref<Image>& layer) { return layer && layer->gameObject()->activeSelf(); }
 
 // English texts that differ from their keys, so a test sees that each text was looked up.
 inline void LoadRaceTexts() {
