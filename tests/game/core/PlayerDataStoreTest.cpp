@@ -353,3 +353,27 @@ TEST_F(PlayerDataStoreTest, ThePlayerNameDefaultIsTheSignedInAliasElseANumberedP
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(PlayerDataStoreTest, TheRecordsReadTheirSavedValuesThroughTheLiveStore) {
+  settings().SetString("Country", "MY");  // GOLA is no default car here
+  settings().SetInt("GOLA_COLOR", 2);
+  settings().SetInt("GOLA_POS", 6);
+  settings().SetFloat("GOLA_TopSpeed", 181.5f);
+  PlayerData* playerData = StartPlayerData();
+  ASSERT_EQ(PlayerDataAccess::Current(), playerData);
+  const CarPlayerValues gola("GOLA");
+  EXPECT_EQ(gola.colorIndex, 2);
+  EXPECT_EQ(gola.garagePositionIndex, 6);
+  EXPECT_EQ(Challenge("GOLA_TopSpeed").HighScore(), 181.5f);
+  EXPECT_EQ(Challenge("GOLA_TopSpeed").FormattedHighScore(), "181.5 KMH");
+
+  Restart();
+  EXPECT_EQ(PlayerDataAccess::Current(), nullptr) << "a destroyed store is no longer read";
+  EXPECT_EQ(PlayerData::instance, nullptr);
+}
+
+}  // namespace
+}  // namespace game
