@@ -1,7 +1,7 @@
 #pragma once
 // One engine world: objects, scenes, clocks, routines, templates, the loop and its systems. All engine
 // state lives behind the present Engine, so a test that constructs one gets a clean world, and its
-// destruction destroys every object (OnDisable, OnDestroy) and then the systems.
+// destruction destroys every object (OnDisable, OnDestroy; last made root first) and then the systems.
 //
 //   engine::Engine engine;                // becomes Engine::Current()
 //   game::RegisterGameScenes();

@@ -164,8 +164,8 @@ void SceneLoader::UnloadNow(Scene* scene) {
   std::erase(loaded_, scene);
   for (int pass = 0; pass < 8 && !scene->roots_.empty(); ++pass) {
     std::vector<Ref<Object>> roots(scene->roots_.begin(), scene->roots_.end());
-    for (const Ref<Object>& root : roots)
-      if (root) world_.DestroyNow(root.get());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+      if (Object* root = it->get()) world_.DestroyNow(root);
   }
   sceneUnloaded.Invoke(scene);
 }

@@ -11,7 +11,7 @@
 //   of the first frame where allowSceneActivation is true. Operations (loads and unloads) complete one
 //   at a time in the order asked for.
 // - Activation of a load: Single first unloads every loaded scene (their objects get OnDisable and
-//   OnDestroy; the "DontDestroyOnLoad" scene stays), then the builder runs and its objects get
+//   OnDestroy, last root object first; the "DontDestroyOnLoad" scene stays), then the builder runs and its objects get
 //   Awake/OnEnable, then (Single only) the new scene becomes active -> activeSceneChanged(previous,
 //   new), then sceneLoaded(new, mode). Start follows in the next start point of the loop.
 // - UnloadSceneAsync: completes at the end of its frame; refused (logged, nullptr) for the last loaded

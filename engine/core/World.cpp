@@ -329,8 +329,8 @@ void World::DestroyAll() {
     std::vector<Ref<Object>> roots;
     for (const auto& o : objects_)
       if (o && !o->transform_->parent_ && !o->destroying_) roots.emplace_back(o.get());
-    for (const Ref<Object>& root : roots)
-      if (root) DestroyNow(root.get());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+      if (Object* root = it->get()) DestroyNow(root);
   }
   destroyQueue_.clear();
   startQueue_.clear();
@@ -368,7 +368,11 @@ void World::AddRoot(Object* object) {
 }
 
 void World::RemoveRoot(Object* object) {
-  if (object->scene_) std::erase(object->scene_->roots_, object);
+  if (!object->scene_) return;
+  // From the back: whole scenes are torn down last root first, which makes each removal O(1).
+  auto& roots = object->scene_->roots_;
+  auto it = std::find(roots.rbegin(), roots.rend(), object);
+  if (it != roots.rend()) roots.erase(std::next(it).base());
 }
 
 void World::SetSceneRecursive(Object* object, Scene* scene) {
