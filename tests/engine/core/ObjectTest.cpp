@@ -154,11 +154,21 @@ struct Ticking : Component {
 struct LeafTicking : Ticking {};
 struct Silent : Component {};
 
-TEST_F(Objects, UpdateReachesHooksOverriddenInAnIntermediateClass) {
+class PrivateTicking : public Component {
+ public:
+  int ticks = 0;
+
+ private:
+  void LateUpdate() override { ++ticks; }
+};
+
+TEST_F(Objects, UpdateReachesHooksOverriddenInAnIntermediateClassOrPrivately) {
   LeafTicking* leaf = Object::Create("leaf")->AddComponent<LeafTicking>();
+  PrivateTicking* hidden = Object::Create("hidden")->AddComponent<PrivateTicking>();
   Object::Create("silent")->AddComponent<Silent>();
   engine.loop().RunFrames(3);
   EXPECT_EQ(leaf->ticks, 3);
+  EXPECT_EQ(hidden->ticks, 3);
 }
 
 }  // namespace
