@@ -392,40 +392,43 @@ bool TrackModelFile::FromText(std::string_view text, std::string_view sourceName
   });
   if (!r.ok()) return false;
 
-  // Apply: settings and ring.
-  manager.minimap = m.minimap;
-  manager._minTrackPrediction = m._minTrackPrediction;
-  manager._maxTrackPrediction = m._maxTrackPrediction;
-  manager._prediction_SpeedRatio = m._prediction_SpeedRatio;
-  manager._trackSlipModifier = m._trackSlipModifier;
-  manager._performanceSpeedThreshold = m._performanceSpeedThreshold;
-  manager._autopop_MinSpeed = m._autopop_MinSpeed;
-  manager._autopop_MaxSpeed = m._autopop_MaxSpeed;
-  manager._autopop_CorneringBias = m._autopop_CorneringBias;
-  manager._autopop_MatchLaneSpeeds = m._autopop_MatchLaneSpeeds;
-  manager._autopop_MaximumInfluences = m._autopop_MaximumInfluences;
-  manager.VisualOptions = m.VisualOptions;
-  manager._visualFlags = m._visualFlags;
-  manager._wallColor = m._wallColor;
-  manager._interfaceSpacing = m._interfaceSpacing;
-  manager._currentInterface = m._currentInterface;
-  manager._castLayer = m._castLayer;
-  manager._showRuntimeSettings = m._showRuntimeSettings;
-  manager._showInterfaceCreationSettings = m._showInterfaceCreationSettings;
-  manager._showInterfaceEditor = m._showInterfaceEditor;
-  manager._showDisplaySettings = m._showDisplaySettings;
-  manager._showRaceLineNodesEditor = m._showRaceLineNodesEditor;
-  manager._showAutoPopulationSettings = m._showAutoPopulationSettings;
-  manager._showRaceSetupSettings = m._showRaceSetupSettings;
-  manager._showEnvironmentSettings = m._showEnvironmentSettings;
-  manager._showTrackSurfaceModifiers = m._showTrackSurfaceModifiers;
-  manager._showMyTools = m._showMyTools;
-  manager.firstInterfaceToChange = m.firstInterfaceToChange;
-  manager.lastInterfaceToChange = m.lastInterfaceToChange;
-  manager.multiplyFactor = m.multiplyFactor;
-  manager._trackInterfaces = std::move(m._trackInterfaces);
+  CopyModel(m, manager);
   features = std::move(f);
   return true;
+}
+
+void TrackModelFile::CopyModel(const RaceTrackManager& from, RaceTrackManager& to) {
+  to.minimap = from.minimap;
+  to._minTrackPrediction = from._minTrackPrediction;
+  to._maxTrackPrediction = from._maxTrackPrediction;
+  to._prediction_SpeedRatio = from._prediction_SpeedRatio;
+  to._trackSlipModifier = from._trackSlipModifier;
+  to._performanceSpeedThreshold = from._performanceSpeedThreshold;
+  to._autopop_MinSpeed = from._autopop_MinSpeed;
+  to._autopop_MaxSpeed = from._autopop_MaxSpeed;
+  to._autopop_CorneringBias = from._autopop_CorneringBias;
+  to._autopop_MatchLaneSpeeds = from._autopop_MatchLaneSpeeds;
+  to._autopop_MaximumInfluences = from._autopop_MaximumInfluences;
+  to.VisualOptions = from.VisualOptions;
+  to._visualFlags = from._visualFlags;
+  to._wallColor = from._wallColor;
+  to._interfaceSpacing = from._interfaceSpacing;
+  to._currentInterface = from._currentInterface;
+  to._castLayer = from._castLayer;
+  to._showRuntimeSettings = from._showRuntimeSettings;
+  to._showInterfaceCreationSettings = from._showInterfaceCreationSettings;
+  to._showInterfaceEditor = from._showInterfaceEditor;
+  to._showDisplaySettings = from._showDisplaySettings;
+  to._showRaceLineNodesEditor = from._showRaceLineNodesEditor;
+  to._showAutoPopulationSettings = from._showAutoPopulationSettings;
+  to._showRaceSetupSettings = from._showRaceSetupSettings;
+  to._showEnvironmentSettings = from._showEnvironmentSettings;
+  to._showTrackSurfaceModifiers = from._showTrackSurfaceModifiers;
+  to._showMyTools = from._showMyTools;
+  to.firstInterfaceToChange = from.firstInterfaceToChange;
+  to.lastInterfaceToChange = from.lastInterfaceToChange;
+  to.multiplyFactor = from.multiplyFactor;
+  to._trackInterfaces = from._trackInterfaces;
 }
 
 bool TrackModelFile::Save(const RaceTrackManager& manager, const TrackModelFeatures& features,

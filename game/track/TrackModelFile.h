@@ -24,6 +24,9 @@ class TrackModelFile {
   static bool FromText(std::string_view text, std::string_view sourceName, RaceTrackManager& manager,
                        TrackModelFeatures& features);
 
+  // Every stored value of one model into another (made track model objects copy a loaded model).
+  static void CopyModel(const RaceTrackManager& from, RaceTrackManager& to);
+
   static bool Save(const RaceTrackManager& manager, const TrackModelFeatures& features,
                    const std::filesystem::path& path);
   static bool Load(const std::filesystem::path& path, RaceTrackManager& manager, TrackModelFeatures& features);
