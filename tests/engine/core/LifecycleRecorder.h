@@ -42,8 +42,7 @@ class Recorder : public Component {
   }
 };
 
-// Awake runs inside AddComponent, so the journal must be known before: AddRecorder sets it through a
-// build batch-free path by constructing with the values.
+// Awake runs inside AddComponent, so the journal and label are given to the constructor.
 class JournalRecorder : public Recorder {
  public:
   JournalRecorder(Journal* j, std::string l) {

@@ -278,7 +278,6 @@ TEST_F(Lifecycle, AwakeThatDeactivatesItsObjectGetsNoOnEnable) {
       gameObject()->SetActive(false);
     }
   };
-  // The journal is set through a subclass-free path: Awake logs only when a journal is known.
   auto* shy = o->AddComponent<Shy>();
   EXPECT_FALSE(o->activeSelf());
   EXPECT_FALSE(shy->isActiveAndEnabled());
