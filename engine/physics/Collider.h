@@ -5,7 +5,9 @@
 // with that body; without one it is static and follows its own transform when game code moves it.
 // Solid colliders of one body form one rigid shape; colliders of the same body never touch each other.
 // Trigger colliders sense other colliders (enter / stay each step / exit, after each fixed step) and push
-// nothing. Callbacks need a body on at least one side. The component's enabled flag and its object's
+// nothing. Callbacks need a body on at least one side; a step reports what touched in the poses it began
+// with. Trigger callbacks go to the components of the collider's object and, when the collider rides a
+// body on another object, to that object's components too. The component's enabled flag and its object's
 // active state put it into and out of the world; leaving the world ends its trigger contacts with an exit.
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -33,7 +35,8 @@ class Collider : public Component {
   // The body this collider moves with (nullptr when static or not in the world).
   Rigidbody* attachedRigidbody() const;
 
-  // The point of the collider nearest to `position` (world); `position` itself when it is inside.
+  // The point of the collider nearest to `position` (world); `position` itself when it is inside (a
+  // mesh has no inside: the nearest point of its surface).
   virtual Vector3 ClosestPoint(const Vector3& position) const = 0;
 
   void OnEnable() override;

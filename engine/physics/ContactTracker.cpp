@@ -28,7 +28,6 @@ std::vector<Ref<Component>> Receivers(Collider* collider) {
 }  // namespace
 
 void ContactTracker::BeginStep() {
-  ++step_;
   current_.clear();
   order_.clear();
 }

@@ -36,6 +36,8 @@ class ContactTracker {
   void Clear();
 
   int touchingTriggerPairs() const { return static_cast<int>(triggerPairs_.size()); }
+  // The two solid colliders were touching at the last delivery.
+  bool WereTouching(Collider* a, Collider* b) const { return collisionPairs_.count(MakeKey(a, b)) > 0; }
 
  private:
   struct Key {
@@ -61,7 +63,6 @@ class ContactTracker {
   std::vector<Key> triggerOrder_;
   // Solid pairs touching as of the last delivery.
   std::unordered_map<Key, char, KeyHash> collisionPairs_;
-  std::uint64_t step_ = 0;
 };
 
 }  // namespace engine

@@ -18,8 +18,10 @@
 namespace engine {
 namespace {
 
-// Contacts count as touching from this separation down (a resting contact sits a hair apart).
+// Contacts count as touching from this separation down (a resting contact sits a hair apart); a pair
+// already touching keeps touching up to the release distance, so a scraping contact does not flicker.
 constexpr btScalar kSolidTouchDistance = 0.01f;
+constexpr btScalar kSolidReleaseDistance = 0.02f;
 constexpr btScalar kTriggerTouchDistance = 0.0f;
 // Casts with no length limit still need an end point.
 constexpr float kLongestCast = 100000.0f;
@@ -491,7 +493,9 @@ struct PhysicsWorld::Impl {
         Collider* b = ColliderAt(simB, pt.m_index1);
         if (!a || !b || !PairAllowed(a, b)) continue;
         const bool trigger = a->isTrigger() || b->isTrigger();
-        if (pt.getDistance() > (trigger ? kTriggerTouchDistance : kSolidTouchDistance)) continue;
+        const btScalar reach = trigger ? kTriggerTouchDistance
+                                       : (contacts.WereTouching(a, b) ? kSolidReleaseDistance : kSolidTouchDistance);
+        if (pt.getDistance() > reach) continue;
         ContactTracker::Touch& touch = contacts.Report(a, b, trigger);
         if (trigger) continue;
         // Seen from whichever collider the tracker keeps as `a`.

@@ -1,3 +1,4 @@
+#include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
@@ -117,8 +118,11 @@ TEST(MeshCollider, RefusesBrokenMeshesAndKeepsThePreviousOne) {
   PhysicsScene scene;
   Object* road = PhysicsScene::Road(5.0f);
   auto* mesh = road->GetComponent<MeshCollider>();
+  LogCapture log;
   EXPECT_FALSE(mesh->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7}));
   EXPECT_FALSE(mesh->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1}));
+  EXPECT_TRUE(log.Contains("MeshCollider: index 7 outside the 3 vertices"));
+  EXPECT_TRUE(log.Contains("MeshCollider: 2 indices do not make whole triangles"));
   EXPECT_TRUE(Physics::Raycast({4, 5, 4}, Vector3::down)) << "the earlier road still stands";
 }
 
