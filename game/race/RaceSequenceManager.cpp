@@ -1,5 +1,6 @@
 #include "game/race/RaceSequenceManager.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -9,6 +10,8 @@
 #include "engine/services/Platform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/VehiclePhysics.h"
+#include "engine/vehicle/VehicleSceneManager.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/frontend/FaderManager.h"
@@ -157,7 +160,10 @@ void RaceSequenceManager::ResetCountdown() {
 void RaceSequenceManager::ResetEndTimer() { endTimer = kResultsLength; }
 void RaceSequenceManager::ResetRaceTimer() { raceTimer = 0; }
 
-RacingHudDisplay* RaceSequenceManager::Hud() { return Object::FindObjectOfType<RacingHudDisplay>(); }
+RacingHudDisplay* RaceSequenceManager::Hud() {
+  Object* canvas = VehicleSceneManager::Instance().activePlayerCanvas();
+  return canvas ? canvas->GetComponent<RacingHudDisplay>() : nullptr;
+}
 
 // ---- Time gaps ----
 
@@ -229,21 +235,21 @@ void RaceSequenceManager::DisplayTimeGap() {
 // ---- Cars, pause and the way out ----
 
 void RaceSequenceManager::ActivateAllCars(bool activate) {
-  if (RaceEnvironment* environment = RaceEnvironment::Current()) environment->SetAllCarsControllable(activate);
+  for (VehiclePhysics* car : Object::FindObjectsOfType<VehiclePhysics>()) car->canBeControlled = activate;
 }
 
 void RaceSequenceManager::PauseGame() {
   Time::SetTimeScale(0);
   if (RacingHudDisplay* hud = Hud()) SetShown(hud->pausePanel.get(), true);
   if (FaderManager::instance) FaderManager::instance->DimBack(0.5f);
-  if (RaceEnvironment* environment = RaceEnvironment::Current()) environment->SetAudioListenerPaused(true);
+  AudioListener::SetPause(true);
 }
 
 void RaceSequenceManager::ResumeGame() {
   Time::SetTimeScale(1);
   if (RacingHudDisplay* hud = Hud()) SetShown(hud->pausePanel.get(), false);
   if (FaderManager::instance) FaderManager::instance->StopDimBack();
-  if (RaceEnvironment* environment = RaceEnvironment::Current()) environment->SetAudioListenerPaused(false);
+  AudioListener::SetPause(false);
 }
 
 void RaceSequenceManager::TogglePause() {
@@ -271,7 +277,11 @@ void RaceSequenceManager::ReloadRace() {
       Log::Error("No selected challenge to relaunch; the race goes on");
     }
   } else {
-    if (RaceEnvironment* environment = RaceEnvironment::Current()) environment->DestroyAllCars();
+    // Held by Ref: a car below another car goes with it.
+    std::vector<Ref<Object>> cars;
+    for (VehiclePhysics* car : Object::FindObjectsOfType<VehiclePhysics>(true)) cars.emplace_back(car->gameObject());
+    for (const Ref<Object>& car : cars)
+      if (car) Object::DestroyImmediate(car.get());
     current(RaceSequence::LOAD);
     if (garage) garage->AddPlayerSpawn(*this);
     if (RacingHudDisplay* hud = Hud()) hud->SetChallengeSpecificHUD();

@@ -89,7 +89,7 @@ class RaceSequenceManager : public Component {
   void AnalyticsStartRace();
   void AnalyticsEndRace();
 
-  // The active racing HUD, or none.
+  // The active racing HUD (the vehicle package's player canvas), or none.
   static RacingHudDisplay* Hud();
 
   void Awake() override;

@@ -2,6 +2,7 @@
 
 #include "engine/localization/Localization.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleSceneManager.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/race/RaceGarage.h"
 #include "game/race/RaceProgress.h"
@@ -31,6 +32,8 @@ void SetBestOrObjective(TopLeftBlockLine* line, const ChallengeDefinition& chall
 }
 
 }  // namespace
+
+void RacingHudDisplay::OnEnable() { VehicleSceneManager::Instance().RegisterPlayerCanvas(gameObject()); }
 
 void RacingHudDisplay::SetChallengeSpecificHUD() {
   RaceGarage* garage = RaceGarage::Current();

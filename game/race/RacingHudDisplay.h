@@ -34,6 +34,9 @@ class RacingHudDisplay : public Component {
   // Lays the information lines out for the selected challenge: titles, first values, which line
   // carries the race clock and which one is the gap line. A TEST_DRIVE keeps the lines as they are.
   void SetChallengeSpecificHUD();
+
+  // The player's HUD: the vehicle package knows it as the active player canvas.
+  void OnEnable() override;
 };
 
 }  // namespace game

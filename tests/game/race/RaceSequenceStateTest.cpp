@@ -96,16 +96,20 @@ TEST_F(RaceStates, EntriesSetWithTheSceneRunBeforeTheManagersOwnAndOthersAfter) 
 }
 
 TEST_F(RaceStates, CountdownLastsItsLengthAndResultsTwentySecondsBeforeTheGarage) {
+  VehiclePhysics* player = world.MakeCar("Player");
+  VehiclePhysics* opponent = world.MakeCar("Opponent");
   RaceSequenceManager* sequence = world.MakeSequence();
-  EXPECT_EQ(world.environment.carsControllable, false);  // deactivated at creation
+  EXPECT_FALSE(player->canBeControlled);  // deactivated at creation
+  EXPECT_FALSE(opponent->canBeControlled);
   sequence->current(RaceSequence::COUNTDOWN);
   EXPECT_FLOAT_EQ(sequence->countdownTimer, 5.0f);
   world.Frames(39);  // 4.875 s
   EXPECT_EQ(sequence->current(), RaceSequence::COUNTDOWN);
-  EXPECT_EQ(world.environment.carsControllable, false);
+  EXPECT_FALSE(player->canBeControlled);
   world.Frames(1);  // 5 s
   ASSERT_EQ(sequence->current(), RaceSequence::DRIVE);
-  EXPECT_EQ(world.environment.carsControllable, true);
+  EXPECT_TRUE(player->canBeControlled);
+  EXPECT_TRUE(opponent->canBeControlled);
   EXPECT_FLOAT_EQ(sequence->raceTimer, 0.0f);
   world.Frames(80);
   EXPECT_FLOAT_EQ(sequence->raceTimer, 10.0f);
@@ -127,11 +131,11 @@ TEST_F(RaceStates, CountdownEntryResetsTimersShowsTheTitleAndSetsTraffic) {
   garage.challenge.hasTraffic = true;
   sequence->timeBeforeEventStart = 3;
   sequence->opponentTimer = 12;
-  world.environment.carsControllable = true;
+  VehiclePhysics* car = world.MakeCar("Player");
   sequence->current(RaceSequence::COUNTDOWN);
   EXPECT_FLOAT_EQ(sequence->countdownTimer, 3.0f);
   EXPECT_FLOAT_EQ(sequence->opponentTimer, 0.0f);
-  EXPECT_EQ(world.environment.carsControllable, false);
+  EXPECT_FALSE(car->canBeControlled);
   EXPECT_EQ(world.environment.traffic, true);
   EXPECT_TRUE(hud->ChallengeText->gameObject()->activeSelf());
   EXPECT_EQ(hud->ChallengeText->text, L("Challenge.Title"));
@@ -161,14 +165,14 @@ TEST_F(RaceStates, PauseFreezesTheCountdownTheRaceClockAndTheResultsClock) {
     sequence->PauseGame();
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(hud->pausePanel->activeSelf());
-    EXPECT_EQ(world.environment.audioPaused, true);
+    EXPECT_TRUE(AudioListener::pause());
     world.Frames(200);
     EXPECT_EQ(sequence->*clock.timer, before);
     EXPECT_EQ(sequence->current(), clock.state);
     sequence->ResumeGame();
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(hud->pausePanel->activeSelf());
-    EXPECT_EQ(world.environment.audioPaused, false);
+    EXPECT_FALSE(AudioListener::pause());
     world.Frames(1);
     EXPECT_NE(sequence->*clock.timer, before);
   }
@@ -181,12 +185,13 @@ TEST_F(RaceStates, TogglePauseFlipsTheTimeScaleAndLeavesTheAudioAlone) {
   sequence->TogglePause();
   EXPECT_EQ(Time::timeScale(), 0.0f);
   EXPECT_TRUE(hud->pausePanel->activeSelf());
+  EXPECT_FALSE(AudioListener::pause());
   world.Frames(8);
   EXPECT_EQ(sequence->raceTimer, 0.0f);
   sequence->TogglePause();
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_FALSE(hud->pausePanel->activeSelf());
-  EXPECT_FALSE(world.environment.audioPaused.has_value());
+  EXPECT_FALSE(AudioListener::pause());
   world.Frames(8);
   EXPECT_FLOAT_EQ(sequence->raceTimer, 1.0f);
 }
@@ -197,6 +202,9 @@ TEST_F(RaceStates, InPlaceRestartDestroysTheCarsAndRunsTheRaceFromLoadAgain) {
   RaceSequenceManager* sequence = world.MakeSequence();
   HookRaceLaunch(sequence);
   sequence->onLoadEvent.Add([this] { journal.push_back("ghost removal"); });
+  Ref<Object> player = world.MakeCar("Player")->gameObject();
+  Ref<Object> opponent = world.MakeCar("Opponent")->gameObject();
+  opponent->SetActive(false);  // e.g. a car waiting off the track
   sequence->GoToNext();
   sequence->current(RaceSequence::DRIVE);
   world.Frames(16);
@@ -205,7 +213,8 @@ TEST_F(RaceStates, InPlaceRestartDestroysTheCarsAndRunsTheRaceFromLoadAgain) {
   journal.clear();
 
   sequence->ReloadRace();
-  EXPECT_EQ(world.environment.carDestructions, 1);
+  EXPECT_FALSE(player);  // destroyed at once, before the race runs again
+  EXPECT_FALSE(opponent);
   EXPECT_EQ(garage.spawnHooks, 1);
   EXPECT_EQ(journal, (Journal{"ghost removal", "track change", "player spawn"}));
   EXPECT_EQ(sequence->current(), RaceSequence::COUNTDOWN);
@@ -225,12 +234,14 @@ TEST_F(RaceStates, RestartOnAStreamedRoadRelaunchesThroughTheLoadingScreen) {
   ASSERT_EQ(SceneManager::sceneCount(), 2);
   garage.challenge.sceneName = "Coast_Road_new";
   RaceSequenceManager* sequence = world.MakeSequence();
+  Ref<Object> player = world.MakeCar("Player")->gameObject();
   sequence->current(RaceSequence::DRIVE);
   sequence->PauseGame();
 
   sequence->ReloadRace();
   EXPECT_EQ(garage.relaunches, (std::vector<std::string>{"Coast_Road_new"}));
-  EXPECT_EQ(world.environment.carDestructions, 0);
+  EXPECT_TRUE(player);
+  EXPECT_FALSE(AudioListener::pause());
   EXPECT_EQ(garage.spawnHooks, 0);
   EXPECT_EQ(sequence->current(), RaceSequence::DRIVE);
   EXPECT_EQ(Time::timeScale(), 1.0f);

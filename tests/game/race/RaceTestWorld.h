@@ -2,8 +2,10 @@
 // A race scene for tests: a fresh engine stepping whole frames of 1/8 s, a racing HUD with every
 // widget the race sequence writes, and the race's collaborators played by the test: the garage
 // (selection, ways out), the player data (completion, best scores, recorded results, control mode)
-// and the scene pieces not built yet (cars, audio, quality level, traffic). Analytics go through the
-// real platform services into a memory sink.
+// and the scene pieces not built yet (quality level, traffic). Cars, the audio listener and the
+// analytics (into a memory sink) are the real engine's.
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -13,6 +15,7 @@
 #include "engine/services/Platform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/VehiclePhysics.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerDataAccess.h"
@@ -99,18 +102,12 @@ class TestEnvironment : public RaceEnvironment {
   TestEnvironment() { RaceEnvironment::SetCurrent(this); }
   ~TestEnvironment() override { RaceEnvironment::SetCurrent(nullptr); }
 
-  void SetAllCarsControllable(bool controllable) override { carsControllable = controllable; }
-  void DestroyAllCars() override { ++carDestructions; }
-  void SetAudioListenerPaused(bool paused) override { audioPaused = paused; }
   int32_t QualityLevel() const override { return quality; }
   bool SetTrafficEnabled(bool enabled) override {
     traffic = enabled;
     return true;
   }
 
-  std::optional<bool> carsControllable;
-  int carDestructions = 0;
-  std::optional<bool> audioPaused;
   int32_t quality = 3;
   std::optional<bool> traffic;
 };
@@ -216,6 +213,7 @@ class RaceTestWorld {
   RaceTestWorld() : platform(OfflineIn(folder.Path())), engine(GameLoopSettings{kFrame, false}) {
     Log::SetConsole(false);
     Time::SetFixedDeltaTime(1000.0f);  // no fixed steps: nothing here simulates physics
+    AudioSystem::Install(engine, AudioOutput::Silent);
     platform.analytics().AddSink(analytics);
     LoadRaceTexts();
     garage.car.ID = "ALDA";
@@ -227,6 +225,8 @@ class RaceTestWorld {
 
   // Runs frames of 1/8 s (scaled by the time scale).
   void Frames(int n) { engine.loop().RunFrames(n); }
+
+  VehiclePhysics* MakeCar(const std::string& name) { return Object::Create(name)->AddComponent<VehiclePhysics>(); }
 
   RaceSequenceManager* MakeSequence() {
     Object* object = Object::Create("RaceSequence");
