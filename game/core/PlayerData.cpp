@@ -61,7 +61,8 @@ void PlayerData::OnDestroy() {
   if (instance != this) return;
   instance = nullptr;
   if (PlayerDataAccess::Current() == this) PlayerDataAccess::SetCurrent(nullptr);
-  if (platform_ != nullptr) {
+  // The platform normally outlives the store; when it went first there is nothing to unhook.
+  if (platform_ != nullptr && engine::Platform::Current() == platform_) {
     platform_->cloud().initialized.Remove(cloudSubscription_);
     platform_->remoteSettings().updated.Remove(remoteSubscription_);
   }

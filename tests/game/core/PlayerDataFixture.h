@@ -17,6 +17,8 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +76,7 @@ class PlayerDataFixture : public ::testing::Test {
     playerData->links.playerVictory = [this] { return playerVictory; };
     playerData->links.alwaysCreateGhost = [this] { return alwaysCreateGhost; };
     playerData->links.setMobileControllerType = [this](int32_t type) { mobileControllerType = type; };
+    playerData->links.setControllerType = [this](VehicleControllerType type) { controllerType = type; };
     object->SetActive(true);
     return playerData;
   }
@@ -122,6 +125,7 @@ class PlayerDataFixture : public ::testing::Test {
   bool playerVictory = false;
   bool alwaysCreateGhost = false;
   int32_t mobileControllerType = -1;
+  std::optional<VehicleControllerType> controllerType;
   std::vector<std::pair<std::string, int32_t>> grants;
 
  private:

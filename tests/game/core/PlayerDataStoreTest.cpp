@@ -103,6 +103,7 @@ TEST_F(PlayerDataStoreTest, TuningValuesAndControlModeTakeTheirDefaultsUntilStor
   EXPECT_EQ(playerData->minSteerAngleForGasDim, 10.0f);
   EXPECT_EQ(playerData->gasCoeffAtMaxSteerAngle, 0.5f);
   EXPECT_EQ(mobileControllerType, 2);
+  EXPECT_EQ(controllerType, VehicleControllerType::Mobile);
 
   playerData->SetControlMode(3);
   EXPECT_EQ(mobileControllerType, 3);
