@@ -6,6 +6,8 @@
 #include "engine/math/Mathf.h"
 #include "game/track/GI_Math.h"
 
+#include <cmath>
+
 namespace game {
 
 namespace {
@@ -16,7 +18,13 @@ bool OnTrueSide(const Vector3& normal, const Vector3& point, const Vector3& p) {
   return Vector3::Dot(normal, p) + -Vector3::Dot(normal, point) > 0.0f;
 }
 
-Vector3 Horizontal(const Vector3& v) { return Vector3(v.x, 0.0f, v.z).normalized(); }
+// The maths types' length and normalisation (zero below 1e-5), inlined: these queries run every step.
+inline float Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+inline Vector3 Unit(const Vector3& v) {
+  const float length = Length(v);
+  return length > 0.00001f ? v / length : Vector3::zero;
+}
+inline Vector3 Horizontal(const Vector3& v) { return Unit(Vector3(v.x, 0.0f, v.z)); }
 
 Plane WallPlane(const Vector3& normal, const Vector3& wallNode) {
   Plane plane;
@@ -55,15 +63,15 @@ int RaceTrackManager::GetInterface(const Vector3& pos) const {
     // The two vertical end planes first: they reject almost every section at once.
     if (!OnTrueSide(Horizontal(a.look()), a.position(), pos)) continue;
     if (OnTrueSide(Horizontal(b.look()), b.position(), pos)) continue;
-    Vector3 leftNormal = Vector3::Cross(Vector3::up, b.leftWallNode() - a.leftWallNode()).normalized();
+    Vector3 leftNormal = Unit(Vector3::Cross(Vector3::up, b.leftWallNode() - a.leftWallNode()));
     if (!OnTrueSide(leftNormal, a.leftWallNode(), pos)) continue;
-    Vector3 rightNormal = Vector3::Cross(b.rightWallNode() - a.rightWallNode(), Vector3::up).normalized();
+    Vector3 rightNormal = Unit(Vector3::Cross(b.rightWallNode() - a.rightWallNode(), Vector3::up));
     if (!OnTrueSide(rightNormal, a.rightWallNode(), pos)) continue;
     Vector3 d = b.position() - a.position();
     Vector3 mid = a.position() + d * 0.5f;
-    Vector3 ceilingNormal = Vector3::Cross(Vector3::Cross(d, Vector3::up), d).normalized();
+    Vector3 ceilingNormal = Unit(Vector3::Cross(Vector3::Cross(d, Vector3::up), d));
     if (OnTrueSide(ceilingNormal, mid + Vector3::up * 3.0f, pos)) continue;
-    Vector3 floorNormal = Vector3::Cross(d, Vector3::Cross(d, Vector3::up)).normalized();
+    Vector3 floorNormal = Unit(Vector3::Cross(d, Vector3::Cross(d, Vector3::up)));
     if (OnTrueSide(floorNormal, mid - Vector3::up * 1.0f, pos)) continue;
     return i;
   }
@@ -158,9 +166,9 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
   };
 
   // The car projected onto both lane lines of its own section.
-  Vector3 nR = (node(cur, R) - node(other, R)).normalized();
+  Vector3 nR = Unit(node(cur, R) - node(other, R));
   Vector3 startR = node(other, R) + nR * Vector3::Dot(nR, pos - node(other, R));
-  Vector3 nP = (node(cur, P) - node(other, P)).normalized();
+  Vector3 nP = Unit(node(cur, P) - node(other, P));
   Vector3 startP = node(other, P) + nP * Vector3::Dot(nP, pos - node(other, P));
   // Lane P ending at the car's own target interface: the car stays on it whatever the progress.
   const int kCur = cur->GetMatchingRaceLineNodeIndex(P);
@@ -178,10 +186,10 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
   float remainingAtLapStart = remaining;
 
   for (;;) {
-    float m = (node(cur, R) - startR).magnitude();
+    float m = Length(node(cur, R) - startR);
     if (!found && m >= look) {
-      Vector3 pieceP = (node(cur, P) - node(other, P)).normalized();
-      Vector3 pieceR = (node(cur, R) - node(other, R)).normalized();
+      Vector3 pieceP = Unit(node(cur, P) - node(other, P));
+      Vector3 pieceR = Unit(node(cur, R) - node(other, R));
       if (kCur < kOther) {
         result = startP + pieceP * look;
       } else {

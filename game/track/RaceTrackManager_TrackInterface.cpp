@@ -10,26 +10,6 @@ RaceTrackManager_TrackInterface::RaceTrackManager_TrackInterface(const Vector3& 
   GI_Math::LocalAxisFromQuaternion(rot, _right, _up, _look);
 }
 
-const RaceTrackManager_RaceLineNode* RaceTrackManager_TrackInterface::GetRaceLineNode(int index) const {
-  if (index < 0 || index >= _raceLineNodeCount) return nullptr;
-  return &_raceLineNodes[index];
-}
-
-RaceTrackManager_RaceLineNode* RaceTrackManager_TrackInterface::GetRaceLineNode(int index) {
-  if (index < 0 || index >= _raceLineNodeCount) return nullptr;
-  return &_raceLineNodes[index];
-}
-
-const RaceTrackManager_RaceLineNode* RaceTrackManager_TrackInterface::GetMatchingRaceLineNode(int index) const {
-  if (_raceLineNodeCount == 0) return nullptr;
-  return &_raceLineNodes[GetMatchingRaceLineNodeIndex(index)];
-}
-
-RaceTrackManager_RaceLineNode* RaceTrackManager_TrackInterface::GetMatchingRaceLineNode(int index) {
-  if (_raceLineNodeCount == 0) return nullptr;
-  return &_raceLineNodes[GetMatchingRaceLineNodeIndex(index)];
-}
-
 void RaceTrackManager_TrackInterface::SetPosition(const Vector3& pos, std::uint32_t /*castmask*/) {
   _position = pos;
   CalculateWallNodes();

@@ -36,12 +36,20 @@ class RaceTrackManager_TrackInterface {
   float GetTrackDistance() const { return _trackDistance; }
 
   // Node `index`, or nullptr outside 0 .. count - 1.
-  const RaceTrackManager_RaceLineNode* GetRaceLineNode(int index) const;
-  RaceTrackManager_RaceLineNode* GetRaceLineNode(int index);
+  const RaceTrackManager_RaceLineNode* GetRaceLineNode(int index) const {
+    return index < 0 || index >= _raceLineNodeCount ? nullptr : &_raceLineNodes[index];
+  }
+  RaceTrackManager_RaceLineNode* GetRaceLineNode(int index) {
+    return index < 0 || index >= _raceLineNodeCount ? nullptr : &_raceLineNodes[index];
+  }
   // The lane that lane `index` continues as on this cross-section: index itself, or the last node when
   // this cross-section has fewer lanes. index must not be negative; nullptr only when there is no node.
-  const RaceTrackManager_RaceLineNode* GetMatchingRaceLineNode(int index) const;
-  RaceTrackManager_RaceLineNode* GetMatchingRaceLineNode(int index);
+  const RaceTrackManager_RaceLineNode* GetMatchingRaceLineNode(int index) const {
+    return _raceLineNodeCount == 0 ? nullptr : &_raceLineNodes[GetMatchingRaceLineNodeIndex(index)];
+  }
+  RaceTrackManager_RaceLineNode* GetMatchingRaceLineNode(int index) {
+    return _raceLineNodeCount == 0 ? nullptr : &_raceLineNodes[GetMatchingRaceLineNodeIndex(index)];
+  }
   int GetMatchingRaceLineNodeIndex(int index) const { return index < _raceLineNodeCount ? index : _raceLineNodeCount - 1; }
 
   // Editing operations.

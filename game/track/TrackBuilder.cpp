@@ -21,14 +21,15 @@ double SegmentLength(const TrackLayoutSegment& s) {
   return s.kind == TrackLayoutSegment::Kind::Straight ? s.length : s.radius * std::fabs(s.angle) * kPi / 180.0;
 }
 
-// Where the segment ends relative to where it starts, heading h0 at its start.
-Direction Displacement(const TrackLayoutSegment& s, double h0, double length) {
-  if (s.kind == TrackLayoutSegment::Kind::Straight) {
+// Where a straight of this length, or an arc turning `angle` degrees on this radius, ends relative to
+// where it starts with heading h0.
+Direction Displacement(TrackLayoutSegment::Kind kind, double angle, double radius, double h0, double length) {
+  if (kind == TrackLayoutSegment::Kind::Straight) {
     Direction d = Heading(h0);
     return {d.x * length, d.z * length};
   }
-  double chord = 2.0 * s.radius * std::sin(std::fabs(s.angle) * kPi / 360.0);
-  Direction d = Heading(h0 + s.angle * 0.5);
+  double chord = 2.0 * radius * std::sin(std::fabs(angle) * kPi / 360.0);
+  Direction d = Heading(h0 + angle * 0.5);
   return {d.x * chord, d.z * chord};
 }
 
@@ -78,7 +79,7 @@ std::optional<Resolved> Resolve(const TrackLayout& layout) {
   if (fits.size() == 2) {
     double ex = 0.0, ez = 0.0;
     for (size_t i = 0; i < segments.size(); ++i) {
-      Direction d = Displacement(segments[i], headings[i], r.lengths[i]);
+      Direction d = Displacement(segments[i].kind, segments[i].angle, segments[i].radius, headings[i], r.lengths[i]);
       ex += d.x;
       ez += d.z;
     }
@@ -155,9 +156,7 @@ std::optional<TrackCentreLine> TrackLayoutStations(const TrackLayout& layout) {
     for (int k = 1; k <= steps; ++k) {
       double u = static_cast<double>(k) / steps;
       double turned = seg.kind == TrackLayoutSegment::Kind::Bend ? seg.angle * u : 0.0;
-      TrackLayoutSegment piece = seg;
-      piece.angle = turned;
-      Direction d = Displacement(piece, h0, length * u);
+      Direction d = Displacement(seg.kind, turned, seg.radius, h0, length * u);
       x = x0 + d.x;
       z = z0 + d.z;
       heading = h0 + turned;
