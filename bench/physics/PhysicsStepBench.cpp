@@ -1,13 +1,16 @@
-// Cost of one fixed step per car: cars lapping a 2 km ring road (a triangle mesh 12 m wide, cut every
-// metre) with 1, 2 and 6 cars, next to the same world without cars and an empty world, all in one run.
+// Cost of one fixed step per car: a pack of cars lapping a 2 km ring road (a triangle mesh 12 m wide, cut
+// every metre) with 1, 2 and 6 cars, next to the same world without cars and an empty world, all in one
+// run; then the same with each car's perception trigger volumes.
 // The per-car figure is (step with cars - step of the road alone) / cars.
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/vehicle/TestRoad.h"
 #include "engine/vehicle/VehiclePhysics.h"
 
@@ -57,16 +60,43 @@ void BuildRing() {
   road->AddComponent<MeshCollider>()->SetMesh(std::move(vertices), std::move(indices));
 }
 
-// Cars a quarter-lap apart, heading anticlockwise seen from above (along +angle).
+// A pack of cars 30 m apart, heading along increasing angle round the ring.
 std::vector<VehiclePhysics*> SpawnCars(int count) {
   std::vector<VehiclePhysics*> cars;
   for (int i = 0; i < count; ++i) {
-    const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(count);
+    const float a = 30.0f / kRadius * static_cast<float>(i);
     const Vector3 position(kRadius * std::cos(a), 0.0f, kRadius * std::sin(a));
     const Vector3 tangent(-std::sin(a), 0.0f, std::cos(a));
     cars.push_back(TestRoad::SpawnCar(VehicleTuning::FromPerformance(0), position, Quaternion::LookRotation(tangent)));
   }
   return cars;
+}
+
+// What a racing car carries for its AI's perception: a long box ahead and a 200 m sphere, both
+// trigger volumes on "Car Trigger", with a component that hears every stay.
+struct StayCounter : Component {
+  long stays = 0;
+  void OnTriggerStay(Collider*) override { ++stays; }
+};
+
+std::vector<StayCounter*> g_counters;
+
+void AddSensors(VehiclePhysics* car) {
+  Object* front = Object::Create("Front Trigger");
+  front->SetLayer(Layers::CarTrigger);
+  front->transform()->SetParent(car->transform(), false);
+  auto* box = front->AddComponent<BoxCollider>();
+  box->SetIsTrigger(true);
+  box->SetCenter({0, 1, 17.4f});
+  box->SetSize({2.34f, 10.37f, 30});
+  g_counters.push_back(front->AddComponent<StayCounter>());
+  Object* sphere = Object::Create("Sphere Trigger");
+  sphere->SetLayer(Layers::CarTrigger);
+  sphere->transform()->SetParent(car->transform(), false);
+  auto* ball = sphere->AddComponent<SphereCollider>();
+  ball->SetIsTrigger(true);
+  ball->SetRadius(200);
+  g_counters.push_back(sphere->AddComponent<StayCounter>());
 }
 
 // Follows the ring at about 100 km/h.
@@ -106,7 +136,7 @@ void BM_RoadOnlyStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadOnlyStep);
 
-void BM_CarsOnRoadStep(benchmark::State& state) {
+void CarsOnRoad(benchmark::State& state, bool sensors) {
   const int count = static_cast<int>(state.range(0));
   double roadOnly = 0.0;
   {
@@ -118,6 +148,9 @@ void BM_CarsOnRoadStep(benchmark::State& state) {
   auto engine = MakeEngine();
   BuildRing();
   const std::vector<VehiclePhysics*> cars = SpawnCars(count);
+  g_counters.clear();
+  if (sensors)
+    for (VehiclePhysics* car : cars) AddSensors(car);
   SecondsPerStep(*engine, cars, 250);  // up to speed and settled
   double total = 0.0;
   long steps = 0;
@@ -134,8 +167,18 @@ void BM_CarsOnRoadStep(benchmark::State& state) {
   float slowest = 1e9f;
   for (VehiclePhysics* car : cars) slowest = std::min(slowest, car->speed());
   state.counters["slowest_kmh"] = slowest;  // the cars really drive
+  if (sensors) {
+    long stays = 0;
+    for (StayCounter* counter : g_counters) stays += counter->stays;
+    state.counters["stays_per_step"] = static_cast<double>(stays) / static_cast<double>(std::max(steps, 1L));
+  }
 }
+void BM_CarsOnRoadStep(benchmark::State& state) { CarsOnRoad(state, false); }
 BENCHMARK(BM_CarsOnRoadStep)->Arg(1)->Arg(2)->Arg(6);
+
+// The same with each car's perception volumes.
+void BM_CarsWithSensorsStep(benchmark::State& state) { CarsOnRoad(state, true); }
+BENCHMARK(BM_CarsWithSensorsStep)->Arg(1)->Arg(2)->Arg(6);
 
 }  // namespace
 }  // namespace engine

@@ -109,8 +109,8 @@ struct PhysicsWorld::Impl {
   }
 
   bool LayersMeet(std::uint32_t bitsA, std::uint32_t bitsB) const {
-    for (int i = 0; i < Layers::Count; ++i)
-      if ((bitsA >> i) & 1u && (matrix[i] & bitsB)) return true;
+    for (std::uint32_t bits = bitsA; bits != 0; bits &= bits - 1)
+      if (matrix[__builtin_ctz(bits)] & bitsB) return true;
     return false;
   }
 

@@ -34,6 +34,10 @@ void Rigidbody::OnEnable() {
 void Rigidbody::OnDisable() {
   if (world_) world_->RemoveBody(this);
   world_ = nullptr;
+  // A body switched off and on again (a pooled car) starts still where it is put.
+  state_->body->setLinearVelocity(btVector3(0, 0, 0));
+  state_->body->setAngularVelocity(btVector3(0, 0, 0));
+  state_->body->clearForces();
 }
 
 btRigidBody* Rigidbody::bulletBody() const { return state_->body.get(); }

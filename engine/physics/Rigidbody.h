@@ -5,6 +5,7 @@
 // reset) moves the body there, keeping its velocity. A kinematic body is moved only by game code
 // (transform or MovePosition/MoveRotation) and pushes dynamic bodies without being pushed.
 //
+// Switching the body off (component or object) stops it: it comes back at rest where its transform is.
 // Angular velocities are in radians per second; forces in newtons; masses in kilograms.
 #include "engine/core/Component.h"
 #include "engine/math/Quaternion.h"

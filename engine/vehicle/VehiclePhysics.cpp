@@ -44,7 +44,9 @@ void VehiclePhysics::ApplyTuning(const VehicleTuning& newTuning) {
 }
 
 void VehiclePhysics::OnEnable() {
-  if (dynamics_) dynamics_->Attach(PhysicsWorld::Current());
+  if (!dynamics_) return;
+  dynamics_->gearbox().Reset();
+  dynamics_->Attach(PhysicsWorld::Current());
 }
 
 void VehiclePhysics::OnDisable() {

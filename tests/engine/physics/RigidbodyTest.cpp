@@ -36,6 +36,22 @@ TEST(Rigidbody, TeleportByTransformMovesTheBodyAndKeepsItsVelocity) {
   EXPECT_TRUE(Vector3::ApproxEqual(body->velocity(), {1, 0, 0}, 1e-4f));
 }
 
+TEST(Rigidbody, SwitchedOffAndOnComesBackAtRestWhereItIsPut) {
+  PhysicsScene scene;
+  Object* car = PhysicsScene::Box("Car", {0, 0, 0}, {1, 1, 1});
+  Rigidbody* body = PhysicsScene::Body(car);
+  body->SetVelocity({20, 0, 0});
+  scene.Steps(5);
+  car->SetActive(false);
+  car->transform()->SetPosition({0, 0, 500});
+  scene.Steps(5);
+  EXPECT_EQ(car->transform()->position(), Vector3(0, 0, 500)) << "nothing simulates a switched-off body";
+  car->SetActive(true);
+  scene.Steps(5);
+  EXPECT_TRUE(Vector3::ApproxEqual(car->transform()->position(), {0, 0, 500}, 1e-5f));
+  EXPECT_EQ(body->velocity(), Vector3::zero);
+}
+
 TEST(Rigidbody, KinematicBodyIsMovedOnlyByGameCodeAndPushesOthers) {
   PhysicsScene scene;
   Object* pusher = PhysicsScene::Box("Pusher", {0, 0, 0}, {1, 1, 1});
