@@ -36,6 +36,7 @@ void FaderManager::Awake() {
 }
 
 void FaderManager::Start() {
+  if (instance != this) return;  // a duplicate on its way out
   // Every scene that holds the fader starts black and clears after a second.
   StartRoutine(FadeFromTo(1, 0, 1, 1, true));
 }

@@ -121,6 +121,7 @@ void RaceSequenceManager::Awake() {
 }
 
 void RaceSequenceManager::Update() {
+  if (!claimedInstance_) return;  // a duplicate on its way out
   float dt = Time::deltaTime();
   switch (current_) {
     case RaceSequence::COUNTDOWN:

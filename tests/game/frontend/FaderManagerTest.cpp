@@ -150,6 +150,23 @@ TEST_F(Fader, APausedGameHoldsAFade) {
   EXPECT_GT(front->color.a, held);
 }
 
+TEST_F(Fader, ALaterFaderDestroysItselfWithoutFadingItsLayers) {
+  Object* root = Object::Create("SecondFader");
+  Ref<FaderManager> second = root->AddComponent<FaderManager>();
+  // Its layer lies outside its object, so it outlives the duplicate and shows what it did.
+  Image* itsFront = Object::Create("SecondFront")->AddComponent<Image>();
+  itsFront->gameObject()->SetActive(false);
+  second->fadeImageFront = itsFront;
+  EXPECT_EQ(FaderManager::instance, fader);
+  Frames(1);
+  EXPECT_FALSE(second);
+  EXPECT_FALSE(itsFront->gameObject()->activeSelf());
+  EXPECT_EQ(FaderManager::instance, fader);
+  Object::Destroy(fader->gameObject());
+  Frames(1);
+  EXPECT_EQ(FaderManager::instance, nullptr);
+}
+
 TEST_F(Fader, DimsShowALayerAtAnAlphaUnlessItIsNearlyClear) {
   SettleStartFade();
   fader->DimFront(0.03f);
