@@ -130,6 +130,27 @@ TEST(Trigger, CarTriggerLayerSensesCarBodiesButNotTheRoad) {
   EXPECT_EQ(Count(journal->Take(), "exit Other"), 1);
 }
 
+TEST(Trigger, ReportsWhichPartOfABodyIsInside) {
+  PhysicsScene scene;
+  Object* car = PhysicsScene::Box("Car", {0, 1, 0}, {2, 1, 4});
+  PhysicsScene::Body(car);
+  Object* bumper = PhysicsScene::Box("Bumper", {0, 1, 2.5f}, {2, 0.5f, 1});
+  bumper->transform()->SetParent(car->transform());
+  auto* carJournal = car->AddComponent<ContactJournal>();
+  auto* bumperJournal = bumper->AddComponent<ContactJournal>();
+  // A sphere trigger that reaches the bumper only.
+  Object* zone = Object::Create("Zone");
+  zone->transform()->SetPosition({0, 1, 4.5f});
+  auto* sphere = zone->AddComponent<SphereCollider>();
+  sphere->SetRadius(1.8f);  // down to z 2.7: into the bumper, 0.7 m short of the body
+  sphere->SetIsTrigger(true);
+  auto* zoneJournal = zone->AddComponent<ContactJournal>();
+  scene.Steps(1);
+  EXPECT_EQ(zoneJournal->Take(), (Entries{"enter Bumper", "stay Bumper"}));
+  EXPECT_EQ(bumperJournal->Take(), (Entries{"enter Zone", "stay Zone"}));
+  EXPECT_EQ(carJournal->Take(), (Entries{"enter Zone", "stay Zone"})) << "the body's object hears about its parts";
+}
+
 TEST(Trigger, CollisionMatrixCanBeChanged) {
   PhysicsScene scene;
   Object* zone = PhysicsScene::Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
