@@ -29,11 +29,14 @@
 // Override hooks in the public section: AddComponent<T> sees which hooks T overrides and only enrols the
 // component in those phases (a hook it cannot see, e.g. a private one, is enrolled anyway: still correct,
 // only slower).
+#include "engine/core/ComponentAllocator.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -53,6 +56,14 @@ class Component : public Trackable {
  public:
   Component() = default;
   virtual ~Component();
+
+  // Components of one size sit together in memory (ComponentAllocator.h).
+  static void* operator new(std::size_t size) { return ComponentAllocator::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) { ComponentAllocator::Free(block, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) {
+    ::operator delete(block, size, align);
+  }
 
   Object* gameObject() const { return object_; }
   Transform* transform() const;

@@ -11,8 +11,8 @@ namespace {
 TEST(CallbackList, RunsCallbacksInTheOrderAdded) {
   CallbackList<int> list;
   std::vector<std::string> seen;
-  list.Add([&](int v) { seen.push_back("a" + std::to_string(v)); });
-  list.Add([&](int v) { seen.push_back("b" + std::to_string(v)); });
+  list.Add([&](int v) { seen.push_back(std::string("a") + std::to_string(v)); });
+  list.Add([&](int v) { seen.push_back(std::string("b") + std::to_string(v)); });
   list.Invoke(7);
   EXPECT_EQ(seen, (std::vector<std::string>{"a7", "b7"}));
   EXPECT_EQ(list.Count(), 2);
@@ -112,10 +112,10 @@ TEST(CallbackList, ReentrantInvokeOfTheSameListRunsItFullyInside) {
   CallbackList<int> list;
   std::vector<std::string> seen;
   list.Add([&](int depth) {
-    seen.push_back("a" + std::to_string(depth));
+    seen.push_back(std::string("a") + std::to_string(depth));
     if (depth == 0) list.Invoke(1);
   });
-  list.Add([&](int depth) { seen.push_back("b" + std::to_string(depth)); });
+  list.Add([&](int depth) { seen.push_back(std::string("b") + std::to_string(depth)); });
   list.Invoke(0);
   EXPECT_EQ(seen, (std::vector<std::string>{"a0", "a1", "b1", "b0"}));
 }
@@ -125,14 +125,14 @@ TEST(CallbackList, RemovalInsideANestedInvokeIsSeenByTheOuterOne) {
   std::vector<std::string> seen;
   CallbackId last = 0;
   list.Add([&](int depth) {
-    seen.push_back("a" + std::to_string(depth));
+    seen.push_back(std::string("a") + std::to_string(depth));
     if (depth == 0) list.Invoke(1);
   });
   list.Add([&](int depth) {
-    seen.push_back("b" + std::to_string(depth));
+    seen.push_back(std::string("b") + std::to_string(depth));
     list.Remove(last);
   });
-  last = list.Add([&](int depth) { seen.push_back("c" + std::to_string(depth)); });
+  last = list.Add([&](int depth) { seen.push_back(std::string("c") + std::to_string(depth)); });
   list.Invoke(0);
   EXPECT_EQ(seen, (std::vector<std::string>{"a0", "a1", "b1", "b0"}));
   EXPECT_EQ(list.Count(), 2);
