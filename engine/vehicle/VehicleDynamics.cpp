@@ -109,7 +109,8 @@ void VehicleDynamics::updateAction(btCollisionWorld* /*world*/, btScalar dt) {
     in.speedKmh = speedKmh;
     in.throttle = car_.throttleInput;
     in.brake = car_.brakeInput;
-    in.autoReverse = settings.autoReverse;
+    // Auto-reverse is the player's: an AI car held on its brakes (finished, waiting) must stay put.
+    in.autoReverse = settings.autoReverse && !car_.externallyControlled;
     const Gearbox::Demand demand = gearbox_.Update(in);
     drive = demand.drive;
     brake = demand.brake;

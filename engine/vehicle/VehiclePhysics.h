@@ -34,7 +34,8 @@ class VehiclePhysics : public Component {
   float steerInput = 0.0f;
 
   bool canBeControlled = true;
-  // Driven by code rather than the player's controls (an AI); the controls leave such cars alone.
+  // Driven by code rather than the player's controls (an AI); the controls leave such cars alone, and
+  // auto-reverse does not apply to them (braking at a standstill holds them).
   bool externallyControlled = false;
 
   // Optional wheel models, placed and spun each step: front left, front right, rear left, rear right.

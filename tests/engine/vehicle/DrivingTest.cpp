@@ -149,6 +149,18 @@ TEST(Driving, AutoReverseEngagesDrivesBackAndGivesWayToThrottle) {
   EXPECT_GT(ground.car->speed(), 20.0f);
 }
 
+TEST(Driving, AutoReverseLeavesExternallyControlledCarsOnTheirBrakes) {
+  // An AI car that has finished is held on full brake while the player races on with auto-reverse on.
+  ProvingGround ground(0.0f);
+  VehicleSettings::Instance().autoReverse = true;
+  ground.car->externallyControlled = true;
+  const Vector3 start = ground.car->transform()->position();
+  ground.car->brakeInput = 1.0f;
+  ground.Step(100);
+  EXPECT_EQ(ground.car->gearDirection(), 1);
+  EXPECT_LT(Vector3::Distance(ground.car->transform()->position(), start), 0.05f);
+}
+
 TEST(Driving, WithoutAutoReverseBrakingAtAStandstillHolds) {
   ProvingGround ground(0.0f);
   VehicleSettings::Instance().autoReverse = false;
