@@ -1,0 +1,14 @@
+#pragma once
+// PNG files of pictures. Writes are atomic (the old file or the new one, never a mix); failures are
+// logged with the path and reported by the return value.
+#include "engine/image/Image.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace engine::ImageFile {
+
+bool WritePng(const std::filesystem::path& path, const Image& image);
+std::optional<Image> ReadPng(const std::filesystem::path& path);
+
+}  // namespace engine::ImageFile

@@ -1,0 +1,71 @@
+#include "engine/image/Image.h"
+#include "engine/image/ImageFile.h"
+#include "engine/log/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+const Color32 kRed{255, 0, 0, 255};
+
+TEST(Image, TrianglesCoverThePixelsWhoseCentresTheyHoldWhicheverWayTheyWind) {
+  for (bool clockwise : {true, false}) {
+    Image image(10, 10);
+    Vector2 a(0, 0), b(10, 0), c(0, 10);
+    if (clockwise) image.FillTriangle(a, b, c, kRed);
+    else image.FillTriangle(a, c, b, kRed);
+    EXPECT_EQ(image.GetPixel(1, 1), kRed);
+    EXPECT_EQ(image.GetPixel(8, 0), kRed);
+    EXPECT_EQ(image.GetPixel(8, 8).a, 0);  // beyond the diagonal
+  }
+}
+
+TEST(Image, ShapesReachingBeyondThePictureAreClipped) {
+  Image image(4, 4);
+  image.FillCircle(Vector2(-100, -100), 1000, kRed);
+  image.DrawLine(Vector2(-50, 2), Vector2(50, 2), 1, Color32{0, 255, 0, 255});
+  EXPECT_EQ(image.GetPixel(3, 3), kRed);
+  EXPECT_EQ(image.GetPixel(0, 2), (Color32{0, 255, 0, 255}));
+}
+
+TEST(Image, HalfTransparentPaintBlendsOverWhatIsThere) {
+  Image image(1, 1, Color32{0, 0, 255, 255});
+  image.BlendPixel(0, 0, Color32{255, 0, 0, 128});
+  Color32 p = image.GetPixel(0, 0);
+  EXPECT_NEAR(p.r, 128, 1);
+  EXPECT_NEAR(p.b, 127, 1);
+  EXPECT_EQ(p.a, 255);
+}
+
+TEST(ImageFile, APngReadsBackPixelForPixel) {
+  std::filesystem::path file = std::filesystem::temp_directory_path() / ("image_" + std::to_string(::getpid()) + ".png");
+  Image image(7, 5, Color32{10, 20, 30, 0});
+  image.SetPixel(6, 4, Color32{1, 2, 3, 4});
+  image.DrawLine(Vector2(0, 0), Vector2(7, 5), 2, kRed);
+  ASSERT_TRUE(ImageFile::WritePng(file, image));
+  std::optional<Image> back = ImageFile::ReadPng(file);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width(), 7);
+  EXPECT_EQ(back->height(), 5);
+  EXPECT_EQ(back->pixels(), image.pixels());
+  std::filesystem::remove(file);
+}
+
+TEST(ImageFile, ProblemsAreLoggedAndReported) {
+  LogCapture log;
+  EXPECT_FALSE(ImageFile::WritePng("/tmp/empty.png", Image()));
+  EXPECT_TRUE(log.Contains("/tmp/empty.png: an empty picture is not written"));
+  std::filesystem::path file = std::filesystem::temp_directory_path() / ("notpng_" + std::to_string(::getpid()) + ".png");
+  { FILE* f = fopen(file.c_str(), "w"); fputs("hello", f); fclose(f); }
+  EXPECT_FALSE(ImageFile::ReadPng(file));
+  EXPECT_EQ(log.Lines().size(), 2u);
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace engine
