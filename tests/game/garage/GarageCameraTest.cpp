@@ -1,0 +1,108 @@
+#include "tests/game/garage/GarageFixture.h"
+
+#include "engine/math/Vector3.h"
+#include "game/garage/UnlockableCar.h"
+
+namespace game {
+namespace {
+
+class GarageCameraTest : public GarageFixture {
+ protected:
+  void SetUp() override {
+    LoadGarage();
+    RunFrames(1);  // the roster
+    ui.infoPopupShown = true;  // no first selection: the tests choose
+  }
+  engine::Vector3 CameraAt() const { return cameraObject->transform()->position(); }
+  float Middle() const { return (orbit()->minDistance + orbit()->maxDistance) * 0.5f; }
+  float AimError(engine::Transform* target) const {
+    return engine::Vector3::Angle(cameraObject->transform()->forward(), target->position() - CameraAt());
+  }
+};
+
+TEST_F(GarageCameraTest, TheFirstMoveComesToTheMiddleDistanceAndHandsOverToTheOrbit) {
+  engine::LogCapture log;
+  CarCusto* car = CarIn(0);
+  const engine::Vector3 start = CameraAt();
+  manager().carSelectedIndex = IndexOf(car);
+  manager().SetCameraTarget();
+  EXPECT_FALSE(orbit()->enabled());
+  RunSeconds(0.25f);
+  EXPECT_GT(engine::Vector3::Distance(CameraAt(), start), 0.5f);  // on its way
+  EXPECT_FALSE(log.Contains("EnableFOS"));
+  RunSeconds(0.3f);
+  EXPECT_EQ(log.Count("EnableFOS"), 1);
+  EXPECT_TRUE(orbit()->enabled());
+  const engine::Vector3 carAt = car->transform()->position();
+  const engine::Vector3 expected = carAt + (start - carAt).normalized() * Middle();
+  EXPECT_NEAR(engine::Vector3::Distance(CameraAt(), expected), 0, 1e-3);
+  EXPECT_LT(AimError(car->transform()), 0.5f);
+}
+
+TEST_F(GarageCameraTest, FromCarToCarTheCameraStandsBesideTheNewCarAboveIt) {
+  manager().carSelectedIndex = IndexOf(CarIn(0));
+  manager().SetCameraTarget();
+  RunSeconds(0.6f);
+  CarCusto* next = CarIn(1);
+  manager().carSelectedIndex = IndexOf(next);
+  engine::LogCapture log;
+  manager().SetCameraTarget();
+  RunSeconds(0.6f);
+  // Camera and previous car both face +z (dot > 0): the side offset is taken backwards, scaled by
+  // the 16:9 shape over the camera's own aspect (16:9 here).
+  const engine::Vector3 carAt = next->transform()->position();
+  const engine::Vector3 expected = carAt + engine::Vector3(0, 1.5f, 0) - next->transform()->forward() * 4.0f;
+  EXPECT_NEAR(engine::Vector3::Distance(CameraAt(), expected), 0, 1e-3);
+  EXPECT_TRUE(log.Contains("Distance : 4.272002"));
+  EXPECT_LT(AimError(next->transform()), 0.5f);
+}
+
+TEST_F(GarageCameraTest, ANewMoveCompletesTheRunningOneFirst) {
+  engine::LogCapture log;
+  manager().carSelectedIndex = IndexOf(CarIn(0));
+  manager().SetCameraTarget();
+  RunFrames(3);
+  manager().carSelectedIndex = IndexOf(CarIn(1));
+  manager().SetCameraTarget();
+  // The first move jumped to its end and handed over; the second has switched the orbit off again.
+  EXPECT_EQ(log.Count("EnableFOS"), 1);
+  EXPECT_FALSE(orbit()->enabled());
+  EXPECT_EQ(orbit()->target.get(), CarIn(1)->transform());
+}
+
+TEST_F(GarageCameraTest, TappingALockedShowpieceTurnsTheCameraWithoutSelectingIt) {
+  manager().carSelectedIndex = IndexOf(CarIn(0));
+  manager().SetCameraTarget();
+  RunSeconds(0.6f);
+  engine::Object* showpiece = engine::Object::Create("Showpiece");
+  showpiece->transform()->SetPosition({40, 0, 0});
+  auto* unlockable = showpiece->AddComponent<UnlockableCar>();
+
+  unlockable->OnPointerDown({100, 100});
+  unlockable->OnPointerUp({108, 105});  // under 10 pixels: a tap
+  EXPECT_EQ(orbit()->target.get(), showpiece->transform());
+  EXPECT_EQ(manager().SelectedCar(), CarIn(0));
+
+  orbit()->target = CarIn(0)->transform();
+  unlockable->OnPointerDown({100, 100});
+  unlockable->OnPointerUp({111, 100});  // a drag
+  EXPECT_EQ(orbit()->target.get(), CarIn(0)->transform());
+  ui.pointerOverUI = true;
+  unlockable->OnPointerDown({100, 100});
+  unlockable->OnPointerUp({100, 100});
+  EXPECT_EQ(orbit()->target.get(), CarIn(0)->transform());
+}
+
+TEST_F(GarageCameraTest, ATapOnACarGoesToTheGarageScreensUnlessTheInterfaceHasThePointer) {
+  CarIn(0)->OnPointerUpAsButton();
+  ui.uiElementSelected = true;
+  CarIn(1)->OnPointerUpAsButton();
+  ui.uiElementSelected = false;
+  ui.pointerOverUI = true;
+  CarIn(1)->OnPointerUpAsButton();
+  ASSERT_EQ(ui.taps.size(), 1u);
+  EXPECT_EQ(ui.taps[0], CarIn(0));
+}
+
+}  // namespace
+}  // namespace game
