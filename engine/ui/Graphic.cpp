@@ -23,10 +23,4 @@ bool Graphic::IsDrawn() const {
 
 float Graphic::EffectiveAlpha() const { return color.a * CanvasGroup::EffectiveAlpha(gameObject()); }
 
-bool Graphic::IsRaycastHit(Vector2 screenPoint) const {
-  if (!raycastTarget || !IsDrawn() || !CanvasGroup::AllowsRaycasts(gameObject())) return false;
-  const RectTransform* frame = rectTransform();
-  return frame && frame->ContainsScreenPoint(screenPoint);
-}
-
 }  // namespace engine

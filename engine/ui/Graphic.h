@@ -3,7 +3,6 @@
 // ray cast can hit it. A graphic needs a RectTransform and gets one when it is made without.
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
-#include "engine/math/Vector2.h"
 
 namespace engine {
 
@@ -25,9 +24,6 @@ class Graphic : public Component {
   bool IsDrawn() const;
   // The colour's alpha times the canvas groups' alpha: what the renderer blends with.
   float EffectiveAlpha() const;
-  // Whether the ray cast can hit it at a screen point: drawn, a ray cast target, not under a canvas
-  // group that lets rays through, and the point inside its rectangle.
-  bool IsRaycastHit(Vector2 screenPoint) const;
 };
 
 }  // namespace engine

@@ -66,7 +66,9 @@ void InputField::OnPointerDown(Vector2 screenPoint) {
 
 void InputField::OnDisable() {
   Selectable::OnDisable();
-  DeactivateInputField();
+  // Silently: a field switched off (or torn down with its scene) reports no end of edit, since the
+  // listeners may be going too.
+  focused_ = false;
 }
 
 }  // namespace engine

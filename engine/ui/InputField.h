@@ -1,7 +1,8 @@
 #pragma once
 // A one-line text entry. Pressing it (or ActivateInputField) focuses it while it is editable; typed
 // characters go in, Backspace takes the last character out, Return or Escape (or the selection moving
-// elsewhere) ends the edit, which runs onEndEdit with the text. Texts are UTF-8; the character limit
+// elsewhere) ends the edit, which runs onEndEdit with the text. Disabling the field drops the focus
+// without onEndEdit. Texts are UTF-8; the character limit
 // counts characters, not bytes.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Ref.h"

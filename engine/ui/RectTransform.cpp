@@ -37,58 +37,30 @@ RectTransform* RectTransform::parentRect() const {
   return parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
 }
 
-void RectTransform::Layout(Rect& local, Vector2& pivotInParent, bool& isRootCanvas, float& scaleFactor) const {
-  const RectTransform* parent = parentRect();
-  const Canvas* canvas = gameObject()->GetComponent<Canvas>();
-  isRootCanvas = !parent && canvas;
-  scaleFactor = 1.0f;
+RectTransform::Placement RectTransform::Place(const Rect* parentRect, float scaleFactor, bool coversScreen) const {
+  Placement out;
   Rect parentLocal;
-  if (parent) {
-    parentLocal = parent->rect();
+  if (parentRect) {
+    parentLocal = *parentRect;
+    scaleFactor = 1.0f;
   } else {
-    // A root frame lies on the screen, in canvas pixels of its canvas (or screen pixels without one).
-    const Canvas* own = canvas ? canvas : gameObject()->GetComponentInParent<Canvas>(true);
-    scaleFactor = own && own->scaleFactor > 0.0f ? own->scaleFactor : 1.0f;
+    if (!(scaleFactor > 0.0f)) scaleFactor = 1.0f;
     parentLocal = Rect(0, 0, float(Screen::width()) / scaleFactor, float(Screen::height()) / scaleFactor);
   }
-  if (isRootCanvas) {
-    // A root canvas always covers the screen.
-    local = Rect(-pivot.x * parentLocal.width, -pivot.y * parentLocal.height, parentLocal.width, parentLocal.height);
+  Vector2 pivotInParent;
+  const bool rootCanvas = !parentRect && coversScreen;
+  if (rootCanvas) {
+    out.rect = Rect(-pivot.x * parentLocal.width, -pivot.y * parentLocal.height, parentLocal.width, parentLocal.height);
     pivotInParent = {parentLocal.x + pivot.x * parentLocal.width, parentLocal.y + pivot.y * parentLocal.height};
-    return;
-  }
-  const Vector2 boxMin{parentLocal.x + anchorMin.x * parentLocal.width, parentLocal.y + anchorMin.y * parentLocal.height};
-  const Vector2 boxMax{parentLocal.x + anchorMax.x * parentLocal.width, parentLocal.y + anchorMax.y * parentLocal.height};
-  const Vector2 size = (boxMax - boxMin) + sizeDelta;
-  const Vector2 reference = boxMin + Vector2::Scale(boxMax - boxMin, pivot);
-  pivotInParent = reference + anchoredPosition;
-  local = Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
-}
-
-Rect RectTransform::rect() const {
-  Rect local;
-  Vector2 pivotInParent;
-  bool rootCanvas;
-  float scale;
-  Layout(local, pivotInParent, rootCanvas, scale);
-  return local;
-}
-
-void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
-  const Rect current = rect();
-  if (axis == 0) {
-    sizeDelta.x += size - current.width;
   } else {
-    sizeDelta.y += size - current.height;
+    const Vector2 boxMin{parentLocal.x + anchorMin.x * parentLocal.width,
+                         parentLocal.y + anchorMin.y * parentLocal.height};
+    const Vector2 boxMax{parentLocal.x + anchorMax.x * parentLocal.width,
+                         parentLocal.y + anchorMax.y * parentLocal.height};
+    const Vector2 size = (boxMax - boxMin) + sizeDelta;
+    pivotInParent = boxMin + Vector2::Scale(boxMax - boxMin, pivot) + anchoredPosition;
+    out.rect = Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
   }
-}
-
-RectTransform::Affine RectTransform::localToScreen() const {
-  Rect local;
-  Vector2 pivotInParent;
-  bool rootCanvas;
-  float scaleFactor;
-  Layout(local, pivotInParent, rootCanvas, scaleFactor);
 
   Affine own;
   if (!rootCanvas) {
@@ -104,11 +76,42 @@ RectTransform::Affine RectTransform::localToScreen() const {
   }
   own.tx = pivotInParent.x;
   own.ty = pivotInParent.y;
+  if (parentRect) {
+    out.toParent = own;
+  } else {
+    Affine toScreen;
+    toScreen.a = toScreen.d = scaleFactor;
+    out.toParent = toScreen * own;
+  }
+  return out;
+}
 
+RectTransform::Placement RectTransform::placement() const {
+  if (const RectTransform* parent = parentRect()) {
+    const Rect parentLocal = parent->rect();
+    return Place(&parentLocal, 1.0f, false);
+  }
+  // A root frame lies on the screen, in canvas pixels of its canvas (or screen pixels without one).
+  const Canvas* own = gameObject()->GetComponent<Canvas>();
+  const Canvas* canvas = own ? own : gameObject()->GetComponentInParent<Canvas>(true);
+  return Place(nullptr, canvas ? canvas->scaleFactor : 1.0f, own != nullptr);
+}
+
+Rect RectTransform::rect() const { return placement().rect; }
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+  const Rect current = rect();
+  if (axis == 0) {
+    sizeDelta.x += size - current.width;
+  } else {
+    sizeDelta.y += size - current.height;
+  }
+}
+
+RectTransform::Affine RectTransform::localToScreen() const {
+  const Affine own = placement().toParent;
   if (const RectTransform* parent = parentRect()) return parent->localToScreen() * own;
-  Affine toScreen;
-  toScreen.a = toScreen.d = scaleFactor;
-  return toScreen * own;
+  return own;
 }
 
 std::array<Vector2, 4> RectTransform::GetWorldCorners() const {
@@ -122,24 +125,17 @@ Vector2 RectTransform::position() const { return localToScreen().Apply(Vector2::
 
 void RectTransform::SetPosition(Vector2 screenPoint) {
   // Moving the pivot by d in the parent's frame moves it by the parent's map of d on the screen.
-  const RectTransform* parent = parentRect();
   Affine parentMap;
-  if (parent) {
+  if (const RectTransform* parent = parentRect()) {
     parentMap = parent->localToScreen();
   } else {
-    Rect local;
-    Vector2 pivotInParent;
-    bool rootCanvas;
-    float scaleFactor;
-    Layout(local, pivotInParent, rootCanvas, scaleFactor);
-    if (rootCanvas) return;  // a root canvas covers the screen; it does not move
-    parentMap.a = parentMap.d = scaleFactor;
+    if (gameObject()->GetComponent<Canvas>()) return;  // a root canvas covers the screen; it does not move
+    const Canvas* canvas = gameObject()->GetComponentInParent<Canvas>(true);
+    parentMap.a = parentMap.d = canvas && canvas->scaleFactor > 0.0f ? canvas->scaleFactor : 1.0f;
   }
   Affine inverse;
   if (!parentMap.Invert(inverse)) return;
-  const Vector2 target = inverse.Apply(screenPoint);
-  const Vector2 current = inverse.Apply(position());
-  anchoredPosition += target - current;
+  anchoredPosition += inverse.Apply(screenPoint) - inverse.Apply(position());
 }
 
 bool RectTransform::ScreenPointToLocal(Vector2 screenPoint, Vector2& local) const {

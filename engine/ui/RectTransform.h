@@ -51,9 +51,18 @@ class RectTransform : public Component {
   };
   Affine localToScreen() const;
 
+  // Where the frame lies given its parent's rectangle (in the parent's own frame), or, for a root
+  // frame (parentRect null), on the screen at `scaleFactor` canvas pixels per screen pixel; a root that
+  // `coversScreen` (a root canvas) fills it. toParent maps this frame into the parent's frame (into
+  // screen pixels for a root). For walks over many frames that know their parents already.
+  struct Placement {
+    Rect rect;
+    Affine toParent;
+  };
+  Placement Place(const Rect* parentRect, float scaleFactor, bool coversScreen) const;
+
  private:
-  // This frame's rectangle in its parent's frame, and where the pivot sits there.
-  void Layout(Rect& local, Vector2& pivotInParent, bool& isRootCanvas, float& scaleFactor) const;
+  Placement placement() const;
 };
 
 }  // namespace engine

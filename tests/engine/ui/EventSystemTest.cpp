@@ -210,6 +210,17 @@ TEST_F(EventSystemTest, InputFieldEditEndsWhenTheSelectionMoves) {
   EXPECT_FALSE(field->isFocused());
 }
 
+TEST_F(EventSystemTest, DisabledInputFieldDropsItsFocusWithoutEndingTheEdit) {
+  InputField* field = Picture("name", canvas, {0, 0}, {300, 40})->gameObject()->AddComponent<InputField>();
+  int ended = 0;
+  field->onEndEdit.Add([&](const std::string&) { ++ended; });
+  ASSERT_TRUE(field->ActivateInputField());
+  field->SetEnabled(false);
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(ended, 0);
+  EXPECT_FALSE(field->ActivateInputField());
+}
+
 TEST_F(EventSystemTest, DraggingAScrollViewScrollsItInsteadOfClicking) {
   RectTransform* view = Picture("view", canvas, {0, 0}, {200, 200})->rectTransform();  // y 150..350
   RectTransform* content = Frame("content", view, {0, 0}, {200, 1000});
