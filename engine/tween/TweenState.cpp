@@ -50,7 +50,9 @@ void TweenState::Complete() {
   if (active()) Finish();
 }
 
-void TweenState::Kill() { phase_ = Phase::Killed; }
+void TweenState::Kill() {
+  if (active()) phase_ = Phase::Killed;
+}
 
 void TweenState::Finish() {
   phase_ = Phase::Completed;

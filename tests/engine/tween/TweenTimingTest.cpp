@@ -63,6 +63,8 @@ TEST_F(TweenTiming, DelayWaitsAndTheStartIsReadWhenItEnds) {
   EXPECT_TRUE(completed);
   EXPECT_TRUE(t.IsComplete());
   EXPECT_FALSE(Tweens::IsTweening(mover));
+  t.Kill();  // too late: it stays complete
+  EXPECT_TRUE(t.IsComplete());
 }
 
 TEST_F(TweenTiming, YoyoLoopsGoBackEverySecondTimeAndEndByTheirCount) {
