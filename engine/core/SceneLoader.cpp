@@ -199,7 +199,9 @@ void SceneLoader::RunEndOfFrame() {
   }
   if (head.framesDone < kLoadFrames) {
     ++head.framesDone;
-    head.handle->SetProgress(0.9f * static_cast<float>(head.framesDone) / kLoadFrames);
+    // Worked out in double so the steps are the floats nearest 0.3, 0.6 and 0.9: a percentage shown
+    // as floor(progress * 100) then reads 30, 60 and 90, not 29, 59 and 89.
+    head.handle->SetProgress(static_cast<float>(0.9 * head.framesDone / kLoadFrames));
   }
   if (head.framesDone >= kLoadFrames && head.handle->allowSceneActivation) {
     Operation op = head;

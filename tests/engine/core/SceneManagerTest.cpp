@@ -78,8 +78,7 @@ TEST_F(Scenes, AsyncLoadReportsProgressOverThreeFramesAndActivatesAtTheThirdFram
     Frames(1);
     progress.push_back(op->progress());
   }
-  const float expected[] = {0.3f, 0.6f, 1.0f};
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(progress[i], expected[i], 1e-6f) << "after frame " << i + 1;
+  EXPECT_EQ(progress, (std::vector<float>{0.3f, 0.6f, 1.0f}));
   EXPECT_TRUE(op->isDone());
   EXPECT_EQ(completedCalls, 1);
   EXPECT_EQ(journal.Take(), (Entries{"Boot.Update", "Boot.LateUpdate", "Boot.Update", "Boot.LateUpdate", "Boot.Update",
@@ -94,7 +93,8 @@ TEST_F(Scenes, HeldBackActivationWaitsAtNinetyPercentUntilAllowed) {
   AsyncOperationPtr op = SceneManager::LoadSceneAsync("Race", LoadSceneMode::Additive);
   op->allowSceneActivation = false;
   Frames(6);
-  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_EQ(op->progress(), 0.9f);
+  EXPECT_EQ(static_cast<int>(op->progress() * 100.0f), 90);  // a percentage display reads 90, not 89
   EXPECT_FALSE(op->isDone());
   EXPECT_EQ(SceneManager::GetSceneByName("Race"), nullptr);
   op->allowSceneActivation = true;
