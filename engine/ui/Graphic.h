@@ -1,6 +1,7 @@
 #pragma once
 // The base of everything drawn on a canvas (images, raw images, texts): a colour and whether the pointer
-// ray cast can hit it. A graphic needs a RectTransform and gets one when it is made without.
+// ray cast can hit it. A graphic needs a RectTransform and gets one when it is made without (so a
+// RectTransform added by hand goes on before the graphic, not after).
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 
