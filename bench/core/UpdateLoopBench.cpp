@@ -58,7 +58,7 @@ void EngineLoopUpdate(benchmark::State& state) {
   benchmark::DoNotOptimize(spinners.front()->angle);
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(EngineLoopUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineLoopUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void PlainVirtualLoop(benchmark::State& state) {
   std::vector<std::unique_ptr<PlainBase>> owned;
@@ -75,17 +75,21 @@ void PlainVirtualLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainVirtualLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps each run's real time per iteration, to print the per-update summary.
+// Keeps each benchmark's median real time per iteration (the plain run's time when there are no
+// repetitions), to print the per-update summary. The median keeps a busy machine's outliers out.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double secondsPerIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-      nanosecondsPerUpdate[run.run_name.function_name] = secondsPerIteration * 1e9 / kObjects;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool single = run.run_type == Run::RT_Iteration;
+      if (!(median || single) || run.iterations == 0) continue;
+      const double secondsPerIteration = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const std::string& name = run.run_name.function_name;
+      if (median || !nanosecondsPerUpdate.count(name)) nanosecondsPerUpdate[name] = secondsPerIteration * 1e9 / kObjects;
     }
   }
   std::map<std::string, double> nanosecondsPerUpdate;
@@ -103,8 +107,8 @@ int main(int argc, char** argv) {
   auto loop = figures.find("EngineLoopUpdate");
   auto plain = figures.find("PlainVirtualLoop");
   if (loop == figures.end() || plain == figures.end()) return 0;
-  std::printf("\nengine loop:        %.3f ns per component Update (%d objects, whole frame)\n", loop->second, kObjects);
-  std::printf("plain virtual loop: %.3f ns per call\n", plain->second);
+  std::printf("\nengine loop:        %.3f ns per component Update (%d objects, whole frame, median)\n", loop->second, kObjects);
+  std::printf("plain virtual loop: %.3f ns per call (median)\n", plain->second);
   std::printf("ratio:              %.2f (goal <= 2)\n", loop->second / plain->second);
   return 0;
 }
