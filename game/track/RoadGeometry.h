@@ -9,10 +9,14 @@ using namespace engine;
 
 class RaceTrackManager;
 
-// Two triangles per section, from the left and right wall nodes of its two interfaces.
+// Two triangles per section, from the left and right wall nodes of its two interfaces: the whole ring,
+// or `count` sections from section `first` on (wrapping), for a streamed portion of a long road.
 TriangleMesh RoadSurfaceMesh(const RaceTrackManager& track);
+TriangleMesh RoadSurfaceMesh(const RaceTrackManager& track, int first, int count);
 // A vertical strip along the left or right wall line, from `below` under the wall nodes to `height`
-// above them.
+// above them; the whole ring or a run of sections as above.
 TriangleMesh WallMesh(const RaceTrackManager& track, bool left, float height = 1.5f, float below = 0.5f);
+TriangleMesh WallMesh(const RaceTrackManager& track, bool left, int first, int count, float height = 1.5f,
+                      float below = 0.5f);
 
 }  // namespace game
