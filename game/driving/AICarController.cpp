@@ -1,11 +1,284 @@
 #include "game/driving/AICarController.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/VehiclePhysics.h"
+#include "engine/vehicle/VehicleSceneManager.h"
+#include "game/core/ChallengeDefinition.h"
+#include "game/core/PlayerData.h"
+#include "game/devoptions/DebugOptions.h"
+#include "game/driving/CarBoxTrigger.h"
+#include "game/driving/CarLongRangeTrigger.h"
+#include "game/driving/CarSphereTrigger.h"
+#include "game/driving/DrivingContext.h"
+#include "game/driving/LapRules.h"
+#include "game/driving/PlayerCarController.h"
+#include "game/race/RaceSequenceManager.h"
+#include "game/race/RacingHudDisplay.h"
+#include "game/race/TopLeftBlockLine.h"
+#include "game/track/RaceTrackManager.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace game {
 
-// The driving itself lands next; these keep the declared hooks linkable for the race launch.
-void AICarController::Awake() { AbstractCarController::Awake(); }
-void AICarController::OnEnable() {}
-void AICarController::Start() {}
-void AICarController::FixedUpdate() {}
+using engine::Mathf;
+using engine::Vector3;
+
+namespace {
+
+Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z).normalized(); }
+
+}  // namespace
+
+// ---- Lifecycle ----
+
+void AICarController::Awake() {
+  AbstractCarController::Awake();
+  _trackManager = RaceTrackManager::instance();
+  rigid = GetComponent<engine::Rigidbody>();
+  BuildTriggers();
+}
+
+void AICarController::OnEnable() { Initialize(); }
+
+void AICarController::Start() {
+  PlayerCarController* ownPlayer = GetComponent<PlayerCarController>();
+  assist = ownPlayer != nullptr && !DebugOptions::Current().playerIsAi;
+  if (!assist && carController) carController->externallyControlled = true;
+  Initialize();
+  if (_trackManager) checkpointInterface = LapRules::CheckpointOf(_trackManager->GetInterfaceCount());
+  passedCheckpointThisLap = false;
+  engine::VehiclePhysics* active = engine::VehicleSceneManager::Instance().activePlayerVehicle();
+  player = active ? active->GetComponent<PlayerCarController>() : nullptr;
+}
+
+void AICarController::Initialize() {
+  lapCount = 0;
+  hasArrived = false;
+  if (!_trackManager) _trackManager = RaceTrackManager::instance();
+  const Vector3 position = transform()->position();
+  if (_trackManager) {
+    _currentInterfaceNum = _trackManager->GetInterface(position);
+    if (_currentInterfaceNum == -1) {
+      engine::Log::Info("Starting Sector Error! Car not contained in valid section of track \n");
+      _currentTarget = _previousTarget = nullptr;
+    } else {
+      const int n = _trackManager->GetInterfaceCount();
+      _previousInterfaceNum = reverseDirection ? (_currentInterfaceNum + 1) % n : (_currentInterfaceNum + n - 1) % n;
+      _currentTarget = _trackManager->GetInterface(_currentInterfaceNum);
+      _previousTarget = _trackManager->GetInterface(_previousInterfaceNum);
+      _predictionSpeedRatio = _trackManager->predictionSpeedRatio();
+      _minPredictionDistance = _trackManager->minTrackPrediction();
+      _maxPredictionDistance = _trackManager->maxTrackPrediction();
+      _forwardVector2D = Flat(transform()->forward());
+      _currentTargetLook2D = Flat(_currentTarget->look()) * (reverseDirection ? -1.0f : 1.0f);
+    }
+  }
+  _currentPosition = position;
+  _prevRLN = CurrRLN;
+  _vectorToTarget = transform()->forward();
+  _laneChangeDecisionCounter = -500;
+  _laneInfo.Clear();
+}
+
+// ---- Physics step ----
+
+void AICarController::FixedUpdate() {
+  if (CurrRLN > 1) CurrRLN = 1;
+  RaceSequenceManager* sequence = DrivingContext::Sequence();
+  const bool onTrack = _currentTarget && _previousTarget && _currentInterfaceNum >= 0;
+  if (!carController || !carController->canBeControlled || !sequence || sequence->current() != RaceSequence::DRIVE ||
+      hasArrived || !onTrack) {
+    if (carController) {
+      carController->brakeInput = 1.0f;
+      carController->throttleInput = 0.0f;
+    }
+    return;
+  }
+  if (isOpponent && DrivingContext::Type() == ChallengeType::RACE) CheckPlace();
+  NavigationGI();
+  if (!assist) FeedVehicle();
+}
+
+void AICarController::NavigationGI() {
+  if (!Active || _resettingCar) {
+    NavMode = RaceDriverNavigationMode::Recovery;
+    return;
+  }
+  const float dt = engine::Time::fixedDeltaTime();
+  _currentPosition = transform()->position();
+  _currentSpeed = carController ? carController->speed() : 0.0f;
+  _mergeAheadDistance = 0.0f;
+  _mergeInProgress = false;
+  if (isOpponent) {
+    ++_laneChangeDecisionCounter;
+    _laneChangeInterpolator += dt;
+  }
+
+  UpdateTrackPosition();
+
+  _tempRLN = _currentTarget->GetMatchingRaceLineNodeIndex(CurrRLN);
+  if (_tempRLN != CurrRLN) _prevRLN = CurrRLN;
+  ComputeTargetSpeed(_currentTarget->GetRaceLineNode(_tempRLN));
+  _targetSpeed = _currentTargetSpeed;
+
+  // Steering point ahead on the lane.
+  const float lookAhead = Mathf::Clamp(_currentSpeed * _predictionSpeedRatio, _minPredictionDistance, _maxPredictionDistance);
+  const float laneProgress = Mathf::Clamp01(_laneChangeInterpolator / _laneChangeDuration);
+  const Vector3 aim = _trackManager->GetRoadAheadDirection(_currentInterfaceNum, _tempRLN, _prevRLN, laneProgress,
+                                                           _currentPosition, lookAhead, _mergeInProgress,
+                                                           _mergeAheadDistance, 150.0f, reverseDirection);
+  _vectorToTarget = aim - _currentPosition;
+
+  // Heading measures.
+  const Vector3 heading = transform()->forward();
+  _forwardVector2D = Flat(heading);
+  const Vector3 velocity = rigid ? rigid->velocity() : Vector3::zero;
+  _velocityVector2D = Vector3(velocity.x, 0.0f, velocity.z);
+  const float angle = Vector3::Angle(_forwardVector2D, _currentTargetLook2D);
+  const float dot = Vector3::Dot(_velocityVector2D.normalized(), _currentTargetLook2D);
+  const float nodeMin = std::min(_currentTarget->GetRaceLineNode(0) ? _currentTarget->GetRaceLineNode(0)->speed() : 0.0f,
+                                 _previousTarget->GetRaceLineNode(0) ? _previousTarget->GetRaceLineNode(0)->speed() : 0.0f);
+  float stall = 0.25f * nodeMin;
+  if (_laneInfo.CarCount > 0) stall = std::min(stall, 0.25f * _laneInfo.CarSpeedSum / _laneInfo.CarCount);
+
+  RecoveryChecks(angle, dot, stall);
+
+  if (_recoveryDriveMode != RaceDriverRecoveryDriveMode::Reverse) {
+    ApplySpeedAveraging();
+    ConsiderMergeLaneChange();
+    ConsiderFreeLaneChange();
+  }
+
+  // Steering: positive steers right.
+  _vectorToTarget.y = 0.0f;
+  _vectorToTarget = _vectorToTarget.normalized();
+  const Vector3 c = Vector3::Cross(_forwardVector2D, _vectorToTarget);
+  const float k = std::max(c.magnitude(), 0.0f);
+  const float lock = c.y < 0.0f ? -7.5f * k : 7.5f * k;
+  const bool recovering = NavMode == RaceDriverNavigationMode::Recovery;
+  if (!recovering) {
+    steerInput = Mathf::Lerp(steerInput, Mathf::Clamp(lock, -1.0f, 1.0f), std::min(_currentSpeed / 50.0f, 1.0f));
+  } else {
+    steerInput = RecoverySteer(lock);
+  }
+
+  // Throttle towards a share of the lane speed, eased.
+  float wanted;
+  if (!recovering) {
+    const float share = DebugOptions::Current().playerIsAi ? 0.92f : 0.85f;
+    wanted = CalculateIdealThrottle(_currentSpeed, _targetSpeed * share);
+  } else {
+    wanted = RecoveryThrottle(k);
+  }
+  gasInput = EaseThrottle(gasInput, wanted);
+
+  _laneInfo.Clear();
+  if (NavMode != RaceDriverNavigationMode::Recovery) NavMode = RaceDriverNavigationMode::LineFollowing;
+}
+
+float AICarController::EaseThrottle(float current, float wanted) {
+  if (wanted > current) return current + 0.05f;
+  if (wanted < current && current > -1.0f) return wanted < -0.75f ? wanted : current - 0.2f;
+  return current;
+}
+
+float AICarController::CalculateIdealThrottle(float v, float t) {
+  if (v <= t) return Mathf::Clamp01((t - v) / 15.0f);
+  if ((t != 0.0f && v - t < 20.0f) || (v < 5.0f && t == 0.0f)) return 0.0f;
+  return -Mathf::Clamp01((v - t) * 0.015f);
+}
+
+void AICarController::ComputeTargetSpeed(const RaceTrackManager_RaceLineNode* node) {
+  if (!node) return;
+  _currentTargetSpeed = node->speed();
+  const float d = Vector3::Distance(node->position(), _currentPosition);
+  const float r = _currentTarget ? _currentTarget->radius() : 0.0f;
+  if (d < r) _currentTargetSpeed = Mathf::Lerp(_prevTargetSpeed, node->speed(), 1.0f - d / r);
+}
+
+void AICarController::UpdateTrackPosition() {
+  _currentPosition = transform()->position();
+  const float sense = reverseDirection ? -1.0f : 1.0f;
+  const int n = _trackManager->GetInterfaceCount();
+  const Vector3 nC = Flat(_currentTarget->look()) * sense;
+  const Vector3 nP = Flat(_previousTarget->look()) * sense;
+  if (Vector3::Dot(nC, _currentPosition - _currentTarget->position()) > 0.0f) {
+    _prevTargetSpeed = _currentTargetSpeed;
+    _previousTarget = _currentTarget;
+    _previousInterfaceNum = _currentInterfaceNum;
+    if (_laneChangeInterpolator > 1.0f) _prevRLN = _tempRLN;
+    _currentInterfaceNum = reverseDirection ? (_currentInterfaceNum + n - 1) % n : (_currentInterfaceNum + 1) % n;
+    _currentTarget = _trackManager->GetInterface(_currentInterfaceNum);
+    _currentTargetLook2D = Flat(_currentTarget->look()) * sense;
+
+    RaceSequenceManager* sequence = DrivingContext::Sequence();
+    if (LapRules::CrossedForward(*this, _currentInterfaceNum, DrivingContext::Challenge())) {
+      hasArrived = true;
+      const float raceTimer = sequence ? sequence->raceTimer : 0.0f;
+      engine::Log::Info("Opponent arrived with timer : {}", raceTimer);
+      if (sequence) sequence->opponentTimer = raceTimer;
+      if (DebugOptions::Current().playerIsAi) {
+        if (PlayerData::instance) PlayerData::instance->onGhostRecordEvent.Invoke();
+        engine::Log::Info("{:.2f}", raceTimer);
+      }
+    }
+    if (!hasArrived && sequence) sequence->PassInterface(false, _currentInterfaceNum, lapCount);
+  } else if (Vector3::Dot(nP, _currentPosition - _previousTarget->position()) <= 0.0f) {
+    _currentInterfaceNum = _previousInterfaceNum;
+    _previousInterfaceNum = reverseDirection ? (_currentInterfaceNum + 1) % n : (_currentInterfaceNum + n - 1) % n;
+    if (RaceSequenceManager* sequence = DrivingContext::Sequence()) sequence->UnregisterInterface(_currentInterfaceNum);
+    _currentTarget = _previousTarget;
+    _previousTarget = _trackManager->GetInterface(_previousInterfaceNum);
+    _currentTargetLook2D = Flat(_currentTarget->look()) * sense;
+  }
+}
+
+void AICarController::FeedVehicle() {
+  if (gasInput < 0.0f) brakeInput = -gasInput;
+  const bool forwardGear = carController->gearDirection() == 1;
+  if (forwardGear) {
+    CheckforCarBoost();
+  } else {
+    carController->throttleInput = 0.0f;
+  }
+  carController->steerInput = smoothedSteer
+                                  ? Mathf::Lerp(carController->steerInput, steerInput, engine::Time::fixedDeltaTime() * 20.0f)
+                                  : steerInput;
+  carController->brakeInput = forwardGear ? brakeInput : gasInput;
+}
+
+// Progress within the lap from each car's own spawn interface decides who leads.
+std::string AICarController::PlaceLine(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn,
+                                       int interfaceCount, float playerAheadAlongRoad) {
+  int a = opponentTarget - aiSpawn;
+  int b = playerTarget - playerSpawn;
+  if (a < 0) a += interfaceCount;
+  if (b < 0) b += interfaceCount;
+  if (a < b) return "1st";
+  if (b < a) return "2nd";
+  return playerAheadAlongRoad > 0.0f ? "1st" : "2nd";
+}
+
+void AICarController::CheckPlace() {
+  const ChallengeDefinition* challenge = DrivingContext::Challenge();
+  RacingHudDisplay* hud = RaceSequenceManager::Hud();
+  if (!player || !challenge || !hud || !hud->firstLine || !hud->firstLine->Info || !_currentTarget) return;
+  const float ahead =
+      Vector3::Dot(player->transform()->position() - transform()->position(), _currentTarget->look());
+  hud->firstLine->Info->text = PlaceLine(GetCurrentTarget(), challenge->aiSpawnInterface, player->GetCurrentTarget(),
+                                         challenge->playerSpawnInterface, _trackManager->GetInterfaceCount(), ahead);
+}
 
 }  // namespace game

@@ -108,6 +108,24 @@ class AICarController : public AbstractCarController {
 
   // Recovery.
   engine::Routine ResetCar();
+
+  // The HUD place line: progress within the lap, each car counted from its own spawn interface, ties
+  // broken by who is ahead along the road (playerAheadAlongRoad > 0: the player).
+  static std::string PlaceLine(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn, int interfaceCount,
+                               float playerAheadAlongRoad);
+  // Throttle eased towards wanted: up by 0.05 a step, down by 0.2, at once for hard braking.
+  static float EaseThrottle(float current, float wanted);
+
+ private:
+  void RecoveryChecks(float angle, float dot, float stall);
+  float RecoverySteer(float lock) const;
+  float RecoveryThrottle(float k);
+  void ApplySpeedAveraging();
+  void ConsiderMergeLaneChange();
+  void ConsiderFreeLaneChange();
+  void ChooseLane(int lane);
+  // Cars the driver is told to watch before a reset: nothing registers any in this game.
+  bool HasInterests() const { return false; }
 };
 
 }  // namespace game

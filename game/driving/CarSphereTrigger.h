@@ -1,0 +1,22 @@
+#pragma once
+// A 200 m sphere round every racing car: while its car recovers, the AI cars level with or behind it
+// slow to the speed of the traffic ahead of them.
+#include "game/driving/CarTriggerBase.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+class CarSphereTrigger : public CarTriggerBase {
+ public:
+  AbstractCarController* _controller = nullptr;
+  engine::Collider* _trigger = nullptr;
+  engine::Transform* _transform = nullptr;
+
+  void Start() override;
+  void OnTriggerStay(engine::Collider* other) override;
+};
+
+}  // namespace game

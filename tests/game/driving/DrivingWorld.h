@@ -1,0 +1,114 @@
+#pragma once
+// A race on a real track model for the drivers: a fresh engine stepping one 0.02 s physics step per
+// frame, a committed track (its road surface and walls as colliders), a race sequence and a garage
+// selection played by the test, and cars made like the race launch makes them.
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/PrefabRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/vehicle/VehiclePhysics.h"
+#include "engine/vehicle/VehicleSceneManager.h"
+#include "engine/vehicle/VehicleTuning.h"
+#include "game/core/CarDefinition.h"
+#include "game/core/ChallengeDefinition.h"
+#include "game/driving/AICarController.h"
+#include "game/driving/PlayerCarController.h"
+#include "game/race/RaceGarage.h"
+#include "game/race/RaceSequenceManager.h"
+#include "game/track/RaceTrackManager.h"
+#include "game/track/TrackModelObject.h"
+
+#include <memory>
+#include <string>
+
+namespace game::testing {
+
+using namespace engine;
+
+class DrivingGarage : public RaceGarage {
+ public:
+  DrivingGarage() { RaceGarage::SetCurrent(this); }
+  ~DrivingGarage() override { RaceGarage::SetCurrent(nullptr); }
+  const CarDefinition* SelectedCarDefinition() const override { return &car; }
+  const ChallengeDefinition* SelectedChallenge() const override { return &challenge; }
+  void LoadGarageSceneWithFader() override {}
+  void StartLoadRace(const std::string&) override {}
+  void AddPlayerSpawn(RaceSequenceManager&) override {}
+
+  CarDefinition car;
+  ChallengeDefinition challenge;
+};
+
+struct DrivingWorld {
+  static constexpr float kStep = 0.02f;
+
+  explicit DrivingWorld(const std::string& trackName = "Circuit_ManagerA",
+                        ChallengeType type = ChallengeType::RACE)
+      : engine(std::make_unique<Engine>(GameLoopSettings{kStep, false})) {
+    Log::SetConsole(false);
+    Time::SetFixedDeltaTime(kStep);
+    garage.challenge.name = "Test_Challenge";
+    garage.challenge.type = type;
+    garage.challenge.playerSpawnInterface = 0;
+    garage.challenge.aiSpawnInterface = 0;
+    garage.challenge.endChallengeInterface = 0;
+    garage.challenge.lapNumber = 2;
+    RegisterTrackModelPrefabs(std::string(CORSAVIA_SOURCE_DIR) + "/assets/tracks");
+    Instantiate(trackName);
+    track = RaceTrackManager::instance();
+    sequence = Object::Create("RaceSequence")->AddComponent<RaceSequenceManager>();
+    sequence->InitializeTimeGaps();
+  }
+
+  // The road below p, raised by 0.5 as the race launch grounds its cars.
+  static Vector3 Ground(const Vector3& p) {
+    RaycastHit hit;
+    if (Physics::Raycast(p + Vector3(0, 5, 0), Vector3::down, hit, 100.0f, LayerMask(1u << Layers::Road))) return hit.point + Vector3(0, 0.5f, 0);
+    return p;
+  }
+
+  // A car standing on lane `lane` of `interface`, facing along the road (or against it).
+  Object* MakeCar(const std::string& name, int interface, int lane, bool reverse = false, float performance = 0) {
+    const RaceTrackManager_TrackInterface* at = track->GetInterface(interface);
+    Quaternion rotation = at->rotation();
+    if (reverse) rotation = Quaternion::AngleAxis(180.0f, Vector3::up) * rotation;
+    Object* car = Object::Create(name);
+    car->SetLayer(Layers::Car);
+    car->transform()->SetPositionAndRotation(Ground(at->GetRaceLineNode(lane)->position()), rotation);
+    auto* vehicle = car->AddComponent<VehiclePhysics>();
+    vehicle->ApplyTuning(VehicleTuning::FromPerformance(performance));
+    vehicle->canBeControlled = false;
+    return car;
+  }
+
+  // An opponent as the race launch makes it.
+  AICarController* MakeOpponent(int interface, int lane, bool reverse = false, float performance = 0) {
+    Object* car = MakeCar("Opponent", interface, lane, reverse, performance);
+    auto* ai = car->AddComponent<AICarController>();
+    ai->isOpponent = true;
+    ai->smoothedSteer = false;
+    ai->reverseDirection = reverse;
+    ai->CurrRLN = lane;
+    car->GetComponent<VehiclePhysics>()->externallyControlled = true;
+    return ai;
+  }
+
+  void Drive() {
+    sequence->current(RaceSequence::COUNTDOWN);
+    sequence->current(RaceSequence::DRIVE);
+  }
+  void Step(int steps = 1) { engine->loop().RunFrames(steps); }
+  void Seconds(float s) { Step(static_cast<int>(s / kStep + 0.5f)); }
+
+  DrivingGarage garage;  // outlives the engine
+  std::unique_ptr<Engine> engine;
+  RaceTrackManager* track = nullptr;
+  RaceSequenceManager* sequence = nullptr;
+};
+
+}  // namespace game::testing
