@@ -38,8 +38,8 @@ Object* CreateTrackModelObject(std::string_view name, const RaceTrackManager& mo
   waypoints->mode = features.waypoints.mode;
   waypoints->preferredNodeIndex = features.waypoints.preferredNodeIndex;
 
+  // The road stays on the default layer: the traffic finds its ground with rays that see only that one.
   Object* road = Child(root, "Road");
-  road->SetLayer(Layers::Road);
   road->AddComponent<MeshCollider>()->SetMesh(std::make_shared<const TriangleMesh>(RoadSurfaceMesh(model)));
   Object* walls = Child(root, "Walls");
   walls->AddComponent<MeshCollider>()->SetMesh(std::make_shared<const TriangleMesh>(WallMesh(model, true)));

@@ -1,7 +1,7 @@
 #pragma once
 // Track model objects: what a challenge's trackManager template makes. The object carries the
 // RaceTrackManager with the model's ring, its WaypointsContainer, and children for the road the ring
-// describes ("Road", the surface on the "Road" layer, and "Walls") and for each brake zone (a trigger
+// describes ("Road", the surface, and "Walls", both on the default layer) and for each brake zone (a trigger
 // box with a BrakeZone). The object is meant to stand at the origin unturned: the ring is in world
 // coordinates.
 #include "game/track/TrackModelFeatures.h"

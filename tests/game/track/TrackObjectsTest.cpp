@@ -217,6 +217,11 @@ TEST_F(TrackModelObjects, SpawnRaysLandOnTheRoadTheModelDescribes) {
       ExpectNear(hit.point, spot, 2e-3f);
     }
   }
+  // The traffic's rays see the default layer only, and find the same road.
+  RaycastHit trafficHit;
+  const Vector3 spot = track->GetInterface(17)->GetRaceLineNode(1)->position();
+  ASSERT_TRUE(Physics::Raycast(spot + Vector3::up, Vector3::down, trafficHit, 10.0f, LayerMask(1u << Layers::Default)));
+  EXPECT_EQ(trafficHit.collider, road);
   // Beside the road there is nothing to land on, and the walls stop a car running off it.
   const RaceTrackManager_TrackInterface& it = *track->GetInterface(100);
   RaycastHit hit;
