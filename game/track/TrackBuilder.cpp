@@ -259,15 +259,19 @@ bool BuildTrack(const TrackLayout& layout, RaceTrackManager& m, TrackModelFeatur
   const size_t n = stations->size();
   for (size_t i = 0; i < layout.segments.size(); ++i) {
     if (!layout.segments[i].brakeZone) continue;
-    size_t first = n, lastOfSegment = 0;
+    // The station before the segment's first step, and its last station (the start for the last segment).
+    size_t first = n, end = 0;
     for (size_t k = 1; k < n; ++k) {
       if (line->segment[k] != i) continue;
       first = std::min(first, k - 1);
-      lastOfSegment = k;
+      end = k;
     }
-    if (first == n) lastOfSegment = 0, first = n - 1;  // the last segment: it ends at the start
+    if (i + 1 == layout.segments.size()) {
+      end = 0;
+      if (first == n) first = n - 1;
+    }
     const TrackStation& a = (*stations)[first];
-    const TrackStation& b = (*stations)[lastOfSegment];
+    const TrackStation& b = (*stations)[end];
     Vector3 along = b.position - a.position;
     TrackBrakeZone zone;
     zone.position = (a.position + b.position) * 0.5f + Vector3::up * 1.5f;

@@ -23,8 +23,8 @@ struct TrackCentreLine {
 // Nothing (logged) when the layout does not close into a ring.
 std::optional<TrackCentreLine> TrackLayoutStations(const TrackLayout& layout);
 
-// Fills an empty manager and the model's features from the layout; false (logged, manager left empty)
-// when the layout cannot be built.
+// Replaces the manager's ring and settings, and the model's features, with what the layout builds;
+// false (logged, both unchanged) when the layout cannot be built.
 bool BuildTrack(const TrackLayout& layout, RaceTrackManager& manager, TrackModelFeatures& features);
 
 }  // namespace game

@@ -114,6 +114,19 @@ TEST(TrackBuilder, ABrakingStraightGetsABoxOverIt) {
   EXPECT_EQ(zone.targetSpeed, 55.0f);
 }
 
+TEST(TrackBuilder, ABrakingLastStraightEndsItsBoxAtTheStart) {
+  std::optional<TrackLayout> layout = Parse(R"({
+    "segments": [{"bend": 180, "radius": 30}, {"straight": 100}, {"bend": 180, "radius": 30}, {"straight": 100, "brakeZone": 40}]
+  })");
+  ASSERT_TRUE(layout);
+  RaceTrackManager m;
+  TrackModelFeatures f;
+  ASSERT_TRUE(BuildTrack(*layout, m, f));
+  ASSERT_EQ(f.brakeZones.size(), 1u);
+  EXPECT_TRUE(Vector3::ApproxEqual(f.brakeZones[0].position, Vector3(0, 1.5f, -50), 1e-3f));
+  EXPECT_NEAR(f.brakeZones[0].size.z, 100.0f, 1e-3f);
+}
+
 TEST(TrackBuilder, AReversedLayoutRunsTheOtherWayWithLanesDrivenTheNewWay) {
   const std::string segments = R"("segments": [{"straight": 100}, {"bend": 180, "radius": 40}, {"straight": 100}, {"bend": 180, "radius": 40}])";
   RaceTrackManager forward, reversed;
