@@ -23,6 +23,7 @@ void GameLoop::AddSystemImpl(std::unique_ptr<EngineSystem> system, int order) {
   auto at = std::upper_bound(systems_.begin(), systems_.end(), order,
                              [](int o, const SystemEntry& e) { return o < e.order; });
   systems_.insert(at, SystemEntry{order, std::move(system)});
+  ++systemsVersion_;
 }
 
 void GameLoop::ClearSystems() {
@@ -32,7 +33,20 @@ void GameLoop::ClearSystems() {
 
 template <typename Hook>
 void GameLoop::ForEachSystem(Hook hook) {
-  for (std::size_t i = 0; i < systems_.size(); ++i) (systems_[i].system.get()->*hook)();
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    EngineSystem* current = systems_[i].system.get();
+    const std::uint64_t version = systemsVersion_;
+    (current->*hook)();
+    if (version == systemsVersion_) continue;
+    // A system was added from inside this hook (services install themselves lazily): carry on after
+    // the one that just ran, so no system runs a hook twice in one walk.
+    for (std::size_t j = 0; j < systems_.size(); ++j) {
+      if (systems_[j].system.get() == current) {
+        i = j;
+        break;
+      }
+    }
+  }
 }
 
 void GameLoop::AdvanceClocks() {

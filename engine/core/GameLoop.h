@@ -19,6 +19,7 @@
 #include "engine/core/EngineSystem.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,7 @@ class GameLoop {
   Engine& engine_;
   GameLoopSettings settings_;
   std::vector<SystemEntry> systems_;
+  std::uint64_t systemsVersion_ = 0;  // bumped by every addition, so a walk notices one made under it
   bool quitRequested_ = false;
   bool inFrame_ = false;
   std::chrono::steady_clock::time_point start_;

@@ -29,7 +29,7 @@ class JournalSystem : public EngineSystem {
   void OnDraw() override { journal_.Write(label_, "Draw"); }
   void OnEndOfFrame() override { journal_.Write(label_, "EndOfFrame"); }
 
- private:
+ protected:
   Journal& journal_;
   std::string label_;
 };
@@ -139,6 +139,31 @@ TEST_F(Loop, SecondEngineWhileOneLivesIsNotMadeCurrent) {
   }
   EXPECT_EQ(Engine::Current(), &engine);
   EXPECT_EQ(log.Count("An engine already runs; the new one is not made current"), 1);
+}
+
+TEST_F(Loop, SystemAddedFromInsideAHookDoesNotMakeAnotherRunTwice) {
+  // A service that installs itself lazily from inside another system's hook, ordered before it.
+  struct Installer : JournalSystem {
+    Installer(Journal& j, Engine& e) : JournalSystem(j, "late"), engine(e) {}
+    void OnUpdate() override {
+      JournalSystem::OnUpdate();
+      if (!installed) engine.loop().AddSystem(std::make_unique<JournalSystem>(journal_, "early"), SystemOrder::Input);
+      installed = true;
+    }
+    Engine& engine;
+    bool installed = false;
+  };
+  engine.loop().AddSystem(std::make_unique<Installer>(journal, engine), SystemOrder::Render);
+  Frames(1);
+  Entries updates;
+  for (const std::string& entry : journal.Take())
+    if (entry.ends_with(".Update")) updates.push_back(entry);
+  EXPECT_EQ(updates, (Entries{"late.Update"}));
+  Frames(1);
+  updates.clear();
+  for (const std::string& entry : journal.Take())
+    if (entry.ends_with(".Update")) updates.push_back(entry);
+  EXPECT_EQ(updates, (Entries{"early.Update", "late.Update"}));
 }
 
 TEST(EngineShutdown, DestroysEveryObjectThenTheSystemsAndLeavesNoEngine) {
