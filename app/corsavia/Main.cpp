@@ -1,6 +1,8 @@
 // corsavia: the game. With a display it opens a window; --headless runs without one.
 #include <CLI/CLI.hpp>
 
+#include "app/corsavia/EngineSystems.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/log/Log.h"
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
   loopSettings.paceToRealTime = realtime || !headless;
   engine::Engine engine(loopSettings);
   platform.application().SetQuitHandler(engine::Engine::Quit);
+  InstallEngineSystems(engine, headless);
 
   game::RegisterGameScenes();
   if (!engine::SceneManager::LoadScene(game::kBootSceneIndex)) return 1;

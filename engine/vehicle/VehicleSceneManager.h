@@ -3,11 +3,11 @@
 // that belong to it, and notifications when a player vehicle is spawned and when the player's car
 // collides. One per Engine.
 #include "engine/core/CallbackList.h"
+#include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 
-class Object;
 class RaceCamera;
 class VehiclePhysics;
 struct Collision;
