@@ -4,8 +4,8 @@
 // is joined to the one before, in which case both start together. The completion call runs once the
 // last step has ended (or when the move is completed early).
 //
-// Building the move apart from playing it keeps the camera choices testable, and lets the player be
-// swapped for the engine's tweening without touching the garage.
+// Building the move apart from playing it keeps the garage's camera choices in one readable place and
+// lets tests put their own player in place.
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 
@@ -19,8 +19,6 @@ class Transform;
 namespace game {
 
 enum class CameraEase { Linear, InCubic, InOutCubic };
-
-float ApplyEase(CameraEase ease, float t);
 
 struct CameraMoveStep {
   enum class Kind { MoveTo, LookAt };
@@ -46,9 +44,6 @@ struct CameraMove {
     steps.push_back(step);
     return *this;
   }
-  // Start time of each step from the move's start, and the move's whole length.
-  std::vector<float> StartTimes() const;
-  float Length() const;
 };
 
 CameraMoveStep MoveTo(const engine::Vector3& point, float duration, CameraEase ease = CameraEase::Linear);

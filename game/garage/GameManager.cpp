@@ -15,7 +15,7 @@
 #include "game/frontend/FaderManager.h"
 #include "game/garage/CarCusto.h"
 #include "game/garage/GarageUI.h"
-#include "game/garage/RoutineCameraTweens.h"
+#include "game/garage/EngineCameraTweens.h"
 
 #include <algorithm>
 #include <ctime>
@@ -73,7 +73,10 @@ void GameManager::Awake() {
   Object::DontDestroyOnLoad(transform()->root()->gameObject());
   if (Transform* anchors = AnchorsParent(carAnchors)) Object::DontDestroyOnLoad(anchors->root()->gameObject());
 
-  if (!cameraTweens) cameraTweens = gameObject()->AddComponent<RoutineCameraTweens>();
+  if (!cameraTweens) {
+    ownedTweens_ = std::make_unique<EngineCameraTweens>();
+    cameraTweens = ownedTweens_.get();
+  }
   if (!now) {
     now = [] { return LocalNow(); };
   }

@@ -13,6 +13,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Vector3.h"
+#include "game/garage/CameraMove.h"
 #include "game/race/RaceGarage.h"
 
 #include <chrono>
@@ -32,7 +33,7 @@ class Transform;
 namespace game {
 
 class CarCusto;
-class CameraTweens;
+
 class RaceSequenceManager;
 struct CarDefinition;
 struct ChallengeDefinition;
@@ -63,7 +64,7 @@ class GameManager : public engine::Component, public RaceGarage {
 
   // The clock of the timed previews (the device's local time); tests put their own.
   std::function<std::chrono::local_seconds()> now;
-  // Camera moves; a routine player on this object unless something else is put in place.
+  // Camera moves; the engine's tweens unless something else is put in place.
   CameraTweens* cameraTweens = nullptr;
   // Starts the developer options panel (developer mode); nothing when unset.
   std::function<void()> startDebugPanel;
@@ -124,6 +125,7 @@ class GameManager : public engine::Component, public RaceGarage {
   // hits nothing.
   static engine::Vector3 Ground(const engine::Vector3& from);
 
+  std::unique_ptr<CameraTweens> ownedTweens_;
   bool duplicate_ = false;
   int32_t currentSlot_ = -1;
   float sceneLoadedAt_ = 0;
