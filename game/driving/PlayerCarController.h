@@ -2,12 +2,16 @@
 // The player's driver: follows the player's car round the ring of track interfaces (crossings,
 // checkpoints, laps, finish), keeps its closest lane, flags wrong way and stalls for the AI to see,
 // and turns the raw control inputs into the car's throttle, brake and steering with the assists.
+#include "engine/core/CallbackList.h"
+#include "engine/math/Color.h"
 #include "engine/math/Plane.h"
 #include "engine/math/Vector3.h"
 #include "game/driving/AbstractCarController.h"
+#include "game/driving/PlayerControlInputs.h"
 #include "game/track/RaceTrackManager_TrackInterface.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 class Rigidbody;
@@ -41,8 +45,8 @@ class PlayerCarController : public AbstractCarController {
   engine::Vector3 _frontTriggerSize{2.34f, 10.37f, 30.0f};
   bool inBrakeZone = false;
   float maximumSpeedInBrakeZone = 0.0f;  // km/h
-  float gaugeSize = 0.0f;
-  float maxDamage = 0.0f;
+  float gaugeSize = 250.0f;
+  float maxDamage = 50.0f;
   float lastCollisionTime = 0.0f;
 
   int32_t GetCurrentRaceLine() const override { return _currRLN; }
@@ -56,11 +60,24 @@ class PlayerCarController : public AbstractCarController {
   bool DetermineVictory();
   void PlayerCollision(engine::VehiclePhysics* car, const engine::Collision& collision);
 
-  // The input feed of one frame for the mobile controls' cars.
-  static void UpdateVehicleFeed();
+  // The input feed of one frame for the mobile controls' cars: turns the raw control values into each
+  // player-driven car's throttle, brake and steering, with the automatic throttle and the assists.
+  static void UpdateVehicleFeed(const std::vector<engine::VehiclePhysics*>& cars, PlayerControlInputs& controls);
 
   // v the player's speed, t the lane speed, b the brake assist strength; negative asks for braking.
   static float CalculateIdealThrottle(float v, float t, float b);
+  // The automatic throttle of one frame from the car's present throttle towards the ideal value.
+  static float AutoThrottle(float current, float ideal);
+  // The brake input with the brake assist of strength b added for an ideal throttle I.
+  static float AssistBrake(float brake, float ideal, float b);
+  // The steering input pulled towards the centre of the next interface (toTarget, from the car) with
+  // strength s.
+  static float AssistSteer(float steer, float s, const engine::Vector3& heading, const engine::Vector3& toTarget);
+  // The brake-zone limiter at speed v in a zone of speed m.
+  static void LimitInBrakeZone(float v, float m, bool changingGear, float& throttle, float& brake);
+  // The DELIVERY damage gauge: its width out of gaugeWidth and its colour.
+  static float DamageGaugeWidth(float damage, float maxDamage, float gaugeWidth);
+  static engine::Color DamageGaugeColor(float damage, float maxDamage);
 
   void Awake() override;
   void Start() override;
@@ -68,6 +85,18 @@ class PlayerCarController : public AbstractCarController {
   void OnDestroy() override;
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
+
+ private:
+  void BuildTriggers();
+  void Locate();
+  void CrossInterfaces(const engine::Vector3& p);
+  void CheckWrongWayAndStall(float v);
+  void ShowDistanceToEnd(const engine::Vector3& p);
+  void Finish();
+  // Interface i of the live track model, or none.
+  const RaceTrackManager_TrackInterface* Interface(int i) const;
+
+  engine::CallbackId collisionSubscription_ = 0;
 };
 
 }  // namespace game

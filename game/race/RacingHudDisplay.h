@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class Image;
 class Text;
 }  // namespace engine
 
@@ -28,6 +29,7 @@ class RacingHudDisplay : public Component {
   Ref<ResultsPanel> resultsPanel;
   Ref<Object> pausePanel;
   Ref<Object> oneTimeControlPanel;  // optional
+  Ref<Image> DamageGauge;           // DELIVERY damage gauge; optional
   // The displayed speed in km/h; read by the top-speed victory rule and by the results.
   float displaySpeed = 0;
 

@@ -19,7 +19,13 @@
 #include "game/driving/AICarController.h"
 #include "game/driving/PlayerCarController.h"
 #include "game/race/RaceGarage.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/race/RaceSequenceManager.h"
+#include "game/race/RacingHudDisplay.h"
+#include "game/race/TopLeftBlockLine.h"
 #include "game/track/RaceTrackManager.h"
 #include "game/track/TrackModelObject.h"
 
@@ -97,6 +103,51 @@ struct DrivingWorld {
     car->GetComponent<VehiclePhysics>()->externallyControlled = true;
     return ai;
   }
+
+  // The player's car as the race launch makes it: the active player vehicle, driven by its player driver.
+  PlayerCarController* MakePlayer(int interface, int lane) {
+    Object* car = MakeCar("Player", interface, lane);
+    auto* driver = car->AddComponent<PlayerCarController>();
+    VehicleSceneManager::Instance().RegisterPlayerVehicle(car->GetComponent<VehiclePhysics>());
+    return driver;
+  }
+
+  // The racing HUD lines the drivers write: the place line, the gap line and the damage gauge.
+  RacingHudDisplay* MakeHud() {
+    Object* root = Object::Create("RacingHud");
+    auto* hud = root->AddComponent<RacingHudDisplay>();
+    auto line = [&](const std::string& name) {
+      Object* o = Object::Create(name);
+      o->transform()->SetParent(root->transform());
+      auto* l = o->AddComponent<TopLeftBlockLine>();
+      Object* info = Object::Create(name + "Info");
+      info->transform()->SetParent(o->transform());
+      l->Info = info->AddComponent<Text>();
+      return l;
+    };
+    hud->firstLine = line("FirstLine");
+    hud->GapTime = line("GapLine");
+    Object* gauge = Object::Create("DamageGauge");
+    gauge->transform()->SetParent(root->transform());
+    gauge->AddComponent<RectTransform>();
+    hud->DamageGauge = gauge->AddComponent<Image>();
+    return hud;
+  }
+
+  // Moves a car held still by the test (kinematic) to the point t of the way from lane node `lane` of
+  // interface a to that of interface b, facing from the one to the other turned by `turn` degrees.
+  void Place(Object* car, int a, int b, float t, int lane = 0, float turn = 0) {
+    const Vector3 pa = track->GetInterface(a)->GetMatchingRaceLineNode(lane)->position();
+    const Vector3 pb = track->GetInterface(b)->GetMatchingRaceLineNode(lane)->position();
+    Vector3 heading = pb - pa;
+    heading.y = 0;
+    car->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    car->transform()->SetPositionAndRotation(
+        pa + (pb - pa) * t + Vector3(0, 0.5f, 0),
+        Quaternion::AngleAxis(turn, Vector3::up) * Quaternion::LookRotation(heading.normalized()));
+  }
+  int Next(int i) const { return (i + 1) % track->GetInterfaceCount(); }
+  int Prev(int i) const { return (i + track->GetInterfaceCount() - 1) % track->GetInterfaceCount(); }
 
   void Drive() {
     sequence->current(RaceSequence::COUNTDOWN);
