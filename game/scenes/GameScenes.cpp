@@ -7,11 +7,13 @@ namespace game {
 
 using namespace engine;
 
-namespace {
-// Empty for now: the boot sequence moves in here.
-void BuildBoot(Scene&) {}
-}  // namespace
-
-void RegisterGameScenes() { SceneManager::RegisterScene(kBootSceneName, kBootSceneIndex, BuildBoot); }
+void RegisterGameScenes() {
+  RegisterGameTemplates();
+  SceneManager::RegisterScene(kBootSceneName, kBootSceneIndex, [](Scene&) { BuildBootScene(); });
+  SceneManager::RegisterScene(kGarageSceneName, kGarageSceneIndex, [](Scene&) { BuildGarageScene(); });
+  SceneManager::RegisterScene(kLoadingSceneName, kLoadingSceneIndex, [](Scene&) { BuildLoadingScene(); });
+  SceneManager::RegisterScene(kCircuitSceneName, kCircuitSceneIndex, [](Scene&) { BuildRaceScene(kCircuitSceneName); });
+  SceneManager::RegisterScene(kCoastSceneName, kCoastSceneIndex, [](Scene&) { BuildRaceScene(kCoastSceneName); });
+}
 
 }  // namespace game

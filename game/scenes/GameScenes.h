@@ -1,12 +1,28 @@
 #pragma once
-// The game's scenes, registered with the engine by name and build index. Each scene's builder lists
-// the objects it holds and their authored values in one place.
+// The game's scenes, registered with the engine by name and build index, and the templates they and
+// the records name. Each scene's builder lists the objects it holds and their authored values in one
+// place (one file per scene).
 namespace game {
 
 inline constexpr const char* kBootSceneName = "Boot";  // build index 0: the scene the program starts in
 inline constexpr int kBootSceneIndex = 0;
+inline constexpr const char* kGarageSceneName = "Garage_Scene";
+inline constexpr int kGarageSceneIndex = 1;
+inline constexpr const char* kLoadingSceneName = "Loading";
+inline constexpr int kLoadingSceneIndex = 2;
+inline constexpr const char* kCircuitSceneName = "Race_Circuit";
+inline constexpr int kCircuitSceneIndex = 3;
+inline constexpr const char* kCoastSceneName = "Coast_Road_new";
+inline constexpr int kCoastSceneIndex = 4;
 
-// Registers every scene of the game with the present engine.
+// Registers every scene and template of the game with the present engine.
 void RegisterGameScenes();
+
+// The scene builders and the template registration, one per file.
+void BuildBootScene();
+void BuildGarageScene();
+void BuildLoadingScene();
+void BuildRaceScene(const char* sceneName);
+void RegisterGameTemplates();
 
 }  // namespace game

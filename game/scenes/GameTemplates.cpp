@@ -1,0 +1,131 @@
+// The game's templates: per car its garage model, drivable car, ghost and rev counter (named as the
+// car records name them), the bonus-car placeholder, the floating unlock text, the intro camera rig,
+// and one track model per file under assets/tracks.
+#include "engine/camera/Camera.h"
+#include "engine/core/Object.h"
+#include "engine/core/PrefabRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/Folders.h"
+#include "engine/ui/Image.h"
+#include "engine/vehicle/VehiclePhysics.h"
+#include "game/core/CarDefinition.h"
+#include "game/core/RecordStore.h"
+#include "game/driving/AICarController.h"
+#include "game/driving/CarCameraSetup.h"
+#include "game/driving/PlayerCarController.h"
+#include "game/garage/CarCusto.h"
+#include "game/garage/UnlockableCar.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/GameTemplateNames.h"
+#include "game/track/TrackModelObject.h"
+#include "game/traffic/GhostPlayer.h"
+
+namespace game {
+using namespace engine;
+
+namespace {
+constexpr const char* kChromeMaterial = "Chrome";  // body material 0; the paint is material 1
+constexpr int kPaintMaterial = 1;
+constexpr const char* kGhostMaterial = "GhostGlass";
+
+// The body below a car's root: its renderer and its paint handling.
+CarCusto* AddBody(Object* root, const CarDefinition& car, PilotType pilot, bool minimap) {
+  Object* body = Object::Create("Body");
+  body->transform()->SetParent(root->transform(), false);
+  auto* mesh = body->AddComponent<MeshRenderer>();
+  mesh->materials = {kChromeMaterial, car.carPaints.empty() ? "" : car.carPaints[0].garagePaintMat};
+  auto* custo = body->AddComponent<CarCusto>();
+  custo->carDefRef = &car;
+  custo->mesh = mesh;
+  custo->materialID = kPaintMaterial;
+  custo->pilotType = pilot;
+  custo->ghostMat = kGhostMaterial;
+  if (minimap) {
+    Object* marker = Object::Create("MinimapMarker");
+    marker->transform()->SetParent(body->transform(), false);
+    marker->transform()->SetLocalPosition({0, 10, 0});
+    custo->minimapRenderer = marker->AddComponent<SpriteRenderer>();
+    custo->minimapRenderer->sprite = "MinimapDot";
+    Object* border = Object::Create("MinimapBorder");
+    border->transform()->SetParent(body->transform(), false);
+    border->transform()->SetLocalPosition({0, 9.9f, 0});
+    custo->minimapRendererBorder = border->AddComponent<SpriteRenderer>();
+    custo->minimapRendererBorder->sprite = "MinimapDotBorder";
+  }
+  return custo;
+}
+
+void RegisterCarTemplates(const CarDefinition& car) {
+  const CarDefinition* definition = &car;
+  // The garage model: the car's paint and taps, on its anchor.
+  PrefabRegistry::Register(car.garageTemplate, [definition] {
+    Object* root = Object::Create(definition->garageTemplate);
+    auto* mesh = root->AddComponent<MeshRenderer>();
+    mesh->materials = {kChromeMaterial, definition->carPaints.empty() ? "" : definition->carPaints[0].garagePaintMat};
+    auto* custo = root->AddComponent<CarCusto>();
+    custo->carDefRef = definition;
+    custo->mesh = mesh;
+    custo->materialID = kPaintMaterial;
+    return root;
+  });
+  // The race car: physics, both drivers (the launch removes the one it does not need) and its camera
+  // set-up; the body with the paint and the minimap marker below.
+  PrefabRegistry::Register(car.driveTemplate, [definition] {
+    Object* root = Object::Create(definition->driveTemplate);
+    root->SetLayer(Layers::Car);
+    root->AddComponent<VehiclePhysics>();
+    root->AddComponent<PlayerCarController>();
+    root->AddComponent<AICarController>();
+    root->AddComponent<CarCameraSetup>();
+    AddBody(root, *definition, PilotType::player, true);
+    return root;
+  });
+  // The ghost: the replayed run in see-through paint; also the garage's locked preview.
+  PrefabRegistry::Register(car.ghostTemplate, [definition] {
+    Object* root = Object::Create(definition->ghostTemplate);
+    root->SetTag(kGhostTag);
+    root->AddComponent<GhostPlayer>();
+    AddBody(root, *definition, PilotType::ghost, false);
+    return root;
+  });
+  if (!car.tachometer.empty() && !PrefabRegistry::Has(car.tachometer)) {
+    PrefabRegistry::Register(car.tachometer, [definition] {
+      Object* root = Object::Create(definition->tachometer);
+      root->AddComponent<Image>()->sprite = Sprite(definition->tachometer, {256, 256});
+      return root;
+    });
+  }
+}
+}  // namespace
+
+void RegisterGameTemplates() {
+  for (const CarDefinition* car : RecordStore::Game().Cars()) RegisterCarTemplates(*car);
+
+  // The bonus car's locked silhouette: looked at, never selected.
+  PrefabRegistry::Register(kHiddenNovaTemplate, [] {
+    Object* root = Object::Create(kHiddenNovaTemplate);
+    root->AddComponent<MeshRenderer>()->materials = {"Silhouette"};
+    root->AddComponent<CarCusto>()->playable = false;
+    root->AddComponent<UnlockableCar>();
+    return root;
+  });
+  PrefabRegistry::Register(kCarUnlockTextTemplate, [] {
+    Object* root = Object::Create(kCarUnlockTextTemplate);
+    root->AddComponent<TextMesh>();
+    return root;
+  });
+  // The intro camera rig; its camera stays off until the intro runs it.
+  PrefabRegistry::Register(kCinematicCameraTemplate, [] {
+    Object* root = Object::Create(kCinematicCameraTemplate);
+    Object* lens = Object::Create("IntroCamera");
+    lens->transform()->SetParent(root->transform(), false);
+    lens->transform()->SetLocalPosition({0, 3, -8});
+    lens->AddComponent<Camera>()->SetEnabled(false);
+    return root;
+  });
+  RegisterTrackModelPrefabs(Folders::AssetsPath() / "tracks");
+}
+
+}  // namespace game

@@ -1,0 +1,159 @@
+// "Garage_Scene": the garage anchors in their two orders, the garage camera with its orbit controller,
+// and the long-lived managers (garage manager, player data, screen fader, text table), which survive
+// every later load.
+#include "engine/camera/Camera.h"
+#include "engine/camera/OrbitCameraController.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/math/Color.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleSettings.h"
+#include "game/core/CarDefinition.h"
+#include "game/core/PlayerData.h"
+#include "game/core/RecordStore.h"
+#include "game/devoptions/DebugOptions.h"
+#include "game/frontend/FadeOut.h"
+#include "game/frontend/FaderManager.h"
+#include "game/frontend/LocManager.h"
+#include "game/garage/GameManager.h"
+#include "game/loading/Loading.h"
+#include "game/race/PlayerDataRaceLink.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/GameTemplateNames.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace game {
+using namespace engine;
+
+namespace {
+// Every car in display and load order; the bonus car last.
+const char* const kCarOrder[] = {"ALDA", "LUMA", "CORO", "BREN", "IVRA", "DAVI", "GOLA",
+                                 "ESKO", "MIRO", "KELO", "JOLT", "HUXE", "OSKA"};
+// One slot per car and one spare, on an arc facing the camera, browsed left to right.
+constexpr int kAnchorCount = 14;
+constexpr float kArcRadius = 14.0f;
+constexpr float kArcStepDegrees = 10.0f;
+// New cars fill the middle of the arc first, then alternate outwards.
+const int kAddOrder[kAnchorCount] = {6, 7, 5, 8, 4, 9, 3, 10, 2, 11, 1, 12, 0, 13};
+
+constexpr float kOrbitMinDistance = 4.0f;
+constexpr float kOrbitMaxDistance = 9.0f;
+const Vector3 kCameraStart{0, 2.5f, -9.0f};
+
+template <typename T>
+T* Widget(Object* parent, const std::string& name) {
+  Object* object = Object::Create(name);
+  object->transform()->SetParent(parent->transform(), false);
+  return object->AddComponent<T>();
+}
+
+Object* Child(Object* parent, const std::string& name) {
+  Object* object = Object::Create(name);
+  object->transform()->SetParent(parent->transform(), false);
+  return object;
+}
+
+std::vector<Ref<Transform>> BuildAnchors() {
+  Object* root = Object::Create("CarAnchors");
+  std::vector<Ref<Transform>> anchors;
+  for (int i = 0; i < kAnchorCount; ++i) {
+    Object* anchor = Child(root, "CarAnchor" + std::to_string(i));
+    const float degrees = (i - (kAnchorCount - 1) * 0.5f) * kArcStepDegrees;
+    const float radians = degrees * 3.14159265f / 180.0f;
+    anchor->transform()->SetPosition({kArcRadius * std::sin(radians), 0, kArcRadius * (1 - std::cos(radians))});
+    // Each car faces the centre of the arc's circle, where the camera starts out.
+    anchor->transform()->SetRotation(Quaternion::Euler(0, degrees + 180.0f, 0));
+    anchors.emplace_back(anchor->transform());
+  }
+  return anchors;
+}
+
+void BuildCamera() {
+  Object* camera = Object::Create("Main Camera");
+  camera->SetTag(Camera::kMainCameraTag);
+  camera->transform()->SetPosition(kCameraStart);
+  camera->AddComponent<Camera>();
+  auto* orbit = camera->AddComponent<OrbitCameraController>();
+  orbit->minDistance = kOrbitMinDistance;
+  orbit->maxDistance = kOrbitMaxDistance;
+}
+
+void BuildFader(Object* parent) {
+  Object* root = Child(parent, "Fader");
+  root->AddComponent<Canvas>()->sortingOrder = 100;
+  auto* fader = root->AddComponent<FaderManager>();
+  fader->fadeImageBack = Widget<Image>(root, "FadeBack");
+  fader->fadeImageFront = Widget<Image>(root, "FadeFront");
+  fader->whiteImage = Widget<Image>(root, "Flash");
+  fader->loadingText = Widget<Text>(root, "LoadingText");
+  for (Image* layer : {fader->fadeImageBack.get(), fader->fadeImageFront.get()}) {
+    layer->color = Color::black;
+    layer->gameObject()->AddComponent<FadeOut>();
+  }
+  fader->whiteImage->color = Color::white;
+  fader->whiteImage->gameObject()->AddComponent<FadeOut>();
+}
+
+void BuildPlayerData(Object* parent) {
+  auto* data = Child(parent, "PlayerData")->AddComponent<PlayerData>();
+  const RecordStore& records = RecordStore::Game();
+  data->myParams = records.FindParams("GlobalGameParams_MY");
+  data->idParams = records.FindParams("GlobalGameParams_ID");
+  PlayerDataLinks& links = data->links;
+  links.validCarDefinitions = [] {
+    return GameManager::instance ? GameManager::instance->validCarDef : std::vector<const CarDefinition*>{};
+  };
+  links.validateCarScanned = [](const std::string& carID, int32_t anchorIndex) {
+    if (!GameManager::instance) return;
+    GameManager::instance->carScanned = carID;
+    GameManager::instance->ValidateCarScanned(anchorIndex);
+  };
+  LinkRaceOutcome(links);
+  links.alwaysCreateGhost = [] { return DebugOptions::Current().alwaysCreateGhost; };
+  links.loadingScreenPresent = [] { return Loading::instance != nullptr; };
+  links.setControllerType = [](VehicleControllerType type) {
+    VehicleSettings::Instance().controllerType =
+        type == VehicleControllerType::Keyboard ? ControllerType::Keyboard : ControllerType::Mobile;
+  };
+  links.setMobileControllerType = [](int32_t type) {
+    if (type >= 1 && type <= 4) VehicleSettings::Instance().mobileController = static_cast<MobileController>(type);
+  };
+}
+
+void BuildGameManager(Object* parent, const std::vector<Ref<Transform>>& anchors) {
+  auto* manager = Child(parent, "GameManager")->AddComponent<GameManager>();
+  const RecordStore& records = RecordStore::Game();
+  for (const char* id : kCarOrder) {
+    if (const CarDefinition* car = records.FindCarByID(id)) {
+      manager->validCarDef.push_back(car);
+    } else {
+      Log::Error("Garage: no car record for {}", id);
+    }
+  }
+  manager->carAnchors = anchors;
+  for (int slot : kAddOrder) manager->carAnchorsAddOrder.push_back(anchors[slot]);
+  manager->hiddenNova = kHiddenNovaTemplate;
+  manager->carUnlockTextTemplate = kCarUnlockTextTemplate;
+  manager->CinematicCamera = kCinematicCameraTemplate;
+}
+}  // namespace
+
+void BuildGarageScene() {
+  const std::vector<Ref<Transform>> anchors = BuildAnchors();
+  BuildCamera();
+  // The managers share one root; the garage manager makes it survive every later load. Created in
+  // this order so the car list is in place when the player data loads.
+  Object* managers = Object::Create("GarageManagers");
+  BuildGameManager(managers, anchors);
+  BuildPlayerData(managers);
+  BuildFader(managers);
+  Child(managers, "LocManager")->AddComponent<LocManager>();
+}
+
+}  // namespace game

@@ -1,0 +1,170 @@
+// The game's real scenes and templates on a fresh engine with the real records.
+#include "game/scenes/GameScenes.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/OrbitCameraController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Object.h"
+#include "engine/core/PrefabRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/services/Platform.h"
+#include "game/core/CarDefinition.h"
+#include "game/core/ChallengeDefinition.h"
+#include "game/core/PlayerData.h"
+#include "game/core/RecordStore.h"
+#include "game/frontend/FaderManager.h"
+#include "game/garage/CarCusto.h"
+#include "game/garage/GameManager.h"
+#include "game/garage/StartLineManager.h"
+#include "game/race/ChallengeManager.h"
+#include "game/race/RaceSequenceManager.h"
+#include "game/race/RacingHudDisplay.h"
+#include "game/scenes/GameTemplateNames.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+namespace game {
+namespace {
+using namespace engine;
+
+class GameScenesTest : public ::testing::Test {
+ protected:
+  GameScenesTest() {
+    Log::SetConsole(false);
+    MainThreadQueue::Clear();
+    AudioSystem::Install(engine, AudioOutput::Silent);
+    platform.settings().SetString("Country", "MY");
+    RegisterGameScenes();
+  }
+  ~GameScenesTest() override { MainThreadQueue::Clear(); }
+
+  void Boot() {
+    ASSERT_TRUE(SceneManager::LoadScene(kBootSceneIndex));
+    engine.loop().RunFrames(2);
+    ASSERT_EQ(SceneManager::GetActiveScene()->name(), kGarageSceneName);
+  }
+  static int CountNamed(const std::string& name) {
+    int count = 0;
+    Object::ForEachObject([&](Object* o) {
+      if (o->name() == name && !o->destroyQueued()) ++count;
+      return true;
+    });
+    return count;
+  }
+
+  testing_support::TemporaryFolder folder;
+  bool remoteWritten_ = static_cast<bool>(std::ofstream(folder / "remote.json") << "{}");
+  Platform platform{[this] {
+    PlatformOptions options;
+    options.dataFolder = folder / "data";
+    options.cloudFolder = folder / "cloud";
+    options.remoteSettingsSource = (folder / "remote.json").string();
+    options.offline = true;
+    return options;
+  }()};
+  Engine engine;
+};
+
+TEST_F(GameScenesTest, TheBootSceneIsFirstAndMovesOnToTheGarage) {
+  EXPECT_EQ(SceneManager::SceneNameAt(0), kBootSceneName);
+  EXPECT_EQ(SceneManager::SceneNameAt(1), kGarageSceneName);
+  Boot();
+}
+
+TEST_F(GameScenesTest, TheGarageHasASlotForEveryCarInBothOrdersAndItsLongLivedManagers) {
+  Boot();
+  GameManager* manager = GameManager::instance;
+  ASSERT_NE(manager, nullptr);
+  const std::size_t cars = RecordStore::Game().Cars().size();
+  EXPECT_EQ(manager->validCarDef.size(), cars);
+  EXPECT_GT(manager->carAnchors.size(), cars);  // every car, and the bonus placeholder beside its car's preview
+  ASSERT_EQ(manager->carAnchorsAddOrder.size(), manager->carAnchors.size());
+  std::set<Transform*> browsing, adding;
+  for (const auto& anchor : manager->carAnchors) browsing.insert(anchor.get());
+  for (const auto& anchor : manager->carAnchorsAddOrder) adding.insert(anchor.get());
+  EXPECT_EQ(browsing, adding);
+  EXPECT_EQ(browsing.size(), manager->carAnchors.size());
+
+  EXPECT_EQ(manager->gameObject()->scene(), SceneManager::DontDestroyOnLoadScene());
+  EXPECT_EQ(manager->carAnchors[0]->gameObject()->scene(), SceneManager::DontDestroyOnLoadScene());
+  EXPECT_NE(PlayerData::instance, nullptr);
+  EXPECT_NE(FaderManager::instance, nullptr);
+  Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_NE(camera->GetComponent<OrbitCameraController>(), nullptr);
+}
+
+TEST_F(GameScenesTest, EveryTemplateTheRecordsAndScenesNameIsRegistered) {
+  for (const CarDefinition* car : RecordStore::Game().Cars()) {
+    for (const std::string& name : {car->garageTemplate, car->driveTemplate, car->ghostTemplate, car->tachometer}) {
+      EXPECT_TRUE(PrefabRegistry::Has(name)) << car->ID << ": " << name;
+    }
+  }
+  for (const ChallengeDefinition* challenge : RecordStore::Game().Challenges()) {
+    EXPECT_TRUE(PrefabRegistry::Has(challenge->trackManager)) << challenge->name;
+    EXPECT_TRUE(SceneManager::IsRegistered(challenge->sceneName)) << challenge->name;
+  }
+  for (const char* name : {kHiddenNovaTemplate, kCarUnlockTextTemplate, kCinematicCameraTemplate}) {
+    EXPECT_TRUE(PrefabRegistry::Has(name)) << name;
+  }
+}
+
+TEST_F(GameScenesTest, TheFirstRunGarageShowsTheRegionsDefaultCarsAndTheBonusPlaceholder) {
+  Boot();
+  engine.loop().RunFrames(2);
+  GameManager* manager = GameManager::instance;
+  auto modelIn = [&](int slot) {
+    Transform* anchor = manager->carAnchorsAddOrder[slot].get();
+    return anchor->childCount() > 0 ? anchor->GetChild(0)->gameObject()->name() : std::string();
+  };
+  EXPECT_EQ(modelIn(0), "ALDA_Garage");
+  EXPECT_EQ(modelIn(1), "LUMA_Garage");
+  EXPECT_EQ(modelIn(2), kHiddenNovaTemplate);
+}
+
+TEST_F(GameScenesTest, TheGarageLoadedAgainKeepsOneSetOfManagersAndAnchors) {
+  Boot();
+  GameManager* manager = GameManager::instance;
+  ASSERT_TRUE(SceneManager::LoadScene(kGarageSceneName));
+  engine.loop().RunFrames(2);
+  EXPECT_EQ(GameManager::instance, manager);
+  EXPECT_EQ(CountNamed("GameManager"), 1);
+  EXPECT_EQ(CountNamed("PlayerData"), 1);
+  EXPECT_EQ(CountNamed("Fader"), 1);
+  EXPECT_EQ(CountNamed("CarAnchor0"), 1);
+  EXPECT_EQ(CountNamed("ALDA_Garage"), 1);
+}
+
+TEST_F(GameScenesTest, ARaceSceneHoldsItsSequenceChallengeHolderStartLinesAndHud) {
+  for (const char* scene : {kCircuitSceneName, kCoastSceneName}) {
+    ASSERT_TRUE(SceneManager::LoadScene(scene));
+    engine.loop().RunFrames(1);
+    EXPECT_NE(RaceSequenceManager::instance, nullptr) << scene;
+    EXPECT_NE(ChallengeManager::instance, nullptr) << scene;
+    auto* lines = Object::FindObjectOfType<StartLineManager>();
+    ASSERT_NE(lines, nullptr) << scene;
+    int shown = 0;
+    for (const auto& line : lines->startLines) {
+      ASSERT_TRUE(line) << scene;
+      shown += line->activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1) << scene;
+    RacingHudDisplay* hud = RaceSequenceManager::Hud();
+    ASSERT_NE(hud, nullptr) << scene;
+    EXPECT_NE(hud->transform()->Find("TachometerParent"), nullptr) << scene;
+    EXPECT_NE(Object::Find("PhotoFinishCamera"), nullptr) << scene;
+  }
+}
+
+}  // namespace
+}  // namespace game
