@@ -7,14 +7,15 @@
 #include "engine/core/SceneManager.h"
 #include "engine/log/Log.h"
 #include "engine/services/Platform.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/scenes/GameScenes.h"
 
 #include <limits>
 #include <string>
 
 namespace {
-// Frames an --autoplay session runs when --frames does not say.
-constexpr int kDefaultAutoplayFrames = 600;
+// The most frames an --autoplay session runs when --frames does not say; the session ends itself sooner.
+constexpr int kDefaultAutoplayFrames = 3600;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   int frames = 0;
   std::string dataDir;
   app.add_flag("--headless", headless, "Run without a window, sound or camera");
-  app.add_flag("--autoplay", autoplay, "Play a scripted session headless (600 frames unless --frames says)");
+  app.add_flag("--autoplay", autoplay, "Play a scripted session headless: garage, a race launch, the countdown (at most 3600 frames)");
   app.add_flag("--realtime", realtime, "Pace frames to the wall clock instead of running as fast as possible");
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the session ends)")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
@@ -53,11 +54,12 @@ int main(int argc, char** argv) {
 
   game::RegisterGameScenes();
   if (!engine::SceneManager::LoadScene(game::kBootSceneIndex)) return 1;
+  if (autoplay) game::Autoplay::Begin();
 
   if (frames > 0) {
     engine.loop().RunFrames(frames);
   } else {
     engine.loop().Run();
   }
-  return 0;
+  return autoplay && !game::Autoplay::succeeded() ? 1 : 0;
 }

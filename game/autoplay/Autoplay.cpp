@@ -1,0 +1,176 @@
+#include "game/autoplay/Autoplay.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputEvent.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/vehicle/VehiclePhysics.h"
+#include "game/core/CarDefinition.h"
+#include "game/core/ChallengeDefinition.h"
+#include "game/garage/CarCusto.h"
+#include "game/garage/GameManager.h"
+#include "game/loading/Loading.h"
+#include "game/race/RaceSequenceManager.h"
+#include "game/track/RaceTrackManager.h"
+
+#include <cmath>
+#include <string>
+
+namespace game {
+using namespace engine;
+
+namespace {
+bool gFailed = false;
+
+CarCusto* ChooseCar(GameManager& manager) {
+  CarCusto* first = nullptr;
+  for (const auto& car : manager.ownedCars) {
+    if (!car || !car->playable || !car->carDefRef) continue;
+    if (car->carDefRef->ID == Autoplay::kPreferredCar) return car.get();
+    if (!first) first = car.get();
+  }
+  return first;
+}
+
+// The first RACE of the car, else its first challenge: a race brings the opponent to check.
+int ChooseChallenge(const std::vector<const ChallengeDefinition*>& challenges) {
+  for (std::size_t i = 0; i < challenges.size(); ++i) {
+    if (challenges[i] && challenges[i]->type == ChallengeType::RACE) return static_cast<int>(i);
+  }
+  return challenges.empty() ? -1 : 0;
+}
+}  // namespace
+
+Autoplay* Autoplay::Begin() {
+  Object* object = Object::Create("Autoplay");
+  Object::DontDestroyOnLoad(object);
+  return object->AddComponent<Autoplay>();
+}
+
+bool Autoplay::succeeded() { return !gFailed; }
+
+void Autoplay::Start() {
+  gFailed = false;
+  Log::Info("Autoplay: started");
+  StartRoutine(Play());
+}
+
+void Autoplay::Fail(const char* what) {
+  failed_ = true;
+  gFailed = true;
+  Log::Error("Autoplay: {} did not happen; stopping", what);
+  Engine::Quit();
+}
+
+Routine Autoplay::WaitFor(const char* what, std::function<bool()> condition) {
+  const float deadline = Time::time() + kStepTimeout;
+  std::function<bool()> doneOrLate = [condition, deadline] { return condition() || Time::time() > deadline; };
+  co_await WaitUntil(doneOrLate);
+  if (!condition()) {
+    Fail(what);
+  } else {
+    Log::Info("Autoplay: {}", what);
+  }
+}
+
+Routine Autoplay::Play() {
+  std::function<bool()> garageReady = [] {
+    Scene* active = SceneManager::GetActiveScene();
+    return GameManager::instance && active && active->name() == GameManager::kGarageSceneName &&
+           !GameManager::instance->ownedCars.empty();
+  };
+  co_await WaitFor("garage ready with its cars", garageReady);
+  if (failed_) co_return;
+
+  GameManager& manager = *GameManager::instance;
+  CarCusto* car = ChooseCar(manager);
+  if (!car) {
+    Fail("a playable car in the garage");
+    co_return;
+  }
+  manager.SelectCar(car);
+  manager.validChallenges = car->carDefRef->challenges;
+  manager.challengeSelectedIndex = ChooseChallenge(manager.validChallenges);
+  const ChallengeDefinition* challenge = manager.SelectedChallenge();
+  if (!challenge) {
+    Fail("a challenge for the selected car");
+    co_return;
+  }
+  Log::Info("Autoplay: selected car {} and challenge {} ({})", car->carDefRef->ID, challenge->name,
+            challenge->sceneName);
+  co_await Seconds(1.0f);  // the camera's move to the car
+
+  Log::Info("Autoplay: launching {}", challenge->sceneName);
+  manager.StartLoadRace(challenge->sceneName);
+  std::function<bool()> invited = [] {
+    return Loading::instance && Loading::instance->pressToStart && Loading::instance->pressToStart->activeSelf();
+  };
+  co_await WaitFor("loading screen invites to touch", invited);
+  if (failed_) co_return;
+
+  const Vector2 centre(Screen::width() * 0.5f, Screen::height() * 0.5f);
+  if (InputSystem* input = InputSystem::Current()) {
+    Log::Info("Autoplay: touching the screen");
+    input->Push(InputEvent::TouchDown(0, centre));
+    co_await NextFrame();
+    input->Push(InputEvent::TouchUp(0, centre));
+  } else {
+    Fail("an input system to touch");
+    co_return;
+  }
+
+  std::function<bool()> countdown = [] {
+    return RaceSequenceManager::instance && RaceSequenceManager::instance->current() == RaceSequence::COUNTDOWN;
+  };
+  co_await WaitFor("race reaches COUNTDOWN", countdown);
+  if (failed_) co_return;
+  co_await Seconds(kSettleTime);
+  if (!CheckCarsOnRoad()) {
+    Fail("both cars standing on the road");
+    co_return;
+  }
+  Log::Info("Autoplay: done");
+  Engine::Quit();
+}
+
+bool Autoplay::CheckCarsOnRoad() {
+  GameManager* manager = GameManager::instance;
+  const ChallengeDefinition* challenge = manager ? manager->SelectedChallenge() : nullptr;
+  RaceTrackManager* track = RaceTrackManager::instance();
+  if (!challenge || !track) return false;
+  struct Entry {
+    const char* who;
+    Object* car;
+    int spawn;
+  };
+  bool good = true;
+  for (const Entry& entry : {Entry{"player", manager->playerCar(), challenge->playerSpawnInterface},
+                             Entry{"opponent", manager->opponentCar(), challenge->aiSpawnInterface}}) {
+    if (entry.spawn < 0) continue;
+    if (!entry.car) {
+      Log::Error("Autoplay: no {} car", entry.who);
+      good = false;
+      continue;
+    }
+    // Standing on the road: all four wheels on the ground, inside a section of the track model (whose
+    // road is the only ground there), the one ending at its spawn interface or next to it (the set-back).
+    const Vector3 at = entry.car->transform()->position();
+    const VehiclePhysics* physics = entry.car->GetComponent<VehiclePhysics>();
+    const int wheels = physics ? physics->groundedWheels() : 0;
+    const int section = track->GetInterface(at);
+    const int count = track->GetInterfaceCount();
+    const int apart = section < 0 ? count : std::min((section - entry.spawn + count) % count, (entry.spawn - section + count) % count);
+    Log::Info("Autoplay: {} car {} at ({:.2f}, {:.2f}, {:.2f}): {} wheels down, section {} (spawn {})", entry.who,
+              entry.car->name(), at.x, at.y, at.z, wheels, section, entry.spawn);
+    if (wheels < 4 || apart > 1) good = false;
+  }
+  return good;
+}
+
+}  // namespace game
