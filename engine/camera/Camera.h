@@ -4,6 +4,9 @@
 // the screen's aspect ratio). The main camera is the first active, enabled camera on an object
 // tagged "MainCamera".
 #include "engine/core/Component.h"
+#include "engine/math/Color.h"
+
+#include <string>
 
 namespace engine {
 
@@ -15,6 +18,13 @@ class Camera : public Component {
   float aspect = 16.0f / 9.0f;  // width / height
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
+  // What the picture is cleared to before anything is drawn.
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  // Empty: the camera draws on the screen. Otherwise it draws into the render texture of this name,
+  // which raw images of the same texture name show (the photo finish, the minimap).
+  std::string targetTexture;
+  // Cameras drawing on the same picture draw in ascending depth; the lowest clears it.
+  float depth = 0.0f;
 
   // The main camera, or nullptr when no such camera is live.
   static Camera* main();
