@@ -1,6 +1,8 @@
 #include "tests/game/garage/GarageFixture.h"
 
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "game/core/CarPlayerValues.h"
 #include "game/garage/GarageTexts.h"
 
@@ -206,6 +208,56 @@ TEST_F(GarageRosterTest, ResetAllCarsEmptiesTheGarageAtOnce) {
   manager().ResetAllCars();
   EXPECT_TRUE(manager().ownedCars.empty());
   EXPECT_EQ(AddOrderAnchor(0)->childCount(), 0);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+class GarageScanTest : public GarageFixture {
+ protected:
+  GarageScanTest() {
+    script = engine::InputSystem::Install(*engine_)->SetSource(std::make_unique<engine::ScriptedInputSource>());
+    for (const char* scene : {"Car_Scan_ms", "Car_Scan_id"}) {
+      engine::SceneManager::RegisterScene(scene, 5, [](engine::Scene&) { engine::Object::Create("Scanner"); });
+    }
+  }
+  engine::ScriptedInputSource* script = nullptr;
+};
+
+TEST_F(GarageScanTest, WithNoCarAtAllATouchOpensTheRegionsScanScene) {
+  struct Case {
+    const char* country;
+    const char* scene;
+  };
+  for (const Case& c : {Case{"MY", "Car_Scan_ms"}, Case{"ID", "Car_Scan_id"}}) {
+    platform.settings().SetString("Country", c.country);
+    LoadGarage();
+    RunFrames(1);
+    data().unlockedCars.clear();
+    manager().ResetAllCars();
+    script->Tap(engine::Time::frameCount() + 1, {300, 300});
+    RunFrames(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), c.scene) << c.country;
+  }
+}
+
+TEST_F(GarageScanTest, StartingAScanHidesTheGarageCarsAndTheNextGarageLoadShowsThem) {
+  LoadGarage();
+  RunFrames(1);
+  manager().StartCarScan();
+  RunFrames(1);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Car_Scan_ms");
+  EXPECT_FALSE(CarIn(0)->gameObject()->activeSelf());
+  // The scanner leaves its result; back in the garage it becomes an owned car.
+  manager().carScanned = "LUMA";
+  LoadGarage();
+  RunFrames(1);
+  EXPECT_TRUE(CarIn(0)->gameObject()->activeSelf());
+  EXPECT_EQ(ModelIn(3), "LUMA_Garage");
+  EXPECT_TRUE(manager().carScanned.empty());
 }
 
 }  // namespace
