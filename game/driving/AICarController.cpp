@@ -100,6 +100,8 @@ void AICarController::FixedUpdate() {
   const bool onTrack = _currentTarget && _previousTarget && _currentInterfaceNum >= 0;
   if (!carController || !carController->canBeControlled || !sequence || sequence->current() != RaceSequence::DRIVE ||
       hasArrived || !onTrack) {
+    // The record holds one contact phase; held steps do not pile theirs up for the first navigation step.
+    _laneInfo.Clear();
     if (carController) {
       carController->brakeInput = 1.0f;
       carController->throttleInput = 0.0f;
