@@ -1,0 +1,155 @@
+// The AI's recovery on the circuit: entering when sideways, wrong way or stalled, the way out, and
+// the reset onto the road when recovery takes longer than 2.5 s.
+#include "DrivingWorld.h"
+
+#include "engine/physics/BoxCollider.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace game {
+namespace {
+
+using testing::DrivingWorld;
+
+// Runs the opponent down the start straight until `kmh`.
+void RunUpTo(DrivingWorld& world, AICarController* ai, float kmh) {
+  for (int i = 0; i < 50 * 30 && ai->carController->speed() < kmh; ++i) world.Step();
+  ASSERT_GE(ai->carController->speed(), kmh);
+}
+
+TEST(RecoveryEntry, SidewaysEntersAtOnceButSixtyDegreesWhileMovingOnDoesNot) {
+  struct Case {
+    float turn;
+    RaceDriverNavigationMode before, after;
+  };
+  const Case cases[] = {
+      {90, RaceDriverNavigationMode::LineFollowing, RaceDriverNavigationMode::Recovery},
+      {80, RaceDriverNavigationMode::LineFollowing, RaceDriverNavigationMode::Recovery},
+      {-80, RaceDriverNavigationMode::LineFollowing, RaceDriverNavigationMode::Recovery},
+      {60, RaceDriverNavigationMode::LineFollowing, RaceDriverNavigationMode::LineFollowing},
+      {65, RaceDriverNavigationMode::Recovery, RaceDriverNavigationMode::Recovery},  // the 55..75 band keeps it
+      {20, RaceDriverNavigationMode::Recovery, RaceDriverNavigationMode::LineFollowing},
+  };
+  for (const Case& c : cases) {
+    DrivingWorld world;
+    AICarController* ai = world.MakeOpponent(0, 0);
+    world.Step(25);
+    world.Drive();
+    RunUpTo(world, ai, 100);
+    world.sequence->raceTimer = 10;
+    Transform* t = ai->transform();
+    t->SetRotation(Quaternion::AngleAxis(c.turn, Vector3::up) * t->rotation());
+    ai->NavMode = c.before;
+    world.Step();
+    EXPECT_EQ(ai->NavMode, c.after) << c.turn << " degrees";
+  }
+}
+
+// A wall across lane 0 a few metres ahead of interface `interface`.
+void WallAhead(DrivingWorld& world, int interface, float metres) {
+  const RaceTrackManager_TrackInterface* at = world.track->GetInterface(interface);
+  Object* wall = Object::Create("Wall");
+  wall->transform()->SetPositionAndRotation(at->GetRaceLineNode(0)->position() + at->look() * metres + Vector3(0, 1, 0),
+                                            at->rotation());
+  wall->AddComponent<BoxCollider>()->SetSize(Vector3(4, 2, 0.5f));
+}
+
+TEST(RecoveryReset, StuckBehindAWallTheCarRecoversThenIsPutBackOnTheLaneZeroMidpoint) {
+  DrivingWorld world;
+  LogCapture log;
+  AICarController* ai = world.MakeOpponent(20, 0);
+  WallAhead(world, 20, 4);
+  world.Step(25);
+  world.Drive();
+  world.Step(10);
+  EXPECT_EQ(ai->NavMode, RaceDriverNavigationMode::LineFollowing) << "the first 5 s of the race are exempt";
+  world.sequence->raceTimer = 10;
+  world.Step();
+  ASSERT_EQ(ai->NavMode, RaceDriverNavigationMode::Recovery);
+  int steps = 0;
+  bool aimedLow = true;
+  while (log.Count("Resetting car ...") == 0 && steps < 500) {
+    world.Step();
+    ++steps;
+    if (ai->NavMode == RaceDriverNavigationMode::Recovery && log.Count("Resetting car ...") == 0) {
+      aimedLow &= ai->_targetSpeed >= 10.0f && ai->_targetSpeed <= 50.0f;
+    }
+  }
+  ASSERT_EQ(log.Count("Resetting car ..."), 1);
+  EXPECT_TRUE(aimedLow);
+  EXPECT_NEAR(steps * DrivingWorld::kStep, 2.5f, 0.05f);
+  const int i = ai->GetCurrentTarget();
+  const int j = world.Prev(i);
+  const Vector3 mid = (world.track->GetInterface(j)->GetRaceLineNode(0)->position() +
+                       world.track->GetInterface(i)->GetRaceLineNode(0)->position()) * 0.5f + Vector3(0, 0.2f, 0);
+  EXPECT_LT(Vector3::Distance(ai->transform()->position(), mid), 0.3f);
+  EXPECT_LT(Quaternion::Angle(ai->transform()->rotation(), world.track->GetTrackSectionRotation(i)), 2.0f);
+  EXPECT_FALSE(ai->_resettingCar);
+  EXPECT_EQ(ai->NavMode, RaceDriverNavigationMode::LineFollowing);
+  EXPECT_EQ(ai->_crashTimer, 0.0f);
+}
+
+TEST(RecoveryReset, AtTargetZeroTheOtherEndIsTheLastInterface) {
+  DrivingWorld world;
+  const int n = world.track->GetInterfaceCount();
+  AICarController* ai = world.MakeOpponent(n - 1, 0);
+  ai->_currentInterfaceNum = 0;
+  ai->StartRoutine(ai->ResetCar());
+  const Vector3 mid = (world.track->GetInterface(n - 1)->GetRaceLineNode(0)->position() +
+                       world.track->GetInterface(0)->GetRaceLineNode(0)->position()) * 0.5f + Vector3(0, 0.2f, 0);
+  EXPECT_LT(Vector3::Distance(ai->transform()->position(), mid), 1e-3f);
+}
+
+TEST(RecoveryExit, MovingOnAboveTheStallSpeedFacingTheRoadLeavesRecoveryAndRestartsTheTimer) {
+  DrivingWorld world;
+  AICarController* ai = world.MakeOpponent(0, 0);
+  world.Step(25);
+  world.Drive();
+  RunUpTo(world, ai, 60);
+  world.sequence->raceTimer = 10;
+  ai->NavMode = RaceDriverNavigationMode::Recovery;
+  ai->_crashTimer = 2.0f;
+  world.Step();
+  EXPECT_EQ(ai->NavMode, RaceDriverNavigationMode::LineFollowing);
+  EXPECT_NEAR(ai->_crashTimer, DrivingWorld::kStep, 1e-5f);
+}
+
+TEST(RecoveryDriveModes, ReverseRecoveryAsksForFullBrakeAndSteersOppositeLock) {
+  DrivingWorld world;
+  AICarController* ai = world.MakeOpponent(20, 0);
+  ai->_recoveryDriveMode = RaceDriverRecoveryDriveMode::Reverse;
+  WallAhead(world, 20, 4);
+  world.Step(25);
+  world.Drive();
+  world.sequence->raceTimer = 10;
+  ai->_laneChangeDecisionCounter = 100;
+  ai->_laneChangeInterpolator = 5;
+  // Turned 20 degrees to the right of the road: the steering point lies to the left.
+  Transform* t = ai->transform();
+  t->SetRotation(Quaternion::AngleAxis(20, Vector3::up) * t->rotation());
+  world.Step(6);
+  ASSERT_EQ(ai->NavMode, RaceDriverNavigationMode::Recovery);
+  EXPECT_EQ(ai->_targetSpeed, 30.0f);
+  EXPECT_EQ(ai->gasInput, -1.0f);
+  EXPECT_GT(ai->steerInput, 0.9f);  // opposite lock to the forward recovery's left turn
+  EXPECT_EQ(ai->CurrRLN, 0);        // no lane decisions in this drive mode
+}
+
+TEST(RecoveryHold, AnInactiveDriverStaysInRecoveryWithoutSteeringOrThrottle) {
+  DrivingWorld world;
+  AICarController* ai = world.MakeOpponent(0, 0);
+  world.Step(25);
+  world.Drive();
+  ai->Active = false;
+  ai->steerInput = 0.3f;
+  ai->gasInput = 0.4f;
+  world.Step(5);
+  EXPECT_EQ(ai->NavMode, RaceDriverNavigationMode::Recovery);
+  EXPECT_EQ(ai->steerInput, 0.3f);
+  EXPECT_EQ(ai->gasInput, 0.4f);
+}
+
+}  // namespace
+}  // namespace game
