@@ -12,6 +12,8 @@
 #include "game/garage/GarageUI.h"
 #include "game/race/RaceSequenceManager.h"
 
+#include <algorithm>
+
 namespace game {
 using namespace engine;
 

@@ -6,7 +6,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/PrefabRegistry.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
@@ -65,8 +64,7 @@ void GameManager::StartLoadRace(const std::string& raceID) {
   }
 }
 
-void GameManager::OnSceneLoaded(Scene* scene, LoadSceneMode mode) {
-  if (mode == LoadSceneMode::Single) sceneLoadedAt_ = Time::time();
+void GameManager::OnSceneLoaded(Scene* scene, LoadSceneMode) {
   if (!scene) return;
   RaceSequenceManager* sequence = RaceSequenceManager::instance;
   if (sequence && forceLoadState_) {
