@@ -33,6 +33,16 @@ TEST_F(GarageRosterTest, FirstRunPutsTheDefaultCarsFirstAndTheBonusPlaceholderIn
   EXPECT_EQ(UnlockTextIn(2), "Bonus car: unlocks at 1500 points");
 }
 
+TEST_F(GarageRosterTest, OnceTheBonusCarIsUnlockedNoPlaceholderTakesItsSlot) {
+  platform.settings().SetInt("Points", 1500);
+  LoadGarage();
+  RunFrames(1);
+  EXPECT_EQ(ModelIn(0), "ALDA_Garage");
+  EXPECT_EQ(ModelIn(1), "CORO_Garage");
+  EXPECT_EQ(ModelIn(2), "");
+  EXPECT_EQ(manager().ownedCars.size(), 2u);
+}
+
 TEST_F(GarageRosterTest, TheCameraGoesToTheLastSelectedCarHalfASecondAfterTheGarageLoads) {
   LoadGarage();
   RunSeconds(0.45f);
