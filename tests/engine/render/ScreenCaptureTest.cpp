@@ -2,6 +2,7 @@
 
 #include "engine/image/ImageFile.h"
 #include "engine/log/Log.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,11 @@ namespace {
 
 class ScreenCaptureTest : public ::testing::Test {
  protected:
-  ScreenCaptureTest() {
-    Log::SetConsole(false);
-    std::filesystem::create_directories(folder);
-  }
-  ~ScreenCaptureTest() override {
-    ScreenCapture::SetProvider(nullptr);
-    std::filesystem::remove_all(folder);
-  }
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "corsavia-screen-capture-test";
+  ScreenCaptureTest() { Log::SetConsole(false); }
+  ~ScreenCaptureTest() override { ScreenCapture::SetProvider(nullptr); }
+  // A folder of its own: CTest runs the cases of this fixture in parallel processes.
+  testing_support::TemporaryFolder temporary;
+  const std::filesystem::path folder = temporary.Path();
 };
 
 TEST_F(ScreenCaptureTest, HeadlessCaptureIsEmptyAndWritesNoFile) {
