@@ -5,6 +5,8 @@
 // tagged "MainCamera".
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Vector2.h"
 
 #include <string>
 
@@ -25,6 +27,10 @@ class Camera : public Component {
   std::string targetTexture;
   // Cameras drawing on the same picture draw in ascending depth; the lowest clears it.
   float depth = 0.0f;
+
+  // The ray from the camera through a screen point (pixels from the bottom-left of a screen of the
+  // given size), for taps on objects in the world.
+  Ray ScreenPointToRay(const Vector2& pixels, const Vector2& screenSize) const;
 
   // The main camera, or nullptr when no such camera is live.
   static Camera* main();

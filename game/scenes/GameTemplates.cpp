@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/PrefabRegistry.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/Folders.h"
@@ -29,6 +30,14 @@ namespace {
 constexpr const char* kChromeMaterial = "Chrome";  // body material 0; the paint is material 1
 constexpr int kPaintMaterial = 1;
 constexpr const char* kGhostMaterial = "GhostGlass";
+// The box a garage model is tapped through.
+const Vector3 kGarageTapBox{1.9f, 1.4f, 4.4f};
+
+void AddTapBox(Object* model) {
+  auto* box = model->AddComponent<BoxCollider>();
+  box->SetSize(kGarageTapBox);
+  box->SetCenter({0, kGarageTapBox.y * 0.5f, 0});
+}
 
 // The body below a car's root: its renderer and its paint handling.
 CarCusto* AddBody(Object* root, const CarDefinition& car, PilotType pilot, bool minimap) {
@@ -68,6 +77,7 @@ void RegisterCarTemplates(const CarDefinition& car) {
     custo->carDefRef = definition;
     custo->mesh = mesh;
     custo->materialID = kPaintMaterial;
+    AddTapBox(root);
     return root;
   });
   // The race car: physics, both drivers (the launch removes the one it does not need) and its camera
@@ -109,6 +119,7 @@ void RegisterGameTemplates() {
     root->AddComponent<MeshRenderer>()->materials = {"Silhouette"};
     root->AddComponent<CarCusto>()->playable = false;
     root->AddComponent<UnlockableCar>();
+    AddTapBox(root);
     return root;
   });
   PrefabRegistry::Register(kCarUnlockTextTemplate, [] {

@@ -19,6 +19,7 @@
 #include "game/frontend/FaderManager.h"
 #include "game/frontend/LocManager.h"
 #include "game/garage/GameManager.h"
+#include "game/garage/GarageTaps.h"
 #include "game/loading/Loading.h"
 #include "game/race/PlayerDataRaceLink.h"
 #include "game/scenes/GameScenes.h"
@@ -82,6 +83,7 @@ void BuildCamera() {
   auto* orbit = camera->AddComponent<OrbitCameraController>();
   orbit->minDistance = kOrbitMinDistance;
   orbit->maxDistance = kOrbitMaxDistance;
+  camera->AddComponent<GarageTaps>();
 }
 
 void BuildFader(Object* parent) {

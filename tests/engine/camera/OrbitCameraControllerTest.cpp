@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace engine {
@@ -158,6 +159,33 @@ TEST(CameraMainTest, TheMainCameraIsTheLiveOneTaggedMainCamera) {
   EXPECT_EQ(Camera::main(), camera);
   camera->SetEnabled(false);
   EXPECT_EQ(Camera::main(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(CameraRayTest, AScreenPointGivesTheRayThroughItsPlaceInThePicture) {
+  Log::SetConsole(false);
+  Engine engine;
+  Object* object = Object::Create("Camera");
+  object->transform()->SetPosition({1, 2, 3});
+  object->transform()->SetRotation(Quaternion::Euler(0, 90, 0));  // looking along +x
+  Camera* camera = object->AddComponent<Camera>();
+  camera->fieldOfView = 90;
+  camera->aspect = 2;
+  const Vector2 screen(200, 100);
+  const Ray centre = camera->ScreenPointToRay({100, 50}, screen);
+  EXPECT_NEAR(Vector3::Distance(centre.origin, {1, 2, 3}), 0, 1e-5);
+  EXPECT_NEAR(Vector3::Distance(centre.direction, {1, 0, 0}), 0, 1e-5);
+  // The top edge is half the field of view up; the right edge aspect times as far to the side.
+  const Ray top = camera->ScreenPointToRay({100, 100}, screen);
+  EXPECT_NEAR(Vector3::Angle(top.direction, {1, 0, 0}), 45, 1e-3);
+  EXPECT_GT(top.direction.y, 0);
+  const Ray right = camera->ScreenPointToRay({200, 50}, screen);
+  EXPECT_NEAR(right.direction.z, -2.0f / std::sqrt(5.0f), 1e-5);  // the camera's right is -z
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "tests/game/garage/GarageFixture.h"
 
+#include "engine/core/Time.h"
 #include "engine/math/Vector3.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "game/garage/GarageTaps.h"
 #include "game/garage/UnlockableCar.h"
 
 namespace game {
@@ -102,6 +107,27 @@ TEST_F(GarageCameraTest, ATapOnACarGoesToTheGarageScreensUnlessTheInterfaceHasTh
   CarIn(1)->OnPointerUpAsButton();
   ASSERT_EQ(ui.taps.size(), 1u);
   EXPECT_EQ(ui.taps[0], CarIn(0));
+}
+
+TEST_F(GarageCameraTest, APressAndReleaseOverACarModelIsATapOnIt) {
+  auto* script = engine::InputSystem::Install(*engine_)->SetSource(std::make_unique<engine::ScriptedInputSource>());
+  cameraObject->AddComponent<GarageTaps>();
+  orbit()->SetEnabled(false);
+  cameraObject->transform()->SetPosition(CarIn(1)->transform()->position() + engine::Vector3(0, 3, -8));
+  cameraObject->transform()->LookAt(CarIn(1)->transform()->position());
+  RunFrames(2);  // the physics takes the models' places
+  const engine::Vector2 centre(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
+  EXPECT_EQ(GarageTaps::ModelAt(centre), CarIn(1)->gameObject());
+  EXPECT_EQ(GarageTaps::ModelAt({1, 1}), nullptr);
+
+  const int frame = engine::Time::frameCount();
+  script->Click(frame + 1, centre);  // over the car
+  script->AtFrame(frame + 4, engine::InputEvent::PointerDown(centre));
+  script->AtFrame(frame + 5, engine::InputEvent::PointerMove({1, 1}));
+  script->AtFrame(frame + 6, engine::InputEvent::PointerUp({1, 1}));  // released off it: no tap
+  RunFrames(8);
+  ASSERT_EQ(ui.taps.size(), 1u);
+  EXPECT_EQ(ui.taps[0], CarIn(1));
 }
 
 }  // namespace

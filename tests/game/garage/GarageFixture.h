@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Platform.h"
 #include "game/core/CarDefinition.h"
@@ -160,6 +161,7 @@ class GarageFixture : public ::testing::Test {
         custo->carDefRef = car;
         custo->mesh = body;
         custo->materialID = 1;
+        model->AddComponent<engine::BoxCollider>()->SetSize({2, 1.4f, 4.4f});
         return model;
       });
       engine::PrefabRegistry::Register(car->ghostTemplate, [car] {
