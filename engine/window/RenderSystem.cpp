@@ -1,0 +1,176 @@
+#include "engine/window/RenderSystem.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/image/ImageFile.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/log/Log.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/window/Gl.h"
+#include "engine/window/RenderTarget.h"
+#include "engine/window/SceneDrawer.h"
+#include "engine/window/UiDrawer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace engine {
+
+RenderSystem* RenderSystem::Install(Engine& engine, const WindowOptions& options) {
+  if (RenderSystem* existing = engine.loop().GetSystem<RenderSystem>()) return existing;
+  auto window = Window::Open(options);
+  if (!window) return nullptr;
+  return engine.loop().AddSystem(std::unique_ptr<RenderSystem>(new RenderSystem(std::move(window))),
+                                 SystemOrder::Render);
+}
+
+RenderSystem* RenderSystem::Current() {
+  Engine* engine = Engine::Current();
+  return engine ? engine->loop().GetSystem<RenderSystem>() : nullptr;
+}
+
+RenderSystem::RenderSystem(std::unique_ptr<Window> window)
+    : window_(std::move(window)), scene_(std::make_unique<SceneDrawer>()), ui_(std::make_unique<UiDrawer>()) {
+  ScreenCapture::SetProvider([this] { return LastFrame(); });
+}
+
+RenderSystem::~RenderSystem() {
+  ScreenCapture::SetProvider(nullptr);
+  for (auto& [name, file] : files_)
+    if (file.id) glDeleteTextures(1, &file.id);
+  // GL objects go before the context does.
+  targets_.clear();
+  frame_.reset();
+  ui_.reset();
+  scene_.reset();
+  window_.reset();
+}
+
+void RenderSystem::SetInputSource(SdlInputSource* source) {
+  input_ = source;
+  if (input_) input_->SetWindowSize(window_->drawableWidth(), window_->drawableHeight());
+}
+
+Image RenderSystem::LastFrame() const { return drawn_ && frame_ ? frame_->ReadPixels() : Image(); }
+
+void RenderSystem::SetTextureSize(const std::string& name, int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Log::Error("RenderSystem: render texture {} cannot be {}x{}", name, width, height);
+    return;
+  }
+  targetSizes_[name] = {width, height};
+  targets_.erase(name);
+}
+
+void RenderSystem::RegisterTextureFile(const std::string& name, std::filesystem::path path) {
+  if (auto it = files_.find(name); it != files_.end() && it->second.id) glDeleteTextures(1, &it->second.id);
+  files_[name] = FileTextureEntry{std::move(path)};
+}
+
+RenderTarget& RenderSystem::Target(const std::string& name) {
+  auto& target = targets_[name];
+  if (!target) {
+    auto size = targetSizes_.find(name);
+    target = size == targetSizes_.end() ? std::make_unique<RenderTarget>(kDefaultTextureSize, kDefaultTextureSize)
+                                        : std::make_unique<RenderTarget>(size->second.first, size->second.second);
+  }
+  return *target;
+}
+
+unsigned RenderSystem::FileTexture(std::string_view name) {
+  auto it = files_.find(name);
+  if (it == files_.end()) return 0;
+  FileTextureEntry& file = it->second;
+  if (!file.tried) {
+    file.tried = true;  // a missing or broken file is reported once, then drawn as a plain rectangle
+    if (auto image = ImageFile::ReadPng(file.path)) {
+      glGenTextures(1, &file.id);
+      glBindTexture(GL_TEXTURE_2D, file.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width(), image->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   image->pixels().data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+      Log::Error("RenderSystem: picture {} for {} could not be read", file.path.string(), name);
+    }
+  }
+  return file.id;
+}
+
+void RenderSystem::OnDraw() {
+  const int width = std::max(window_->drawableWidth(), 1);
+  const int height = std::max(window_->drawableHeight(), 1);
+  if (!frame_ || frame_->width() != width || frame_->height() != height)
+    frame_ = std::make_unique<RenderTarget>(width, height);
+
+  std::vector<Camera*> cameras;
+  for (Camera* camera : Object::FindObjectsOfType<Camera>())
+    if (camera->isActiveAndEnabled()) cameras.push_back(camera);
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+  std::set<std::string, std::less<>> cleared;
+  for (Camera* camera : cameras) {
+    if (camera->targetTexture.empty()) continue;
+    RenderTarget& target = Target(camera->targetTexture);
+    target.Bind();
+    camera->aspect = static_cast<float>(target.width()) / static_cast<float>(target.height());
+    scene_->Draw(*camera, target.width(), target.height(), cleared.insert(camera->targetTexture).second);
+  }
+
+  frame_->Bind();
+  bool screenCleared = false;
+  for (Camera* camera : cameras) {
+    if (!camera->targetTexture.empty()) continue;
+    camera->aspect = static_cast<float>(width) / static_cast<float>(height);
+    scene_->Draw(*camera, width, height, !screenCleared);
+    screenCleared = true;
+  }
+  if (!screenCleared) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  ui_->Draw(width, height, Time::unscaledDeltaTime(), [this](std::string_view name) {
+    if (auto it = targets_.find(name); it != targets_.end()) return UiDrawer::Texture{it->second->texture(), true};
+    return UiDrawer::Texture{FileTexture(name), false};
+  });
+  drawn_ = true;
+
+  if (!capturePath_.empty()) {
+    const std::filesystem::path path = std::exchange(capturePath_, {});
+    if (ImageFile::WritePng(path, frame_->ReadPixels())) Log::Info("Screenshot written to {}", path.string());
+  }
+
+  // Show the frame in the window.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderSystem::OnEndOfFrame() {
+  window_->SwapBuffers();
+  PumpEvents();
+}
+
+void RenderSystem::PumpEvents() {
+  SDL_Event event;
+  while (window_->PollEvent(event)) {
+    if (event.type == SDL_QUIT) {
+      Log::Info("Window closed");
+      Engine::Quit();
+    }
+    if (input_) input_->Push(event);
+  }
+}
+
+}  // namespace engine

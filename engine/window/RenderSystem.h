@@ -1,0 +1,81 @@
+#pragma once
+// The frame's drawing, as an engine system: every frame it draws what the enabled cameras see (cameras
+// with a target texture into that texture first, then the screen cameras in ascending depth), the
+// widget tree over them, and shows the result in the window; at the end of the frame it presents and
+// hands the window's events to the input source. Screenshots read the drawn frame, so a hidden window
+// under a virtual display gives the same pictures as a visible one.
+//
+//   auto* render = engine::RenderSystem::Install(engine, {});   // nullptr without a display (logged)
+//   if (render) render->SetInputSource(sdlInput);
+#include "engine/core/EngineSystem.h"
+#include "engine/image/Image.h"
+#include "engine/window/Window.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+class RenderTarget;
+class SceneDrawer;
+class SdlInputSource;
+class UiDrawer;
+
+class RenderSystem final : public EngineSystem {
+ public:
+  // Size of the render textures cameras draw into, unless SetTextureSize says otherwise.
+  static constexpr int kDefaultTextureSize = 512;
+
+  // Opens the window and adds the system to the engine's loop; nullptr (logged, nothing added) when no
+  // window can be opened. One per engine: a second Install gives the first.
+  static RenderSystem* Install(Engine& engine, const WindowOptions& options);
+  static RenderSystem* Current();
+
+  ~RenderSystem() override;
+
+  Window& window() { return *window_; }
+  // Where the window's events go (nullptr: dropped, except a close, which always quits). The source
+  // is told the window's size at once, so the screen has it from the next frame on.
+  void SetInputSource(SdlInputSource* source);
+
+  // The next drawn frame is written to this PNG file.
+  void CaptureNextFrame(std::filesystem::path path) { capturePath_ = std::move(path); }
+  // The frame drawn last, RGBA, row 0 at the top; empty before the first frame.
+  Image LastFrame() const;
+
+  // Pixel size of the render texture of this name (what a camera's targetTexture names).
+  void SetTextureSize(const std::string& name, int width, int height);
+  // A picture file shown by images whose sprite (or raw images whose texture) has this name.
+  void RegisterTextureFile(const std::string& name, std::filesystem::path path);
+
+  void OnDraw() override;
+  void OnEndOfFrame() override;
+
+ private:
+  explicit RenderSystem(std::unique_ptr<Window> window);
+  RenderTarget& Target(const std::string& name);
+  unsigned FileTexture(std::string_view name);
+  void PumpEvents();
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<SceneDrawer> scene_;
+  std::unique_ptr<UiDrawer> ui_;
+  std::unique_ptr<RenderTarget> frame_;
+  std::map<std::string, std::unique_ptr<RenderTarget>, std::less<>> targets_;
+  std::map<std::string, std::pair<int, int>, std::less<>> targetSizes_;
+  struct FileTextureEntry {
+    std::filesystem::path path;
+    unsigned id = 0;
+    bool tried = false;
+  };
+  std::map<std::string, FileTextureEntry, std::less<>> files_;
+  SdlInputSource* input_ = nullptr;
+  std::filesystem::path capturePath_;
+  bool drawn_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// A picture drawn off screen: a colour texture and a depth buffer in one framebuffer. The frame is
+// drawn into one of these and then shown in the window, so what is captured is exactly what is shown,
+// even for a hidden window; cameras with a target texture draw into their own.
+#include "engine/image/Image.h"
+
+namespace engine {
+
+class RenderTarget {
+ public:
+  RenderTarget(int width, int height);
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  unsigned texture() const { return texture_; }
+  unsigned framebuffer() const { return framebuffer_; }
+  bool complete() const { return complete_; }
+
+  // Makes it the picture drawn on, with the viewport covering it.
+  void Bind() const;
+  // The pixels, row 0 at the top (GL keeps the bottom row first).
+  Image ReadPixels() const;
+
+ private:
+  int width_;
+  int height_;
+  unsigned framebuffer_ = 0;
+  unsigned texture_ = 0;
+  unsigned depth_ = 0;
+  bool complete_ = false;
+};
+
+}  // namespace engine

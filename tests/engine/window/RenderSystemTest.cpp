@@ -1,0 +1,326 @@
+#include "VirtualDisplay.h"
+#include "WindowProbe.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+namespace {
+
+using testing::Pixels;
+namespace WindowProbe = testing::WindowProbe;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+const Color32 kBlueSky{0, 0, 255, 255};
+
+bool IsRed(Color32 c) { return c.r > 100 && c.g < 40 && c.b < 40; }
+bool IsGreen(Color32 c) { return c.g > 100 && c.r < 40 && c.b < 40; }
+
+// A hidden window on the test display with a camera at the origin looking along +z at a blue sky.
+class RenderSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DISPLAY();
+    Log::SetConsole(false);
+    engine = std::make_unique<Engine>();
+    InputSystem::Install(*engine);  // the screen's size lives in the input state
+    Screen::SetResolution(kWidth, kHeight);
+    ASSERT_TRUE(WindowProbe::Open(*engine, kWidth, kHeight));
+    ASSERT_EQ(WindowProbe::DrawableWidth(), kWidth);
+    camera = MakeCamera("Main Camera", {0, 0, 0});
+  }
+
+  Camera* MakeCamera(const std::string& name, Vector3 at) {
+    Object* o = Object::Create(name);
+    o->transform()->SetPosition(at);
+    Camera* c = o->AddComponent<Camera>();
+    c->backgroundColor = Color::blue;
+    return c;
+  }
+
+  // A box with its own mesh, in a colour given by its material's name.
+  Object* MakeBox(Vector3 at, const std::string& material) {
+    Object* o = Object::Create("Box");
+    o->transform()->SetPosition(at);
+    o->AddComponent<MeshFilter>()->mesh = Mesh::Box();
+    o->AddComponent<MeshRenderer>()->materials = {material};
+    return o;
+  }
+
+  Canvas* MakeCanvas(int order) {
+    Object* o = Object::Create("Canvas");
+    o->AddComponent<RectTransform>();
+    Canvas* c = o->AddComponent<Canvas>();
+    c->sortingOrder = order;
+    return c;
+  }
+
+  // A frame of `size` with its lower-left corner at `corner` in screen pixels.
+  static RectTransform* Frame(Component* parent, Vector2 corner, Vector2 size) {
+    Object* o = Object::Create("Widget");
+    o->transform()->SetParent(parent->transform(), false);
+    auto* rect = o->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->anchoredPosition = corner;
+    rect->sizeDelta = size;
+    return rect;
+  }
+
+  Pixels Draw() {
+    engine->loop().RunFrames(1);
+    return WindowProbe::LastFrame();
+  }
+  // A pixel by screen coordinates (from the bottom-left, as widgets are placed).
+  static Color32 At(const Pixels& image, int x, int yFromBottom) { return image.GetPixel(x, kHeight - 1 - yFromBottom); }
+  // Picture coordinates -1..1 (x right, y up) to a pixel.
+  static Color32 AtNdc(const Pixels& image, float x, float y) {
+    return image.GetPixel(static_cast<int>((x + 1) * 0.5f * kWidth), static_cast<int>((1 - y) * 0.5f * kHeight));
+  }
+
+  std::unique_ptr<Engine> engine;
+  Camera* camera = nullptr;
+};
+
+TEST_F(RenderSystemTest, ARedBoxInFrontOfTheCameraFillsTheMiddleOfTheSky) {
+  MakeBox({0, 0, 5}, "#FF0000");
+  const Pixels frame = Draw();
+  ASSERT_EQ(frame.width, kWidth);
+  ASSERT_EQ(frame.height, kHeight);
+  EXPECT_TRUE(IsRed(AtNdc(frame, 0, 0))) << ::testing::PrintToString(AtNdc(frame, 0, 0).r);
+  EXPECT_EQ(AtNdc(frame, 0.9f, 0.9f), kBlueSky);
+  EXPECT_EQ(AtNdc(frame, -0.9f, -0.9f), kBlueSky);
+  // The camera follows its aspect to the window's.
+  EXPECT_FLOAT_EQ(camera->aspect, static_cast<float>(kWidth) / kHeight);
+}
+
+TEST_F(RenderSystemTest, TheNearerBoxHidesTheFartherOneWhateverTheOrder) {
+  MakeBox({0, 0, 4}, "#00FF00");
+  MakeBox({0, 0, 8}, "#FF0000");
+  EXPECT_TRUE(IsGreen(AtNdc(Draw(), 0, 0)));
+}
+
+TEST_F(RenderSystemTest, WhatIsBehindTheCameraOrSwitchedOffIsNotDrawn) {
+  MakeBox({0, 0, -5}, "#FF0000");
+  MakeBox({0, 0, 5}, "#FF0000")->SetActive(false);
+  const Pixels frame = Draw();
+  EXPECT_EQ(AtNdc(frame, 0, 0), kBlueSky);
+}
+
+TEST_F(RenderSystemTest, ARendererWithoutAMeshIsTheBoxOfItsCollider) {
+  // A car-like body: a long, flat box collider on the root, the renderer on a child.
+  Object* car = Object::Create("Car");
+  car->transform()->SetPosition({0, 0, 6});
+  car->AddComponent<BoxCollider>()->SetSize({6, 0.6f, 1});
+  Object* body = Object::Create("Body");
+  body->transform()->SetParent(car->transform(), false);
+  body->AddComponent<MeshRenderer>()->materials = {"Chrome", "#FF0000"};  // the paint is the last material
+  const Pixels frame = Draw();
+  // 6 wide at 5.5 ahead reaches about 0.8 of the way to the picture's sides; 0.6 high, about 0.1 up.
+  EXPECT_TRUE(IsRed(AtNdc(frame, 0.7f, 0)));
+  EXPECT_TRUE(IsRed(AtNdc(frame, -0.7f, 0)));
+  EXPECT_EQ(AtNdc(frame, 0, 0.3f), kBlueSky);
+}
+
+TEST_F(RenderSystemTest, CanvasesDrawInSortingOrderOverTheScene) {
+  MakeBox({0, 0, 5}, "#FF0000");
+  Canvas* top = MakeCanvas(5);
+  Canvas* bottom = MakeCanvas(1);  // made later, drawn first
+  Frame(top, {100, 80}, {40, 40})->gameObject()->AddComponent<Image>()->color = Color::green;
+  Frame(bottom, {110, 90}, {100, 20})->gameObject()->AddComponent<Image>()->color = Color{1, 1, 0, 1};
+  Canvas* hidden = MakeCanvas(9);
+  Frame(hidden, {0, 0}, {320, 240})->gameObject()->AddComponent<Image>()->color = Color::white;
+  hidden->SetEnabled(false);
+  const Pixels frame = Draw();
+  EXPECT_EQ(At(frame, 120, 100), (Color32{0, 255, 0, 255}));   // the higher order wins where they overlap
+  EXPECT_EQ(At(frame, 180, 100), (Color32{255, 255, 0, 255}));  // the lower one shows beyond it
+  EXPECT_EQ(At(frame, 5, 5), kBlueSky);                        // the disabled canvas shows nothing
+}
+
+TEST_F(RenderSystemTest, ImagesFillByTheirAmountAndFadeWithTheirAlpha) {
+  Canvas* canvas = MakeCanvas(0);
+  auto* gauge = Frame(canvas, {0, 0}, {100, 20})->gameObject()->AddComponent<Image>();
+  gauge->color = Color::white;
+  gauge->fillAmount = 0.5f;
+  auto* faded = Frame(canvas, {0, 100}, {50, 50})->gameObject()->AddComponent<Image>();
+  faded->color = Color{1, 1, 1, 0.5f};
+  const Pixels frame = Draw();
+  EXPECT_EQ(At(frame, 25, 10), (Color32{255, 255, 255, 255}));
+  EXPECT_EQ(At(frame, 75, 10), kBlueSky);
+  const Color32 blend = At(frame, 25, 125);
+  EXPECT_NEAR(blend.r, 128, 3);
+  EXPECT_NEAR(blend.b, 255, 3);
+}
+
+TEST_F(RenderSystemTest, ACameraWithATargetTextureIsShownByARawImageOfThatName) {
+  MakeBox({1000, 0, 5}, "#00FF00");  // out of the main camera's sight
+  Camera* mirror = MakeCamera("Mirror Camera", {1000, 0, 0});
+  mirror->targetTexture = "Mirror";
+  mirror->backgroundColor = Color::black;
+  WindowProbe::SetTextureSize("Mirror", 64, 64);
+  Canvas* canvas = MakeCanvas(0);
+  auto* raw = Frame(canvas, {200, 100}, {100, 100})->gameObject()->AddComponent<RawImage>();
+  raw->texture = "Mirror";
+  const Pixels frame = Draw();
+  EXPECT_TRUE(IsGreen(At(frame, 250, 150)));
+  EXPECT_EQ(At(frame, 205, 195), (Color32{0, 0, 0, 255}));  // the mirror's own background, top-left
+  EXPECT_EQ(AtNdc(frame, 0, 0), kBlueSky);                   // the main camera does not see the box
+  EXPECT_FLOAT_EQ(mirror->aspect, 1.0f);
+}
+
+TEST_F(RenderSystemTest, SlidersAndTogglesShowTheirState) {
+  Canvas* canvas = MakeCanvas(0);
+  struct Case {
+    float sliderValue;
+    bool toggleOn;
+  };
+  for (const Case& c : {Case{0.0f, false}, Case{1.0f, true}}) {
+    SCOPED_TRACE(c.sliderValue);
+    auto* slider = Frame(canvas, {20, 20}, {200, 30})->gameObject()->AddComponent<Slider>();
+    slider->SetValue(c.sliderValue);
+    auto* toggle = Frame(canvas, {20, 100}, {150, 40})->gameObject()->AddComponent<Toggle>();
+    toggle->SetIsOn(c.toggleOn);
+    const Pixels frame = Draw();
+    // Near the bar's right end: filled only at the top value.
+    const Color32 bar = At(frame, 180, 35);
+    EXPECT_EQ(bar.r > 200 && bar.g > 150 && bar.b < 80, c.sliderValue == 1.0f) << int(bar.r) << "," << int(bar.g);
+    // The middle of the check box (40 x 40 at the toggle's left): white only when on.
+    const Color32 box = At(frame, 40, 120);
+    EXPECT_EQ(box.r == 255 && box.g == 255 && box.b == 255, c.toggleOn);
+    Object::DestroyImmediate(slider->gameObject());
+    Object::DestroyImmediate(toggle->gameObject());
+  }
+}
+
+TEST_F(RenderSystemTest, TextIsDrawnInsideItsFrame) {
+  camera->backgroundColor = Color::black;
+  Canvas* canvas = MakeCanvas(0);
+  auto* text = Frame(canvas, {40, 100}, {200, 40})->gameObject()->AddComponent<Text>();
+  text->text = "MMMM";
+  text->fontSize = 30;
+  text->color = Color::white;
+  text->alignment = TextAnchor::MiddleCenter;
+  const Pixels frame = Draw();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (At(frame, x, y).r < 128) continue;
+      const bool within = x >= 40 && x < 240 && y >= 100 && y < 140;
+      (within ? inside : outside)++;
+    }
+  }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+  // Centred: nothing in the frame's outer fifth on either side.
+  for (int y = 100; y < 140; ++y) {
+    EXPECT_LT(At(frame, 45, y).r, 128);
+    EXPECT_LT(At(frame, 235, y).r, 128);
+  }
+}
+
+TEST_F(RenderSystemTest, ScreenshotsAreTheDrawnFrameRowsTopFirst) {
+  MakeBox({0, 0, 5}, "#FF0000");
+  Canvas* canvas = MakeCanvas(0);
+  Frame(canvas, {0, 0}, {20, 20})->gameObject()->AddComponent<Image>()->color = Color::green;
+  const auto path = std::filesystem::temp_directory_path() / ("corsavia-render-test-" + std::to_string(getpid()) + ".png");
+  WindowProbe::CaptureNextFrame(path);
+  const Pixels frame = Draw();
+  const Pixels file = WindowProbe::ReadPng(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(file.width, kWidth);
+  EXPECT_EQ(file, frame);
+  // The green square is at the bottom-left of the screen, so in the last rows of the picture.
+  EXPECT_EQ(file.GetPixel(5, kHeight - 5), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(file.GetPixel(5, 5), kBlueSky);
+  // The share flow's capture gives the same picture.
+  EXPECT_EQ(WindowProbe::ScreenCapture(), frame);
+}
+
+TEST_F(RenderSystemTest, WindowClicksReachButtonsThroughTheInputSystem) {
+  auto* input = InputSystem::Install(*engine)->SetSource(std::make_unique<SdlInputSource>(kWidth, kHeight));
+  WindowProbe::SetInputSource(input);
+  Object::Create("EventSystem")->AddComponent<EventSystem>();
+  Canvas* canvas = MakeCanvas(0);
+  auto* button = Frame(canvas, {100, 100}, {80, 40})->gameObject()->AddComponent<Button>();
+  button->gameObject()->AddComponent<Image>()->color = Color::white;
+  int clicks = 0;
+  button->onClick.Add([&] { ++clicks; });
+
+  auto mouse = [](Uint32 type, int x, int yFromTop) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = yFromTop;
+    event.button.which = 0;
+    SDL_PushEvent(&event);
+  };
+  // Window pixels count from the top: 240 - 120 = 120 is the button's middle row.
+  mouse(SDL_MOUSEBUTTONDOWN, 140, 120);
+  engine->loop().RunFrames(2);
+  // Held down, the button's picture darkens.
+  const Color32 held = At(WindowProbe::LastFrame(), 140, 120);
+  EXPECT_LT(held.r, 230);
+  EXPECT_GT(held.r, 150);
+  mouse(SDL_MOUSEBUTTONUP, 140, 120);
+  engine->loop().RunFrames(2);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(At(WindowProbe::LastFrame(), 140, 120), (Color32{255, 255, 255, 255}));
+}
+
+TEST_F(RenderSystemTest, InstallTwiceGivesTheSameSystem) {
+  EXPECT_TRUE(WindowProbe::InstallAgainGivesTheSame(*engine));
+}
+
+// Without a display the window is refused with a logged error and the game carries on headless. Run
+// in a fresh process of its own, since video stays up once another test has started it.
+TEST(WindowDeathTest, NoDisplayGivesNoWindowAndALoggedError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Log::SetConsole(false);
+        setenv("DISPLAY", ":7391", 1);  // nobody serves this display
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        LogCapture log;
+        Engine engine;
+        const bool opened = WindowProbe::Open(engine, kWidth, kHeight);
+        const auto texts = log.Texts();
+        // SDL's own reason follows in brackets.
+        const bool logged = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+          return t.starts_with("Window: no display could be opened (");
+        });
+        // The frames still run.
+        const bool ran = engine.loop().RunFrames(2) == 2;
+        std::exit(!opened && !WindowProbe::Installed() && logged && ran ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// What the window tests ask of the render system, behind plain types: the picture type of engine/image
+// and the UI's image widget share the name engine::Image, so no test file can see both; this probe
+// keeps the picture side in its own file.
+#include "engine/math/Color32.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class SdlInputSource;
+}  // namespace engine
+
+namespace engine::testing {
+
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<Color32> rows;  // row 0 at the top
+  Color32 GetPixel(int x, int y) const { return rows[static_cast<size_t>(y) * width + x]; }
+  bool operator==(const Pixels&) const = default;
+};
+
+namespace WindowProbe {
+// Installs the render system with a hidden window of this size; false when it could not.
+bool Open(Engine& engine, int width, int height);
+bool Installed();
+// The same system again from a second install, and from Current().
+bool InstallAgainGivesTheSame(Engine& engine);
+int DrawableWidth();
+Pixels LastFrame();
+Pixels ScreenCapture();
+void CaptureNextFrame(const std::filesystem::path& path);
+Pixels ReadPng(const std::filesystem::path& path);
+void SetTextureSize(const std::string& name, int width, int height);
+void SetInputSource(SdlInputSource* source);
+}  // namespace WindowProbe
+
+}  // namespace engine::testing
