@@ -21,6 +21,7 @@
 #include "game/garage/CarCusto.h"
 #include "game/garage/GameManager.h"
 #include "game/garage/StartLineManager.h"
+#include "game/loading/Loading.h"
 #include "game/race/ChallengeManager.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/race/RacingHudDisplay.h"
@@ -164,6 +165,44 @@ TEST_F(GameScenesTest, ARaceSceneHoldsItsSequenceChallengeHolderStartLinesAndHud
     EXPECT_NE(hud->transform()->Find("TachometerParent"), nullptr) << scene;
     EXPECT_NE(Object::Find("PhotoFinishCamera"), nullptr) << scene;
   }
+}
+
+TEST_F(GameScenesTest, ARaceLaunchedFromTheGarageComesBackToTheSameGarage) {
+  Boot();
+  engine.loop().RunFrames(2);
+  GameManager* manager = GameManager::instance;
+  CarCusto* alda = nullptr;
+  for (const auto& car : manager->ownedCars)
+    if (car && car->playable && car->carDefRef->ID == "ALDA") alda = car.get();
+  ASSERT_NE(alda, nullptr);
+  manager->SelectCar(alda);
+  manager->validChallenges = alda->carDefRef->challenges;
+  manager->challengeSelectedIndex = 0;  // ALDA's first challenge: a RACE on the circuit
+  ASSERT_EQ(manager->SelectedChallenge()->sceneName, kCircuitSceneName);
+
+  manager->StartLoadRace(kCircuitSceneName);
+  auto invited = [] {
+    return Loading::instance && Loading::instance->timeInLoading > 0 && Loading::instance->pressToStart->activeSelf();
+  };
+  for (int i = 0; i < 600 && !invited(); ++i) engine.loop().RunFrames(1);
+  ASSERT_TRUE(invited());
+  ASSERT_NE(Loading::instance, nullptr);
+  EXPECT_FALSE(alda->gameObject()->activeSelf());  // no garage car over the race
+  Loading::instance->EndLoading();
+  engine.loop().RunFrames(2);
+  ASSERT_NE(RaceSequenceManager::instance, nullptr);
+  EXPECT_EQ(RaceSequenceManager::instance->current(), RaceSequence::COUNTDOWN);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), kCircuitSceneName);
+  ASSERT_NE(manager->playerCar(), nullptr);
+  EXPECT_EQ(manager->playerCar()->scene(), SceneManager::GetActiveScene());
+
+  manager->LoadGarageSceneWithFader();
+  engine.loop().RunFrames(3 * 60);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), kGarageSceneName);
+  EXPECT_EQ(GameManager::instance, manager);
+  EXPECT_TRUE(alda->gameObject()->activeSelf());
+  EXPECT_EQ(RaceSequenceManager::instance, nullptr);
+  EXPECT_EQ(CountNamed("ALDA_Drive"), 0);
 }
 
 }  // namespace
