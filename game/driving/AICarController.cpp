@@ -50,7 +50,19 @@ void AICarController::Awake() {
   BuildTriggers();
 }
 
-void AICarController::OnEnable() { Initialize(); }
+void AICarController::OnEnable() {
+  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
+    if (volume) volume->SetActive(true);
+  }
+  Initialize();
+}
+
+// A driver switched off has its volumes switched off with it.
+void AICarController::OnDisable() {
+  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
+    if (volume) volume->SetActive(false);
+  }
+}
 
 void AICarController::Start() {
   PlayerCarController* ownPlayer = GetComponent<PlayerCarController>();

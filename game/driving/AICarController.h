@@ -2,6 +2,7 @@
 // The AI driver: follows the ring of track interfaces on a lane of the race line, steers at a point
 // ahead on that lane and throttles towards the lane speed. Its perception (lane speeds, speed
 // averaging, lane changes, rubber band) and its recovery and reset live here too.
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
 #include "game/driving/AbstractCarController.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Object;
@@ -74,6 +76,9 @@ class AICarController : public AbstractCarController {
   float sideBySideTimer = 0.0f;
   float sideBySideBoostValue = 1.0f;
   bool doubleBoost = false;
+  // The front, left and right boxes report to nothing that drives; built only on request, as they
+  // cost more physics time than the whole navigation.
+  bool buildBoxVolumes = false;
 
   int32_t GetCurrentRaceLine() const override { return CurrRLN; }
   int32_t GetCurrentTarget() const override { return _currentInterfaceNum; }
@@ -82,8 +87,10 @@ class AICarController : public AbstractCarController {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void FixedUpdate() override;
+  void OnDestroy() override;
 
   void Initialize();
   void NavigationGI();
@@ -126,6 +133,8 @@ class AICarController : public AbstractCarController {
   void ChooseLane(int lane);
   // Cars the driver is told to watch before a reset: nothing registers any in this game.
   bool HasInterests() const { return false; }
+
+  std::vector<engine::Ref<engine::Object>> builtVolumes_;  // removed with the driver
 };
 
 }  // namespace game

@@ -26,12 +26,14 @@ using engine::Vector3;
 
 void AICarController::BuildTriggers() {
   const std::string layer = "Car Trigger";
-  BuildTriggerObject("Front AI Trigger", layer, true, "CarBoxTrigger", _frontTriggerCenter, _frontTriggerSize,
-                     ThreatRegion::Front);
-  BuildTriggerObject("Left AI Trigger", layer, true, "CarBoxTrigger", _leftTriggerCenter, _leftTriggerSize,
-                     ThreatRegion::Left);
-  BuildTriggerObject("Right AI Trigger", layer, true, "CarBoxTrigger", _rightTriggerCenter, _rightTriggerSize,
-                     ThreatRegion::Right);
+  if (buildBoxVolumes) {
+    BuildTriggerObject("Front AI Trigger", layer, true, "CarBoxTrigger", _frontTriggerCenter, _frontTriggerSize,
+                       ThreatRegion::Front);
+    BuildTriggerObject("Left AI Trigger", layer, true, "CarBoxTrigger", _leftTriggerCenter, _leftTriggerSize,
+                       ThreatRegion::Left);
+    BuildTriggerObject("Right AI Trigger", layer, true, "CarBoxTrigger", _rightTriggerCenter, _rightTriggerSize,
+                       ThreatRegion::Right);
+  }
   BuildTriggerObject("Long Range AI Trigger", layer, true, "CarLongRangeTrigger", _longRangeTriggerCenter,
                      _longRangeTriggerSize, ThreatRegion::LongRange);
   BuildTriggerObject("Sphere Trigger", layer, true, "CarSphereTrigger", Vector3::zero, Vector3(200, 200, 200),
@@ -66,7 +68,16 @@ engine::Object* AICarController::BuildTriggerObject(const std::string& objectNam
   else if (triggerScript == "CarSphereTrigger") script = o->AddComponent<CarSphereTrigger>();
   if (script) script->ColliderRegion = threatRegion;
   o->SetActive(objectEnabled);
+  builtVolumes_.emplace_back(o);
   return o;
+}
+
+// A driver the race launch removes takes its volumes with it: they would only report to nobody, or
+// repeat what the remaining driver's own volumes report.
+void AICarController::OnDestroy() {
+  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
+    if (volume) engine::Object::Destroy(volume.get());
+  }
 }
 
 void AICarController::SetNavigationMode(RaceDriverNavigationMode navMode) {

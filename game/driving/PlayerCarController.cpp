@@ -77,8 +77,25 @@ void PlayerCarController::Awake() {
   if (_trackManager && carController && rigidBody) BuildTriggers();
 }
 
+// A driver switched off (the AI drives this car) has its volumes switched off with it.
+void PlayerCarController::OnEnable() {
+  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
+    if (volume) volume->SetActive(true);
+  }
+}
+
+void PlayerCarController::OnDisable() {
+  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
+    if (volume) volume->SetActive(false);
+  }
+}
+
 void PlayerCarController::OnDestroy() {
   engine::VehicleSceneManager::Instance().onPlayerCollision.Remove(collisionSubscription_);
+  // Removed from a car that keeps its AI driver: the volumes go too (the AI has its own sphere).
+  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
+    if (volume) engine::Object::Destroy(volume.get());
+  }
 }
 
 void PlayerCarController::BuildTriggers() {
@@ -90,6 +107,7 @@ void PlayerCarController::BuildTriggers() {
     o->transform()->SetLocalPosition(Vector3::zero);
     o->transform()->SetLocalRotation(engine::Quaternion::identity);
     o->transform()->SetLocalScale(Vector3::one);
+    builtVolumes_.emplace_back(o);
     return o;
   };
   engine::Object* front = child("Front Trigger");

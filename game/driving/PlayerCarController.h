@@ -3,6 +3,7 @@
 // checkpoints, laps, finish), keeps its closest lane, flags wrong way and stalls for the AI to see,
 // and turns the raw control inputs into the car's throttle, brake and steering with the assists.
 #include "engine/core/CallbackList.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Plane.h"
 #include "engine/math/Vector3.h"
@@ -81,6 +82,8 @@ class PlayerCarController : public AbstractCarController {
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void FixedUpdate() override;
   void OnDestroy() override;
   void OnTriggerEnter(engine::Collider* other) override;
@@ -97,6 +100,7 @@ class PlayerCarController : public AbstractCarController {
   const RaceTrackManager_TrackInterface* Interface(int i) const;
 
   engine::CallbackId collisionSubscription_ = 0;
+  std::vector<engine::Ref<engine::Object>> builtVolumes_;  // removed with the driver
 };
 
 }  // namespace game

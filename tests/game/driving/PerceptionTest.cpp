@@ -22,21 +22,17 @@ namespace {
 using testing::DrivingWorld;
 using testing::Pacer;
 
-TEST(PerceptionVolumes, TheAIBuildsFiveVolumesOnTheCarTriggerLayer) {
+TEST(PerceptionVolumes, TheAIBuildsItsLongRangeBoxAndSphereOnTheCarTriggerLayer) {
   DrivingWorld world;
   AICarController* ai = world.MakeOpponent(2, 0);
   struct Expected {
     const char* name;
     ThreatRegion region;
   };
-  const Expected expected[] = {{"Front AI Trigger", ThreatRegion::Front},
-                               {"Left AI Trigger", ThreatRegion::Left},
-                               {"Right AI Trigger", ThreatRegion::Right},
-                               {"Long Range AI Trigger", ThreatRegion::LongRange},
-                               {"Sphere Trigger", ThreatRegion::Sphere}};
+  const Expected expected[] = {{"Long Range AI Trigger", ThreatRegion::LongRange}, {"Sphere Trigger", ThreatRegion::Sphere}};
   Transform* t = ai->transform();
-  ASSERT_EQ(t->childCount(), 5);
-  for (int i = 0; i < 5; ++i) {
+  ASSERT_EQ(t->childCount(), 2);
+  for (int i = 0; i < 2; ++i) {
     Object* o = t->GetChild(i)->gameObject();
     EXPECT_EQ(o->name(), expected[i].name);
     EXPECT_EQ(o->layer(), Layers::CarTrigger);
@@ -45,15 +41,53 @@ TEST(PerceptionVolumes, TheAIBuildsFiveVolumesOnTheCarTriggerLayer) {
     EXPECT_EQ(trigger->ColliderRegion, expected[i].region);
     EXPECT_TRUE(o->GetComponent<Collider>()->isTrigger());
   }
-  EXPECT_NE(t->GetChild(3)->gameObject()->GetComponent<CarLongRangeTrigger>(), nullptr);
-  auto* sphere = t->GetChild(4)->gameObject()->GetComponent<SphereCollider>();
+  EXPECT_NE(t->GetChild(0)->gameObject()->GetComponent<CarLongRangeTrigger>(), nullptr);
+  auto* sphere = t->GetChild(1)->gameObject()->GetComponent<SphereCollider>();
   ASSERT_NE(sphere, nullptr);
   EXPECT_EQ(sphere->radius(), 200.0f);
-  // An unknown component name builds the volume without a component.
+  // The box volumes, when asked for, carry their box and component.
+  Object* front = ai->BuildTriggerObject("Front AI Trigger", "Car Trigger", true, "CarBoxTrigger", ai->_frontTriggerCenter,
+                                         ai->_frontTriggerSize, ThreatRegion::Front);
+  ASSERT_NE(front->GetComponent<BoxCollider>(), nullptr);
+  EXPECT_EQ(front->GetComponent<BoxCollider>()->size(), Vector3(2.34f, 10.37f, 50));
+  EXPECT_EQ(front->GetComponent<CarBoxTrigger>()->ColliderRegion, ThreatRegion::Front);
+  // An unknown component name builds an empty object.
   Object* odd = ai->BuildTriggerObject("Odd", "Car Trigger", true, "NoSuchTrigger", Vector3::zero, Vector3::one,
                                        ThreatRegion::Merge);
   EXPECT_EQ(odd->GetComponent<CarTriggerBase>(), nullptr);
   EXPECT_EQ(odd->GetComponent<Collider>(), nullptr);
+}
+
+TEST(PerceptionVolumes, ADriverRemovedFromACarCarryingBothTakesItsVolumesAlong) {
+  for (const bool keepPlayer : {true, false}) {
+    DrivingWorld world;
+    Object* car = world.MakeCar("Car", 2, 0);
+    auto* player = car->AddComponent<PlayerCarController>();
+    auto* ai = car->AddComponent<AICarController>();
+    ASSERT_EQ(car->transform()->childCount(), 4);
+    if (keepPlayer) Object::DestroyImmediate(ai);
+    else Object::DestroyImmediate(player);
+    world.Step();
+    Transform* t = car->transform();
+    ASSERT_EQ(t->childCount(), 2);
+    EXPECT_EQ(t->GetChild(0)->gameObject()->name(), keepPlayer ? "Front Trigger" : "Long Range AI Trigger");
+    EXPECT_EQ(t->GetChild(1)->gameObject()->name(), "Sphere Trigger");
+  }
+}
+
+TEST(PerceptionVolumes, ADriverSwitchedOffSwitchesItsVolumesOff) {
+  DrivingWorld world;
+  Object* car = world.MakeCar("Car", 2, 0);
+  auto* player = car->AddComponent<PlayerCarController>();
+  car->AddComponent<AICarController>();
+  player->SetEnabled(false);  // the AI drives the player's car
+  Transform* t = car->transform();
+  ASSERT_EQ(t->childCount(), 4);
+  EXPECT_FALSE(t->GetChild(0)->gameObject()->activeSelf());  // the player's front box
+  EXPECT_FALSE(t->GetChild(1)->gameObject()->activeSelf());  // the player's sphere
+  EXPECT_TRUE(t->GetChild(2)->gameObject()->activeSelf());
+  player->SetEnabled(true);
+  EXPECT_TRUE(t->GetChild(0)->gameObject()->activeSelf());
 }
 
 TEST(LaneSpeeds, TheLongRangeVolumeRecordsTheNearestCarPerLaneAndTheMeanSpeed) {

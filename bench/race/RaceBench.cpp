@@ -1,0 +1,191 @@
+// A whole headless RACE: two AI-driven cars (the player's one as with the developer option playerIsAi), three laps of the circuit, timed as simulated seconds per
+// wall second; beside it the same race's physics alone, the same cars fed the inputs their drivers gave
+// (recorded in the first run), so the share of the game logic shows as a ratio.
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/PrefabRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/vehicle/VehiclePhysics.h"
+#include "engine/vehicle/VehicleSceneManager.h"
+#include "engine/vehicle/VehicleTuning.h"
+#include "game/core/CarDefinition.h"
+#include "game/core/ChallengeDefinition.h"
+#include "game/devoptions/DebugOptions.h"
+#include "game/driving/AICarController.h"
+#include "game/driving/PlayerCarController.h"
+#include "game/race/RaceGarage.h"
+#include "game/race/RaceSequenceManager.h"
+#include "game/track/RaceTrackManager.h"
+#include "game/track/TrackModelObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game {
+namespace {
+
+using namespace engine;
+
+constexpr float kStep = 0.02f;
+constexpr int kLaps = 3;
+constexpr const char* kTrack = "Circuit_ManagerA";
+
+class BenchGarage : public RaceGarage {
+ public:
+  BenchGarage() {
+    challenge.name = "Bench_Race";
+    challenge.type = ChallengeType::RACE;
+    challenge.lapNumber = kLaps;
+    challenge.playerSpawnInterface = 0;
+    challenge.aiSpawnInterface = 0;
+    challenge.endChallengeInterface = 0;
+    RaceGarage::SetCurrent(this);
+  }
+  ~BenchGarage() override { RaceGarage::SetCurrent(nullptr); }
+  const CarDefinition* SelectedCarDefinition() const override { return &car; }
+  const ChallengeDefinition* SelectedChallenge() const override { return &challenge; }
+  void LoadGarageSceneWithFader() override {}
+  void StartLoadRace(const std::string&) override {}
+  void AddPlayerSpawn(RaceSequenceManager&) override {}
+  CarDefinition car;
+  ChallengeDefinition challenge;
+};
+
+using Inputs = std::array<float, 3>;  // throttle, brake, steering
+
+struct Race {
+  BenchGarage garage;
+  std::unique_ptr<Engine> engine;
+  RaceTrackManager* track = nullptr;
+  RaceSequenceManager* sequence = nullptr;
+  std::vector<VehiclePhysics*> cars;
+  std::vector<AICarController*> drivers;
+
+  explicit Race(bool withDrivers) : engine(std::make_unique<Engine>(GameLoopSettings{kStep, false})) {
+    Log::SetConsole(false);
+    Time::SetFixedDeltaTime(kStep);
+    RegisterTrackModelPrefabs(std::string(CORSAVIA_SOURCE_DIR) + "/assets/tracks");
+    Instantiate(kTrack);
+    track = RaceTrackManager::instance();
+    sequence = Object::Create("RaceSequence")->AddComponent<RaceSequenceManager>();
+    sequence->InitializeTimeGaps();
+    DebugOptions::Current().playerIsAi = true;  // the AI drives the player's car too
+    for (int lane = 0; lane < 2; ++lane) {
+      const RaceTrackManager_TrackInterface* at = track->GetInterface(lane == 0 ? 0 : 1);
+      Object* car = Object::Create(lane == 0 ? "Player" : "Opponent");
+      car->SetLayer(Layers::Car);
+      RaycastHit hit;
+      Vector3 p = at->GetRaceLineNode(lane)->position();
+      if (Physics::Raycast(p + Vector3(0, 5, 0), Vector3::down, hit, 100.0f, LayerMask(1u << Layers::Road))) p = hit.point;
+      car->transform()->SetPositionAndRotation(p + Vector3(0, 0.5f, 0), at->rotation());
+      auto* vehicle = car->AddComponent<VehiclePhysics>();
+      vehicle->ApplyTuning(VehicleTuning::FromPerformance(0));
+      cars.push_back(vehicle);
+      if (lane == 0) VehicleSceneManager::Instance().RegisterPlayerVehicle(vehicle);
+      if (withDrivers) {
+        // As the race launch leaves them with the AI driving the player's car: both drivers on the
+        // player's car, its player driver switched off; the opponent's player driver removed.
+        auto* player = car->AddComponent<PlayerCarController>();
+        auto* ai = car->AddComponent<AICarController>();
+        ai->isOpponent = true;
+        ai->CurrRLN = lane;
+        if (lane == 0) player->SetEnabled(false);
+        else Object::DestroyImmediate(player);
+        drivers.push_back(ai);
+      }
+    }
+    engine->loop().RunFrames(25);
+    sequence->current(RaceSequence::COUNTDOWN);
+    sequence->current(RaceSequence::DRIVE);
+  }
+  ~Race() { DebugOptions::Current().playerIsAi = false; }
+
+  bool Finished() const {
+    for (const AICarController* d : drivers) {
+      if (!d->hasArrived) return false;
+    }
+    return true;
+  }
+};
+
+// Steps of the recorded race, per step the inputs of each car.
+std::vector<std::array<Inputs, 2>> g_recording;
+double g_raceWall = 0, g_physicsWall = 0, g_simulated = 0;
+
+void BM_WholeRace(benchmark::State& state) {
+  for (auto _ : state) {
+    Race race(true);
+    std::vector<std::array<Inputs, 2>> recording;
+    const auto start = std::chrono::steady_clock::now();
+    int steps = 0;
+    while (!race.Finished() && steps < 50 * 60 * 20) {
+      race.engine->loop().RunFrames(1);
+      std::array<Inputs, 2> now;
+      for (int c = 0; c < 2; ++c) {
+        const VehiclePhysics* v = race.cars[c];
+        now[c] = {v->throttleInput, v->brakeInput, v->steerInput};
+      }
+      recording.push_back(now);
+      ++steps;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(wall);
+    g_recording = std::move(recording);
+    g_simulated = steps * kStep;
+    g_raceWall = wall;
+    state.counters["simulated_s"] = g_simulated;
+    state.counters["x_realtime"] = g_simulated / wall;
+    state.counters["finished"] = race.Finished() ? 1 : 0;
+  }
+}
+
+// The inputs of a step act in the next one (the drivers set them in their fixed step, before physics),
+// so the replay sets step k's recorded inputs before step k + 1.
+void BM_PhysicsAlone(benchmark::State& state) {
+  for (auto _ : state) {
+    Race race(false);
+    for (VehiclePhysics* v : race.cars) v->canBeControlled = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& step : g_recording) {
+      race.engine->loop().RunFrames(1);
+      for (int c = 0; c < 2; ++c) {
+        race.cars[c]->throttleInput = step[c][0];
+        race.cars[c]->brakeInput = step[c][1];
+        race.cars[c]->steerInput = step[c][2];
+      }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(wall);
+    g_physicsWall = wall;
+    state.counters["simulated_s"] = g_recording.size() * kStep;
+    state.counters["x_realtime"] = g_recording.size() * kStep / wall;
+  }
+}
+
+void BM_GameLogicShare(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(g_raceWall);
+  const double share = g_physicsWall > 0 ? (g_raceWall - g_physicsWall) / g_physicsWall : 0;
+  state.counters["race_x_realtime"] = g_raceWall > 0 ? g_simulated / g_raceWall : 0;
+  state.counters["physics_x_realtime"] = g_physicsWall > 0 ? g_simulated / g_physicsWall : 0;
+  state.counters["logic_over_physics"] = share;
+  std::printf("whole race: %.0fx realtime; physics alone: %.0fx realtime; game logic = %.1f %% of physics\n",
+              g_simulated / g_raceWall, g_simulated / g_physicsWall, 100.0 * share);
+}
+
+BENCHMARK(BM_WholeRace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhysicsAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GameLogicShare)->Iterations(1);
+
+}  // namespace
+}  // namespace game
