@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/corsavia/EngineSystems.h"
+#include "app/corsavia/GameWindow.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -27,13 +28,20 @@ int main(int argc, char** argv) {
   bool realtime = false;
   int frames = 0;
   std::string dataDir;
+  std::string screenshot;
   app.add_flag("--headless", headless, "Run without a window, sound or camera");
   app.add_flag("--autoplay", autoplay, "Play a scripted session headless: garage, a race launch, the countdown (at most 3600 frames)");
   app.add_flag("--realtime", realtime, "Pace frames to the wall clock instead of running as fast as possible");
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the session ends)")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   app.add_option("--data-dir", dataDir, "Folder for saved progress and settings (default $XDG_DATA_HOME/corsavia)");
+  app.add_option("--screenshot", screenshot, "Draw in a hidden window and write the last of --frames frames to this PNG file");
   CLI11_PARSE(app, argc, argv);
+
+  if (!screenshot.empty() && (headless || frames == 0)) {
+    engine::Log::Error("corsavia: --screenshot needs --frames and a window (not --headless)");
+    return 2;
+  }
 
   if (autoplay) {
     headless = true;
@@ -46,11 +54,13 @@ int main(int argc, char** argv) {
   engine::Platform platform(platformOptions);
 
   engine::GameLoopSettings loopSettings;
-  // Until the window exists, a windowed run is a headless run at the display's pace.
-  loopSettings.paceToRealTime = realtime || !headless;
+  // A run in a window keeps to the display's pace; a screenshot run draws as fast as it can.
+  const bool drawn = !headless || !screenshot.empty();
+  loopSettings.paceToRealTime = realtime || (!headless && screenshot.empty());
   engine::Engine engine(loopSettings);
   platform.application().SetQuitHandler(engine::Engine::Quit);
-  InstallEngineSystems(engine, headless);
+  InstallEngineSystems(engine, headless || !screenshot.empty());
+  if (drawn) OpenGameWindow(engine, {.hidden = !screenshot.empty(), .windowInput = !autoplay});
 
   game::RegisterGameScenes();
   if (!engine::SceneManager::LoadScene(game::kBootSceneIndex)) return 1;
@@ -61,5 +71,6 @@ int main(int argc, char** argv) {
   } else {
     engine.loop().Run();
   }
+  if (!screenshot.empty() && !WriteLastFrame(screenshot)) return 1;
   return autoplay && !game::Autoplay::succeeded() ? 1 : 0;
 }

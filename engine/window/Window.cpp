@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 // The display libraries (X11, the GL driver, D-Bus) keep allocations of their own for the life of the
 // process; the leak checker of sanitizer builds is told so, by library name.
 extern "C" const char* __lsan_default_suppressions() {
@@ -17,18 +19,29 @@ namespace engine {
 namespace {
 // Video stays initialised once it has started: shutting it down unloads the GL driver, after which its
 // leftover allocations could no longer be told apart by library, and a later window would reload it.
-bool StartVideo() {
+// SDL's stand-in drivers for machines without a display do not count as a display: the game then runs
+// headless rather than drawing for nobody.
+bool StartVideo(std::string& whyNot) {
   static bool started = false;
   if (started) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    whyNot = SDL_GetError();
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    whyNot = "only the " + driver + " video driver is available";
+    return false;
+  }
   started = true;
   return true;
 }
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
-  if (!StartVideo()) {
-    Log::Error("Window: no display could be opened ({})", SDL_GetError());
+  if (std::string whyNot; !StartVideo(whyNot)) {
+    Log::Error("Window: no display could be opened ({})", whyNot);
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

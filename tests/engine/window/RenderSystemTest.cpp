@@ -9,6 +9,7 @@
 #include "engine/input/SdlInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -146,6 +147,28 @@ TEST_F(RenderSystemTest, ARendererWithoutAMeshIsTheBoxOfItsCollider) {
   EXPECT_TRUE(IsRed(AtNdc(frame, 0.7f, 0)));
   EXPECT_TRUE(IsRed(AtNdc(frame, -0.7f, 0)));
   EXPECT_EQ(AtNdc(frame, 0, 0.3f), kBlueSky);
+}
+
+TEST_F(RenderSystemTest, SolidMeshCollidersWithoutARendererAreTheGround) {
+  // A road: a wide strip below the camera running ahead; a trigger volume over it stays invisible.
+  camera->transform()->SetPosition({0, 2, 0});
+  Object* road = Object::Create("Road");
+  road->AddComponent<MeshCollider>()->SetMesh({{-4, 0, 1}, {4, 0, 1}, {4, 0, 200}, {-4, 0, 200}}, {0, 2, 1, 0, 3, 2});
+  Object* trigger = Object::Create("Checkpoint");
+  auto* volume = trigger->AddComponent<MeshCollider>();
+  volume->SetMesh({{-4, 0, 5}, {4, 0, 5}, {4, 4, 5}, {-4, 4, 5}}, {0, 1, 2, 0, 2, 3});
+  volume->SetIsTrigger(true);
+  Object* car = Object::Create("Car");
+  car->transform()->SetPosition({0, 0.5f, 10});
+  car->AddComponent<BoxCollider>()->SetSize({2, 1, 4});
+  car->AddComponent<MeshRenderer>()->materials = {"#FF0000"};
+  const Pixels frame = Draw();
+  const Color32 ground = AtNdc(frame, 0, -0.6f);
+  EXPECT_GT(ground.r, 60);
+  EXPECT_NEAR(ground.r, ground.b, 20);  // grey, not the sky's blue
+  EXPECT_EQ(AtNdc(frame, 0, 0.5f), kBlueSky);
+  EXPECT_EQ(AtNdc(frame, 0.9f, -0.1f), kBlueSky);  // beside the road, far ahead
+  EXPECT_TRUE(IsRed(AtNdc(frame, 0, -0.3f)));       // the car stands on it, seen through the trigger
 }
 
 TEST_F(RenderSystemTest, CanvasesDrawInSortingOrderOverTheScene) {
@@ -306,7 +329,7 @@ TEST(WindowDeathTest, NoDisplayGivesNoWindowAndALoggedError) {
       {
         Log::SetConsole(false);
         setenv("DISPLAY", ":7391", 1);  // nobody serves this display
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        unsetenv("WAYLAND_DISPLAY");     // and SDL's off-screen stand-in is not taken for one
         LogCapture log;
         Engine engine;
         const bool opened = WindowProbe::Open(engine, kWidth, kHeight);

@@ -1,0 +1,38 @@
+#include "app/corsavia/GameWindow.h"
+
+#include "engine/core/Engine.h"
+#include "engine/image/ImageFile.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/log/Log.h"
+#include "engine/window/RenderSystem.h"
+
+#include <memory>
+
+bool OpenGameWindow(engine::Engine& engine, const GameWindowOptions& options) {
+  engine::WindowOptions window;
+  window.hidden = options.hidden;
+  engine::RenderSystem* render = engine::RenderSystem::Install(engine, window);
+  if (!render) {
+    engine::Log::Warning("corsavia: no window, running headless");
+    return false;
+  }
+  if (options.windowInput) {
+    engine::InputSystem* input = engine::InputSystem::Install(engine);
+    render->SetInputSource(input->SetSource(std::make_unique<engine::SdlInputSource>(
+        render->window().drawableWidth(), render->window().drawableHeight())));
+  }
+  return true;
+}
+
+bool WriteLastFrame(const std::filesystem::path& path) {
+  engine::RenderSystem* render = engine::RenderSystem::Current();
+  const engine::Image frame = render ? render->LastFrame() : engine::Image();
+  if (frame.width() == 0) {
+    engine::Log::Error("corsavia: no frame was drawn, {} not written", path.string());
+    return false;
+  }
+  if (!engine::ImageFile::WritePng(path, frame)) return false;
+  engine::Log::Info("Screenshot written to {}", path.string());
+  return true;
+}
