@@ -1,13 +1,13 @@
 #include "VirtualDisplay.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -16,11 +16,6 @@ namespace engine::testing {
 
 namespace {
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
-
-bool SocketExists(int display) {
-  std::error_code error;
-  return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display), error);
-}
 }  // namespace
 
 VirtualDisplay& VirtualDisplay::Get() {
@@ -38,31 +33,43 @@ VirtualDisplay::VirtualDisplay() {
     whyNot_ = "no display: $DISPLAY is not set and Xvfb is not installed (scripts/setup installs xvfb)";
     return;
   }
-  // A display number of our own, so parallel test programs do not meet.
-  int display = 100 + static_cast<int>(getpid() % 800);
-  while (SocketExists(display)) ++display;
-  const std::string name = ":" + std::to_string(display);
-  const char* argv[] = {kXvfb, name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
+  // Xvfb picks a free display number itself and writes it to the pipe, so parallel test programs
+  // never race for one.
+  int fds[2];
+  if (pipe(fds) != 0) {
+    whyNot_ = "no display: no pipe for Xvfb";
+    return;
+  }
+  const std::string fd = std::to_string(fds[1]);
+  const char* argv[] = {kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
   pid_t pid = 0;
-  if (posix_spawn(&pid, kXvfb, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+  // The server's own chatter stays out of the test output.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawn(&pid, kXvfb, &quiet, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
     whyNot_ = "no display: Xvfb could not be started";
     return;
   }
   serverPid_ = pid;
-  for (int i = 0; i < 200 && !SocketExists(display); ++i) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      serverPid_ = 0;
-      whyNot_ = "no display: Xvfb " + name + " stopped at start";
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  std::string number;
+  pollfd wait{fds[0], POLLIN, 0};
+  while (poll(&wait, 1, 10000) > 0) {
+    char c = 0;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
   }
-  if (!SocketExists(display)) {
-    whyNot_ = "no display: Xvfb " + name + " did not come up within 5 s";
+  close(fds[0]);
+  if (number.empty()) {
+    whyNot_ = "no display: Xvfb did not come up within 10 s";
     return;
   }
-  setenv("DISPLAY", name.c_str(), 1);
+  setenv("DISPLAY", (":" + number).c_str(), 1);
   available_ = true;
 }
 
