@@ -19,6 +19,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -199,6 +200,29 @@ TEST_F(RenderSystemTest, ImagesFillByTheirAmountAndFadeWithTheirAlpha) {
   const Color32 blend = At(frame, 25, 125);
   EXPECT_NEAR(blend.r, 128, 3);
   EXPECT_NEAR(blend.b, 255, 3);
+}
+
+TEST_F(RenderSystemTest, SpritesWithAPictureFileShowItUprightAndOthersTheirColour) {
+  const auto folder = std::filesystem::temp_directory_path() / ("corsavia-render-sprites-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(WindowProbe::WriteTwoTonePng(folder / "flag.png", 8, 8, {255, 0, 0, 255}, {0, 255, 0, 255}));
+  WindowProbe::RegisterTextureFile("Flag", folder / "flag.png");
+  WindowProbe::RegisterTextureFile("Lost", folder / "missing.png");
+  Canvas* canvas = MakeCanvas(0);
+  auto* flag = Frame(canvas, {20, 20}, {80, 80})->gameObject()->AddComponent<Image>();
+  flag->sprite = Sprite("Flag", {8, 8});
+  auto* lost = Frame(canvas, {200, 20}, {80, 80})->gameObject()->AddComponent<Image>();
+  lost->sprite = Sprite("Lost", {8, 8});
+  lost->color = Color{1, 1, 0, 1};
+  LogCapture log;
+  Pixels frame = Draw();
+  frame = Draw();  // the missing file is reported once, not every frame
+  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(IsRed(At(frame, 60, 80)));    // the file's top half at the top
+  EXPECT_TRUE(IsGreen(At(frame, 60, 40)));
+  EXPECT_EQ(At(frame, 240, 60), (Color32{255, 255, 0, 255}));
+  EXPECT_EQ(log.Count("RenderSystem: picture " + (folder / "missing.png").string() + " for Lost could not be read"), 1)
+      << ::testing::PrintToString(log.Texts());
 }
 
 TEST_F(RenderSystemTest, ACameraWithATargetTextureIsShownByARawImageOfThatName) {

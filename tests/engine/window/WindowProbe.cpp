@@ -49,5 +49,16 @@ void SetTextureSize(const std::string& name, int width, int height) {
 }
 void SetInputSource(SdlInputSource* source) { RenderSystem::Current()->SetInputSource(source); }
 
+void RegisterTextureFile(const std::string& name, const std::filesystem::path& path) {
+  RenderSystem::Current()->RegisterTextureFile(name, path);
+}
+
+bool WriteTwoTonePng(const std::filesystem::path& path, int width, int height, Color32 top, Color32 bottom) {
+  Image image(width, height, bottom);
+  for (int y = 0; y < height / 2; ++y)
+    for (int x = 0; x < width; ++x) image.SetPixel(x, y, top);
+  return ImageFile::WritePng(path, image);
+}
+
 }  // namespace WindowProbe
 }  // namespace engine::testing

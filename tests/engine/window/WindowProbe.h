@@ -36,6 +36,9 @@ void CaptureNextFrame(const std::filesystem::path& path);
 Pixels ReadPng(const std::filesystem::path& path);
 void SetTextureSize(const std::string& name, int width, int height);
 void SetInputSource(SdlInputSource* source);
+void RegisterTextureFile(const std::string& name, const std::filesystem::path& path);
+// A PNG of width x height pixels: `top` colour in the upper half, `bottom` in the lower half.
+bool WriteTwoTonePng(const std::filesystem::path& path, int width, int height, Color32 top, Color32 bottom);
 }  // namespace WindowProbe
 
 }  // namespace engine::testing
