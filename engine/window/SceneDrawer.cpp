@@ -11,6 +11,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/window/Gl.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace engine {
 
 namespace {
