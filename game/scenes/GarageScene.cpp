@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -94,12 +95,16 @@ void BuildFader(Object* parent) {
   fader->fadeImageFront = Widget<Image>(root, "FadeFront");
   fader->whiteImage = Widget<Image>(root, "Flash");
   fader->loadingText = Widget<Text>(root, "LoadingText");
-  for (Image* layer : {fader->fadeImageBack.get(), fader->fadeImageFront.get()}) {
-    layer->color = Color::black;
+  // Every layer waits clear and switched off until an operation shows it (the fader's own start fades
+  // the front layer in from black); the fade layers are black, the flash white.
+  const std::pair<Image*, Color> layers[] = {{fader->fadeImageBack.get(), Color(0, 0, 0, 0)},
+                                             {fader->fadeImageFront.get(), Color(0, 0, 0, 0)},
+                                             {fader->whiteImage.get(), Color(1, 1, 1, 0)}};
+  for (auto [layer, color] : layers) {
+    layer->color = color;
     layer->gameObject()->AddComponent<FadeOut>();
+    layer->gameObject()->SetActive(false);
   }
-  fader->whiteImage->color = Color::white;
-  fader->whiteImage->gameObject()->AddComponent<FadeOut>();
 }
 
 void BuildPlayerData(Object* parent) {
