@@ -21,6 +21,8 @@ HoodCamera* HoodOf(const VehiclePhysics* car) {
 }
 }  // namespace
 
+void RaceCamera::SetTarget(VehiclePhysics* car) { target_ = car; }
+
 void RaceCamera::OnEnable() {
   VehicleSceneManager& manager = VehicleSceneManager::Instance();
   if (!manager.activePlayerCamera()) manager.RegisterPlayerCamera(this);

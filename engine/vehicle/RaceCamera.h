@@ -26,7 +26,7 @@ class RaceCamera : public Component {
   int switchCount = 0;
 
   VehiclePhysics* target() const { return target_.get(); }
-  void SetTarget(VehiclePhysics* car) { target_ = car; }
+  void SetTarget(VehiclePhysics* car);
 
   RaceCameraMode mode() const { return mode_; }
   // Hood without a hood view available falls back to the chase view.

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/RaceCamera.h"
 #include "game/garage/StartLineManager.h"
 #include "game/race/ChallengeManager.h"
 #include "game/race/RaceSequenceManager.h"
@@ -23,6 +24,9 @@ using namespace engine;
 
 namespace {
 constexpr float kCountdown = 5.0f;
+// The chase view behind the player's car, metres back and up.
+constexpr float kChaseDistance = 6.5f;
+constexpr float kChaseHeight = 2.2f;
 const char* const kStartLineNames[] = {"StartLine_A", "StartLine_B", "StartLine_C", "StartLine_D", "StartLine_CRev"};
 
 Object* Child(Object* parent, const std::string& name) {
@@ -94,6 +98,13 @@ void BuildRaceScene(const char* sceneName) {
   Object* finish = Object::Create("PhotoFinishCamera");
   finish->transform()->SetPosition({0, 2, 0});
   finish->AddComponent<Camera>()->SetEnabled(false);
+
+  // The player's view: the vehicle package's chase camera, which follows whichever car spawns as the
+  // player's (it registers itself as the player camera when enabled).
+  Object* view = Object::Create("PlayerCamera");
+  view->AddComponent<Camera>();
+  RaceCamera* chase = view->AddComponent<RaceCamera>();
+  chase->SetChaseView(kChaseDistance, kChaseHeight);
 
   BuildHud();
 }
