@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/log/Log.h"
+#include "engine/math/Random.h"
 #include "engine/services/Platform.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/scenes/GameScenes.h"
@@ -16,7 +17,8 @@
 
 namespace {
 // The most frames an --autoplay session runs when --frames does not say; the session ends itself sooner.
-constexpr int kDefaultAutoplayFrames = 3600;
+// A whole race with its results is about 20 000 frames of 1/60 s.
+constexpr int kDefaultAutoplayFrames = 120000;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,7 +32,17 @@ int main(int argc, char** argv) {
   std::string dataDir;
   std::string screenshot;
   app.add_flag("--headless", headless, "Run without a window, sound or camera");
-  app.add_flag("--autoplay", autoplay, "Play a scripted session headless: garage, a race launch, the countdown (at most 3600 frames)");
+  app.add_flag("--autoplay", autoplay,
+               "Play a scripted session headless: garage, a race launch, the race driven by the AI, the results, "
+               "back to the garage (at most 120000 frames)");
+  std::string challenge;
+  std::string car;
+  unsigned seed = 0;
+  bool seeded = false;
+  app.add_option("--challenge", challenge, "With --autoplay: the challenge record to play (default: the car's first RACE)");
+  app.add_option("--car", car, "With --autoplay: the car ID to play with (default: one that has the challenge)");
+  app.add_option("--seed", seed, "Seed of the shared random source, for a repeatable run")
+      ->each([&](const std::string&) { seeded = true; });
   app.add_flag("--realtime", realtime, "Pace frames to the wall clock instead of running as fast as possible");
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the session ends)")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
@@ -64,7 +76,11 @@ int main(int argc, char** argv) {
 
   game::RegisterGameScenes();
   if (!engine::SceneManager::LoadScene(game::kBootSceneIndex)) return 1;
-  if (autoplay) game::Autoplay::Begin();
+  if (seeded) engine::Random::Default().Seed(seed);
+  if (autoplay) {
+    game::Autoplay::options() = {challenge, car};
+    game::Autoplay::Begin();
+  }
 
   if (frames > 0) {
     engine.loop().RunFrames(frames);

@@ -13,6 +13,11 @@
 #include "engine/vehicle/VehiclePhysics.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
+#include "game/core/ChallengeType.h"
+#include "game/core/PlayerData.h"
+#include "game/core/TimeString.h"
+#include "game/devoptions/DebugOptions.h"
+#include "game/driving/PlayerCarController.h"
 #include "game/garage/CarCusto.h"
 #include "game/garage/GameManager.h"
 #include "game/loading/Loading.h"
@@ -20,6 +25,7 @@
 #include "game/track/RaceTrackManager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace game {
@@ -28,21 +34,43 @@ using namespace engine;
 namespace {
 bool gFailed = false;
 
-CarCusto* ChooseCar(GameManager& manager) {
-  CarCusto* first = nullptr;
-  for (const auto& car : manager.ownedCars) {
-    if (!car || !car->playable || !car->carDefRef) continue;
-    if (car->carDefRef->ID == Autoplay::kPreferredCar) return car.get();
-    if (!first) first = car.get();
+bool HasChallenge(const CarCusto& car, const std::string& name) {
+  for (const ChallengeDefinition* c : car.carDefRef->challenges) {
+    if (c && c->name == name) return true;
   }
-  return first;
+  return false;
 }
 
-// The first RACE of the car, else its first challenge: a race brings the opponent to check.
-int ChooseChallenge(const std::vector<const ChallengeDefinition*>& challenges) {
-  for (std::size_t i = 0; i < challenges.size(); ++i) {
-    if (challenges[i] && challenges[i]->type == ChallengeType::RACE) return static_cast<int>(i);
+// The car asked for, else one that has the challenge asked for, else the preferred car, else the first.
+CarCusto* ChooseCar(GameManager& manager) {
+  const Autoplay::Options& wanted = Autoplay::options();
+  CarCusto* first = nullptr;
+  CarCusto* preferred = nullptr;
+  for (const auto& car : manager.ownedCars) {
+    if (!car || !car->playable || !car->carDefRef) continue;
+    if (!wanted.car.empty()) {
+      if (car->carDefRef->ID == wanted.car) return car.get();
+      continue;
+    }
+    if (!wanted.challenge.empty() && HasChallenge(*car, wanted.challenge)) return car.get();
+    if (car->carDefRef->ID == Autoplay::kPreferredCar) preferred = car.get();
+    if (!first) first = car.get();
   }
+  if (!wanted.car.empty() || !wanted.challenge.empty()) return nullptr;
+  return preferred ? preferred : first;
+}
+
+// The challenge asked for, else the first RACE of the car (a race brings the opponent to check), else
+// its first challenge.
+int ChooseChallenge(const std::vector<const ChallengeDefinition*>& challenges) {
+  const std::string& wanted = Autoplay::options().challenge;
+  for (std::size_t i = 0; i < challenges.size(); ++i) {
+    if (!challenges[i]) continue;
+    if (wanted.empty() ? challenges[i]->type == ChallengeType::RACE : challenges[i]->name == wanted) {
+      return static_cast<int>(i);
+    }
+  }
+  if (!wanted.empty()) return -1;
   return challenges.empty() ? -1 : 0;
 }
 }  // namespace
@@ -54,6 +82,11 @@ Autoplay* Autoplay::Begin() {
 }
 
 bool Autoplay::succeeded() { return !gFailed; }
+
+Autoplay::Options& Autoplay::options() {
+  static Options options;
+  return options;
+}
 
 void Autoplay::Start() {
   gFailed = false;
@@ -91,7 +124,8 @@ Routine Autoplay::Play() {
   GameManager& manager = *GameManager::instance;
   CarCusto* car = ChooseCar(manager);
   if (!car) {
-    Fail("a playable car in the garage");
+    Fail(options().car.empty() && options().challenge.empty() ? "a playable car in the garage"
+                                                                : "an owned car with the asked-for car ID or challenge");
     co_return;
   }
   manager.SelectCar(car);
@@ -106,6 +140,10 @@ Routine Autoplay::Play() {
             challenge->sceneName);
   co_await Seconds(1.0f);  // the camera's move to the car
 
+  // Until the mobile controls exist, the AI drives the player's car; the one-time control-mode
+  // question of the countdown is answered beforehand, as a player who chose before would have.
+  DebugOptions::Current().playerIsAi = true;
+  if (PlayerData* data = PlayerData::instance; data && data->GetInt("ControlMode", 2) <= 0) data->SetControlMode(2);
   Log::Info("Autoplay: launching {}", challenge->sceneName);
   manager.StartLoadRace(challenge->sceneName);
   std::function<bool()> invited = [] {
@@ -135,8 +173,70 @@ Routine Autoplay::Play() {
     Fail("both cars standing on the road");
     co_return;
   }
+  // The AI drives; the player's own driver tracks the laps, the finish and the victory as in a race.
+  if (Object* playerCar = manager.playerCar()) {
+    if (PlayerCarController* driver = playerCar->GetComponent<PlayerCarController>()) driver->SetEnabled(true);
+  }
+
+  std::function<bool()> driving = [] {
+    return RaceSequenceManager::instance && RaceSequenceManager::instance->current() == RaceSequence::DRIVE;
+  };
+  co_await WaitFor("race reaches DRIVE", driving);
+  if (failed_) co_return;
+  if (challenge->type == ChallengeType::TEST_DRIVE) {
+    co_await Seconds(kTestDriveLength);
+    Log::Info("Autoplay: leaving the test drive through the pause menu");
+    PrintResult();
+    RaceSequenceManager::instance->BackToGarage();
+  } else {
+    const float deadline = Time::time() + kDriveTimeout;
+    std::function<bool()> resultsOrLate = [deadline] {
+      return !RaceSequenceManager::instance || RaceSequenceManager::instance->current() != RaceSequence::DRIVE ||
+             Time::time() > deadline;
+    };
+    co_await WaitUntil(resultsOrLate);
+    if (!RaceSequenceManager::instance || RaceSequenceManager::instance->current() != RaceSequence::RESULTS) {
+      Fail("race reaches RESULTS");
+      co_return;
+    }
+    Log::Info("Autoplay: race reaches RESULTS");
+    PrintResult();
+  }
+  // Results, then the garage again (after the results clock, or at once from the pause menu).
+  std::function<bool()> backInGarage = [] {
+    Scene* active = SceneManager::GetActiveScene();
+    return active && active->name() == GameManager::kGarageSceneName && !RaceSequenceManager::instance;
+  };
+  const float deadline = Time::time() + RaceSequenceManager::kResultsLength + kStepTimeout;
+  std::function<bool()> garageOrLate = [backInGarage, deadline] { return backInGarage() || Time::time() > deadline; };
+  co_await WaitUntil(garageOrLate);
+  if (!backInGarage()) {
+    Fail("back in the garage");
+    co_return;
+  }
+  Log::Info("Autoplay: back in the garage");
   Log::Info("Autoplay: done");
   Engine::Quit();
+}
+
+void Autoplay::PrintResult() {
+  GameManager* manager = GameManager::instance;
+  const ChallengeDefinition* challenge = manager ? manager->SelectedChallenge() : nullptr;
+  RaceSequenceManager* sequence = RaceSequenceManager::instance;
+  if (!challenge || !sequence) return;
+  std::string best = "none";
+  if (PlayerData* data = PlayerData::instance) {
+    auto it = data->challengeScores.find(challenge->name);
+    if (it != data->challengeScores.end()) best = data->FormattedScore(*challenge, it->second);
+  }
+  const bool victory = challenge->type == ChallengeType::TEST_DRIVE || sequence->playerVictory;
+  const std::string line =
+      fmt::format("RESULT challenge={} type={} victory={} time={} best={} points={}", challenge->name,
+                  ChallengeTypeName(challenge->type), victory ? "true" : "false", TimeString(sequence->raceTimer), best,
+                  PlayerData::instance ? PlayerData::instance->totalPoints : 0);
+  Log::Info(line);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 bool Autoplay::CheckCarsOnRoad() {

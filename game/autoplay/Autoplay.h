@@ -1,12 +1,15 @@
 #pragma once
 // The scripted session of `corsavia --autoplay`: from the garage it selects a car and one of its
-// RACE challenges, launches it, waits for the loading screen's invitation, touches the screen, and
-// once the countdown runs checks that the player's car and the opponent stand on the road at their
-// spawn interfaces. Every step is logged; the session ends the program when it is done, or when a
-// step does not happen in time (then it counts as failed).
+// challenges (a RACE unless told), launches it, waits for the loading screen's invitation, touches the
+// screen, checks once the countdown runs that the player's car and the opponent stand on the road at
+// their spawn interfaces, lets the AI drive the player's car (the developer option playerIsAi) to the
+// results, prints one RESULT line, and waits for the way back to the garage. Every step is logged; the
+// session ends the program when it is done, or when a step does not happen in time (then it counts as
+// failed).
 #include "engine/core/Component.h"
 
 #include <functional>
+#include <string>
 
 namespace game {
 
@@ -15,6 +18,15 @@ class Autoplay : public engine::Component {
   static constexpr float kStepTimeout = 30.0f;      // seconds of game time per step
   static constexpr float kSettleTime = 1.0f;        // into the countdown before the cars are checked
   static constexpr const char* kPreferredCar = "ALDA";
+  static constexpr float kDriveTimeout = 1200.0f;   // seconds of game time from DRIVE to RESULTS
+  static constexpr float kTestDriveLength = 60.0f;  // a test drive has no end: left after this long
+
+  // What the session plays; empty: the preferred car and its first RACE.
+  struct Options {
+    std::string challenge;  // a challenge record name
+    std::string car;        // a car ID
+  };
+  static Options& options();
 
   // Makes the session's object (kept across scene loads) and starts it.
   static Autoplay* Begin();
@@ -28,6 +40,7 @@ class Autoplay : public engine::Component {
   engine::Routine WaitFor(const char* what, std::function<bool()> condition);
   void Fail(const char* what);
   bool CheckCarsOnRoad();
+  void PrintResult();
 
   bool failed_ = false;
 };

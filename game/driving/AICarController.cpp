@@ -242,7 +242,9 @@ void AICarController::UpdateTrackPosition() {
       hasArrived = true;
       const float raceTimer = sequence ? sequence->raceTimer : 0.0f;
       engine::Log::Info("Opponent arrived with timer : {}", raceTimer);
-      if (sequence) sequence->opponentTimer = raceTimer;
+      // The AI driving the player's own car (playerIsAi) is no rival: its finish is the player's.
+      const bool drivesPlayersCar = carController && engine::VehicleSceneManager::Instance().activePlayerVehicle() == carController;
+      if (sequence && !drivesPlayersCar) sequence->opponentTimer = raceTimer;
       if (DebugOptions::Current().playerIsAi) {
         if (PlayerData::instance) PlayerData::instance->onGhostRecordEvent.Invoke();
         engine::Log::Info("{:.2f}", raceTimer);

@@ -85,7 +85,8 @@ void RegisterCarTemplates(const CarDefinition& car) {
   PrefabRegistry::Register(car.driveTemplate, [definition] {
     Object* root = Object::Create(definition->driveTemplate);
     root->SetLayer(Layers::Car);
-    root->AddComponent<VehiclePhysics>();
+    // The car's handling comes from its performance rating, as the track's lane speeds do.
+    root->AddComponent<VehiclePhysics>()->tuning = VehicleTuning::FromPerformance(definition->performance);
     root->AddComponent<PlayerCarController>();
     root->AddComponent<AICarController>();
     root->AddComponent<CarCameraSetup>();

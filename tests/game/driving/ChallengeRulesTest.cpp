@@ -128,6 +128,22 @@ TEST(Finish, ARaceIsLostWhenTheOpponentDroveItsLapFirst) {
   EXPECT_FALSE(world.sequence->playerVictory);
 }
 
+TEST(Finish, TheAIDrivingThePlayersOwnCarIsNoRival) {
+  DrivingWorld world;
+  LogCapture log;
+  world.garage.challenge.lapNumber = 1;
+  AICarController* ai = world.MakeOpponent(0, 0);  // the player's car, driven by the AI
+  VehicleSceneManager::Instance().RegisterPlayerVehicle(ai->carController);
+  world.Step(25);
+  world.Drive();
+  for (int steps = 0; !ai->hasArrived && steps < 200 * 50; ++steps) world.Step();
+  ASSERT_TRUE(ai->hasArrived);
+  int arrivals = 0;
+  for (const std::string& line : log.Texts()) arrivals += line.rfind("Opponent arrived with timer : ", 0) == 0;
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_EQ(world.sequence->opponentTimer, 0.0f) << "the player's own finish taken for the rival's";
+}
+
 // A hit on the player's body along the contact normal at `speed` m/s.
 Collision Hit(VehiclePhysics* car, float speed) {
   Collision c;
