@@ -13,6 +13,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
+#include "engine/vehicle/VehicleSettings.h"
 #include "engine/vehicle/VehicleTuning.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"

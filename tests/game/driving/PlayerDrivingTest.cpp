@@ -273,3 +273,76 @@ TEST(PlayerStall, MovingOnAboveTheLimitLeavesRecovery) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+using testing::DrivingWorld;
+
+TEST(PlayerFeed, TheAutomaticThrottleClimbsEachFrameAndTheBrakeCutsIt) {
+  DrivingWorld world;
+  PlayerCarController* player = world.MakePlayer(2, 0);
+  VehiclePhysics* car = player->carController;
+  world.Step(25);
+  world.Drive();
+  PlayerControlInputs controls;
+  const std::vector<VehiclePhysics*> cars{car};
+  for (int i = 0; i < 5; ++i) PlayerCarController::UpdateVehicleFeed(cars, controls);
+  EXPECT_NEAR(car->throttleInput, 0.25f, 1e-5f);  // standing, far below the lane speed: ideal 1
+  controls.brake = 0.5f;
+  PlayerCarController::UpdateVehicleFeed(cars, controls);
+  EXPECT_EQ(car->throttleInput, 0.0f);
+  EXPECT_EQ(controls.throttle, 0.0f);
+  EXPECT_EQ(car->brakeInput, 0.5f);  // no braking request, so no brake assist
+  controls.brake = 0;
+  controls.steer = -0.4f;
+  PlayerCarController::UpdateVehicleFeed(cars, controls);
+  EXPECT_NEAR(car->throttleInput, 0.05f, 1e-5f);
+  EXPECT_EQ(car->steerInput, -0.4f);  // no steering assist at strength 0
+
+  // Without the automatic throttle the mobile controls' stored throttle is taken as it is.
+  player->autoGas = false;
+  controls.throttle = 0.7f;
+  PlayerCarController::UpdateVehicleFeed(cars, controls);
+  EXPECT_NEAR(car->throttleInput, 0.7f, 1e-6f);
+}
+
+TEST(PlayerFeed, CarsTheControlsMustLeaveAloneAreSkipped) {
+  DrivingWorld world;
+  PlayerCarController* player = world.MakePlayer(2, 0);
+  VehiclePhysics* car = player->carController;
+  world.Step(5);
+  world.Drive();
+  PlayerControlInputs controls;
+  controls.brake = 0.8f;
+  car->externallyControlled = true;  // an AI drives it
+  car->brakeInput = 0.1f;
+  PlayerCarController::UpdateVehicleFeed({car, nullptr}, controls);
+  EXPECT_EQ(car->brakeInput, 0.1f);
+  car->externallyControlled = false;
+  world.sequence->current(RaceSequence::COUNTDOWN);  // before DRIVE nothing is fed
+  PlayerCarController::UpdateVehicleFeed({car}, controls);
+  EXPECT_EQ(car->brakeInput, 0.1f);
+}
+
+TEST(PlayerFeed, InTheResultsTheCarIsBrakedAndSteeredToTheRoadAhead) {
+  DrivingWorld world;
+  PlayerCarController* player = world.MakePlayer(2, 0);
+  VehiclePhysics* car = player->carController;
+  world.Step(25);
+  world.Drive();
+  car->throttleInput = 1;
+  world.Seconds(2);
+  ASSERT_GT(car->speed(), 1.0f);
+  world.sequence->current(RaceSequence::RESULTS);
+  PlayerControlInputs controls;
+  controls.throttle = 1;
+  PlayerCarController::UpdateVehicleFeed({car}, controls);
+  EXPECT_EQ(car->throttleInput, 0.0f);
+  EXPECT_EQ(car->brakeInput, 1.0f);
+  EXPECT_EQ(player->assistSteerStrength, 1.0f);
+  EXPECT_FALSE(VehicleSettings::Instance().autoReverse);
+}
+
+}  // namespace
+}  // namespace game
