@@ -15,6 +15,7 @@
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/ChallengeType.h"
 #include "game/core/PlayerData.h"
+#include "game/core/RecordStore.h"
 #include "game/core/TimeString.h"
 #include "game/devoptions/DebugOptions.h"
 #include "game/driving/PlayerCarController.h"
@@ -58,6 +59,26 @@ CarCusto* ChooseCar(GameManager& manager) {
   }
   if (!wanted.car.empty() || !wanted.challenge.empty()) return nullptr;
   return preferred ? preferred : first;
+}
+
+// A car asked for (by ID or by one of its challenges) that the garage does not hold is scanned in, as
+// the player would scan the toy.
+bool ScanWantedCar(GameManager& manager) {
+  const Autoplay::Options& wanted = Autoplay::options();
+  if (wanted.car.empty() && wanted.challenge.empty()) return false;
+  for (const CarDefinition* definition : RecordStore::Game().Cars()) {
+    if (!definition) continue;
+    bool match = !wanted.car.empty() && definition->ID == wanted.car;
+    if (wanted.car.empty()) {
+      for (const ChallengeDefinition* c : definition->challenges) match |= c && c->name == wanted.challenge;
+    }
+    if (!match) continue;
+    Log::Info("Autoplay: scanning car {}", definition->ID);
+    manager.carScanned = definition->ID;
+    manager.ValidateCarScanned();
+    return true;
+  }
+  return false;
 }
 
 // The challenge asked for, else the first RACE of the car (a race brings the opponent to check), else
@@ -123,6 +144,10 @@ Routine Autoplay::Play() {
 
   GameManager& manager = *GameManager::instance;
   CarCusto* car = ChooseCar(manager);
+  if (!car && ScanWantedCar(manager)) {
+    co_await NextFrame();
+    car = ChooseCar(manager);
+  }
   if (!car) {
     Fail(options().car.empty() && options().challenge.empty() ? "a playable car in the garage"
                                                                 : "an owned car with the asked-for car ID or challenge");
