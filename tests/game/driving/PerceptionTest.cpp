@@ -2,6 +2,7 @@
 // averaging behind a recovering car, free-lane changes, and the rubber band against the player.
 #include "DrivingWorld.h"
 #include "Pacer.h"
+#include "tests/game/track/TrackRings.h"
 
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -307,6 +308,55 @@ TEST(OvertakeState, SwitchesAtOnceFirstThenOnlyAfterFiveSecondsOfSustainedPositi
     ++steps;
   }
   EXPECT_NEAR(steps * DrivingWorld::kStep, 5.0f, 0.05f);  // 5 s of steps counted down, then the switch
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+using testing::DrivingWorld;
+
+// A straight road of three lanes that narrows to two at z = 200, built as a track model object with its
+// road surface, in place of the committed track.
+void BuildNarrowingRoad(DrivingWorld& world, bool noLaneChange) {
+  Object::DestroyImmediate(world.track->gameObject());
+  Object* scratch = Object::Create("Scratch");
+  auto* model = scratch->AddComponent<RaceTrackManager>();
+  for (float z = 0; z <= 400.0f; z += 10.0f) {
+    const std::vector<TrackStationLane> lanes =
+        z < 200.0f ? std::vector<TrackStationLane>{testing::Lane(0.2f), testing::Lane(0.5f), testing::Lane(0.8f)}
+                   : std::vector<TrackStationLane>{testing::Lane(0.3f), testing::Lane(0.7f)};
+    testing::AddInterface(*model, Vector3(0, 0, z), lanes, 12.0f);
+  }
+  for (int i = 0; i < model->GetInterfaceCount(); ++i) {
+    RaceTrackManager_TrackInterface* at = model->GetInterface(i);
+    at->noLaneChange(noLaneChange);
+    for (int k = 0; k < at->raceLineNodeCount(); ++k) at->GetRaceLineNode(k)->speed(100);
+  }
+  CreateTrackModelObject("Narrowing", *model, TrackModelFeatures{});
+  Object::DestroyImmediate(scratch);
+  world.track = RaceTrackManager::instance();
+  world.sequence->InitializeTimeGaps();
+}
+
+TEST(MergeLaneChange, WhereTheLanesNarrowTheOpponentMovesOneLaneLeftEvenWhereFreeChangesAreBarred) {
+  for (const bool noLaneChange : {false, true}) {
+    DrivingWorld world;
+    LogCapture log;
+    BuildNarrowingRoad(world, noLaneChange);
+    AICarController* ai = world.MakeOpponent(8, 1);  // the middle lane, 120 m before the narrowing
+    world.Step(5);
+    world.Drive();
+    ai->_laneChangeDecisionCounter = 5;
+    ai->_laneChangeInterpolator = 2;
+    world.Step(3);
+    EXPECT_EQ(ai->CurrRLN, 0) << (noLaneChange ? "on no-lane-change interfaces" : "");
+    EXPECT_TRUE(log.Contains("CurrRln = 0"));
+    world.Seconds(3);
+    EXPECT_NEAR(ai->transform()->position().x, world.track->GetInterface(15)->GetRaceLineNode(0)->position().x, 1.0f);
+  }
 }
 
 }  // namespace
