@@ -1,15 +1,18 @@
 // A whole headless RACE: two AI-driven cars (the player's one as with the developer option playerIsAi), three laps of the circuit, timed as simulated seconds per
 // wall second; beside it the same race's physics alone, the same cars fed the inputs their drivers gave
-// (recorded in the first run), so the share of the game logic shows as a ratio.
+// (recorded in the first run), so the share of the game logic shows as a ratio; and the same replay with
+// bare perception volumes on the cars, to part the volumes' physics cost from the drivers' own.
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/PrefabRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
 #include "engine/vehicle/VehicleTuning.h"
@@ -72,7 +75,9 @@ struct Race {
   std::vector<VehiclePhysics*> cars;
   std::vector<AICarController*> drivers;
 
-  explicit Race(bool withDrivers) : engine(std::make_unique<Engine>(GameLoopSettings{kStep, false})) {
+  // withVolumes (without drivers): each car carries bare trigger volumes shaped like the AI's long-range
+  // box and sphere, with no component listening, to show what the volumes cost the physics.
+  explicit Race(bool withDrivers, bool withVolumes = false) : engine(std::make_unique<Engine>(GameLoopSettings{kStep, false})) {
     Log::SetConsole(false);
     Time::SetFixedDeltaTime(kStep);
     RegisterTrackModelPrefabs(std::string(CORSAVIA_SOURCE_DIR) + "/assets/tracks");
@@ -103,6 +108,20 @@ struct Race {
         if (lane == 0) player->SetEnabled(false);
         else Object::DestroyImmediate(player);
         drivers.push_back(ai);
+      } else if (withVolumes) {
+        auto volume = [&](const char* name) {
+          Object* o = Object::Create(name);
+          o->SetLayer(Layers::CarTrigger);
+          o->transform()->SetParent(car->transform(), false);
+          return o;
+        };
+        auto* box = volume("Long Range")->AddComponent<BoxCollider>();
+        box->SetIsTrigger(true);
+        box->SetCenter({0, 1, 60});
+        box->SetSize({22.24f, 10, 120});
+        auto* ball = volume("Sphere")->AddComponent<SphereCollider>();
+        ball->SetIsTrigger(true);
+        ball->SetRadius(200);
       }
     }
     engine->loop().RunFrames(25);
@@ -121,7 +140,7 @@ struct Race {
 
 // Steps of the recorded race, per step the inputs of each car.
 std::vector<std::array<Inputs, 2>> g_recording;
-double g_raceWall = 0, g_physicsWall = 0, g_simulated = 0;
+double g_raceWall = 0, g_physicsWall = 0, g_volumesWall = 0, g_simulated = 0;
 
 void BM_WholeRace(benchmark::State& state) {
   for (auto _ : state) {
@@ -152,9 +171,9 @@ void BM_WholeRace(benchmark::State& state) {
 
 // The inputs of a step act in the next one (the drivers set them in their fixed step, before physics),
 // so the replay sets step k's recorded inputs before step k + 1.
-void BM_PhysicsAlone(benchmark::State& state) {
+void Replay(benchmark::State& state, bool withVolumes, double& wallOut) {
   for (auto _ : state) {
-    Race race(false);
+    Race race(false, withVolumes);
     for (VehiclePhysics* v : race.cars) v->canBeControlled = true;
     const auto start = std::chrono::steady_clock::now();
     for (const auto& step : g_recording) {
@@ -167,11 +186,14 @@ void BM_PhysicsAlone(benchmark::State& state) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(wall);
-    g_physicsWall = wall;
+    wallOut = wall;
     state.counters["simulated_s"] = g_recording.size() * kStep;
     state.counters["x_realtime"] = g_recording.size() * kStep / wall;
   }
 }
+
+void BM_PhysicsAlone(benchmark::State& state) { Replay(state, false, g_physicsWall); }
+void BM_PhysicsWithVolumes(benchmark::State& state) { Replay(state, true, g_volumesWall); }
 
 void BM_GameLogicShare(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(g_raceWall);
@@ -179,12 +201,15 @@ void BM_GameLogicShare(benchmark::State& state) {
   state.counters["race_x_realtime"] = g_raceWall > 0 ? g_simulated / g_raceWall : 0;
   state.counters["physics_x_realtime"] = g_physicsWall > 0 ? g_simulated / g_physicsWall : 0;
   state.counters["logic_over_physics"] = share;
-  std::printf("whole race: %.0fx realtime; physics alone: %.0fx realtime; game logic = %.1f %% of physics\n",
-              g_simulated / g_raceWall, g_simulated / g_physicsWall, 100.0 * share);
+  std::printf("whole race: %.0fx realtime; physics alone: %.0fx realtime; game logic = %.1f %% of physics "
+              "(the bare perception volumes alone cost %.1f %%)\n",
+              g_simulated / g_raceWall, g_simulated / g_physicsWall, 100.0 * share,
+              g_physicsWall > 0 ? 100.0 * (g_volumesWall - g_physicsWall) / g_physicsWall : 0.0);
 }
 
 BENCHMARK(BM_WholeRace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PhysicsAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhysicsWithVolumes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GameLogicShare)->Iterations(1);
 
 }  // namespace
