@@ -16,6 +16,7 @@
 #include "game/race/ResultsPanel.h"
 #include "game/race/TopLeftBlockLine.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/UiLayout.h"
 
 #include <string>
 
@@ -29,24 +30,81 @@ constexpr float kChaseDistance = 6.5f;
 constexpr float kChaseHeight = 2.2f;
 const char* const kStartLineNames[] = {"StartLine_A", "StartLine_B", "StartLine_C", "StartLine_D", "StartLine_CRev"};
 
+// The HUD's layout, authored at 1280 x 720: the three information lines stacked at the top left, the
+// challenge title at the top centre, the rev counter's place at the bottom right, the pause, control
+// choice and results panels in the middle. The results panel reads in rows: the verdict, the score,
+// the objective, the gap, the leaderboard place.
+constexpr Vector2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0},
+    kBottomRight{1, 0};
+constexpr Vector2 kLineSize{300, 46};
+constexpr float kLineStep = 54;  // top of one line to the top of the next
+constexpr Vector2 kFirstLineAt{24, -24};
+constexpr UiFrame kLineBackgroundFrame = Spanning({0, 0}, {1, 1});
+constexpr UiFrame kLineTitleFrame = Spanning({0, 0}, {0.5f, 1}, 6);
+constexpr UiFrame kLineInfoFrame = Spanning({0.5f, 0}, {1, 1}, 6);
+constexpr UiFrame kChallengeTextFrame = Pinned(kTop, {0, -28}, {560, 104});
+constexpr UiFrame kTachometerFrame = Pinned(kBottomRight, {-32, 32}, {260, 260});
+constexpr UiFrame kPausePanelFrame = Pinned(kCentre, {0, 0}, {560, 400});
+constexpr UiFrame kControlChoicePanelFrame = Pinned(kCentre, {0, 0}, {720, 420});
+constexpr UiFrame kPanelBackgroundFrame = Spanning({0, 0}, {1, 1});
+
+constexpr UiFrame kResultsPanelFrame = Pinned(kCentre, {0, -24}, {600, 440});
+constexpr UiFrame kResultTitleFrame = Pinned(kTop, {0, -20}, {560, 64});
+constexpr UiFrame kYourScoreTitleFrame = Pinned(kTopLeft, {32, -108}, {236, 56});
+constexpr UiFrame kScoreFrame = Pinned(kTopRight, {-32, -108}, {284, 56});
+constexpr UiFrame kObjectiveTitleFrame = Pinned(kTopLeft, {32, -184}, {236, 56});
+constexpr UiFrame kObjectiveFrame = Pinned(kTopRight, {-32, -184}, {284, 56});
+constexpr UiFrame kGapFrame = Pinned(kTop, {0, -268}, {536, 56});
+constexpr UiFrame kLeaderboardPositionFrame = Pinned(kBottom, {0, 28}, {536, 56});
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kSoftGrey{0.8f, 0.82f, 0.86f, 1};
+constexpr Color kLineBackground{0, 0, 0, 0.31f};
+constexpr Color kPanelBackground{0.05f, 0.06f, 0.08f, 0.82f};
+constexpr TextStyle kLineTitleStyle{18, TextAnchor::MiddleLeft, kSoftGrey};
+constexpr TextStyle kLineInfoStyle{24, TextAnchor::MiddleRight, kWhite};
+constexpr TextStyle kChallengeTextStyle{40, TextAnchor::UpperCenter, kWhite};
+constexpr TextStyle kResultTitleStyle{44, TextAnchor::MiddleCenter, kWhite};
+constexpr TextStyle kRowTitleStyle{26, TextAnchor::MiddleLeft, kSoftGrey};
+constexpr TextStyle kRowValueStyle{30, TextAnchor::MiddleCenter, kWhite};
+constexpr TextStyle kLeaderboardPositionStyle{26, TextAnchor::MiddleCenter, kSoftGrey};
+
 Object* Child(Object* parent, const std::string& name) {
   Object* object = Object::Create(name);
   object->transform()->SetParent(parent->transform(), false);
   return object;
 }
 
-template <typename T>
-T* Widget(Object* parent, const std::string& name) {
-  return Child(parent, name)->AddComponent<T>();
+Object* Group(Object* parent, const std::string& name, const UiFrame& frame) {
+  Object* object = Child(parent, name);
+  Place(object, frame);
+  return object;
 }
 
-TopLeftBlockLine* Line(Object* parent, const std::string& name) {
+template <typename T>
+T* Widget(Object* parent, const std::string& name, const UiFrame& frame) {
   Object* object = Child(parent, name);
+  T* widget = object->AddComponent<T>();
+  Place(object, frame);
+  return widget;
+}
+
+Text* Label(Object* parent, const std::string& name, const UiFrame& frame, const TextStyle& style) {
+  Text* text = Widget<Text>(parent, name, frame);
+  Dress(text, style);
+  return text;
+}
+
+// A panel's dark backing, so that whatever it holds reads over the race.
+void Backing(Object* panel) { Widget<Image>(panel, "Background", kPanelBackgroundFrame)->color = kPanelBackground; }
+
+TopLeftBlockLine* Line(Object* parent, const std::string& name, int row) {
+  Object* object = Group(parent, name, Pinned(kTopLeft, kFirstLineAt - Vector2{0, kLineStep * row}, kLineSize));
   auto* line = object->AddComponent<TopLeftBlockLine>();
-  line->BackGround = Widget<Image>(object, "Background");
-  line->BackGround->color = Color(0, 0, 0, 0.31f);
-  line->Title = Widget<Text>(object, "Title");
-  line->Info = Widget<Text>(object, "Info");
+  line->BackGround = Widget<Image>(object, "Background", kLineBackgroundFrame);
+  line->BackGround->color = kLineBackground;
+  line->Title = Label(object, "Title", kLineTitleFrame, kLineTitleStyle);
+  line->Info = Label(object, "Info", kLineInfoFrame, kLineInfoStyle);
   line->GoodColor = Color(0.1f, 0.6f, 0.2f, 0.8f);
   line->BadColor = Color(0.7f, 0.1f, 0.1f, 0.8f);
   return line;
@@ -56,28 +114,31 @@ void BuildHud() {
   Object* root = Object::Create("RacingHud");
   root->AddComponent<Canvas>()->sortingOrder = 10;
   auto* hud = root->AddComponent<RacingHudDisplay>();
-  hud->ChallengeText = Widget<Text>(root, "ChallengeText");
-  hud->firstLine = Line(root, "FirstLine");
-  hud->secondLine = Line(root, "SecondLine");
-  hud->thirdLine = Line(root, "ThirdLine");
+  hud->ChallengeText = Label(root, "ChallengeText", kChallengeTextFrame, kChallengeTextStyle);
+  hud->firstLine = Line(root, "FirstLine", 0);
+  hud->secondLine = Line(root, "SecondLine", 1);
+  hud->thirdLine = Line(root, "ThirdLine", 2);
   hud->GapTime = hud->thirdLine;
-  hud->pausePanel = Child(root, "PausePanel");
+  hud->pausePanel = Group(root, "PausePanel", kPausePanelFrame);
+  Backing(hud->pausePanel.get());
   hud->pausePanel->SetActive(false);
-  hud->oneTimeControlPanel = Child(root, "ControlChoicePanel");
+  hud->oneTimeControlPanel = Group(root, "ControlChoicePanel", kControlChoicePanelFrame);
+  Backing(hud->oneTimeControlPanel.get());
   hud->oneTimeControlPanel->SetActive(false);
-  Child(root, "TachometerParent");
+  Group(root, "TachometerParent", kTachometerFrame);
 
-  Object* panelObject = Child(root, "ResultsPanel");
+  Object* panelObject = Group(root, "ResultsPanel", kResultsPanelFrame);
   auto* panel = panelObject->AddComponent<ResultsPanel>();
-  panel->resultTitle = Widget<Text>(panelObject, "ResultTitle");
-  panel->yourScoreTitle = Widget<Text>(panelObject, "YourScoreTitle");
-  panel->scoreBG = Widget<Image>(panelObject, "ScoreBackground");
-  panel->scoreText = Widget<Text>(panelObject, "ScoreText");
-  panel->objectiveTitle = Widget<Text>(panelObject, "ObjectiveTitle");
-  panel->objectiveText = Widget<Text>(panelObject, "ObjectiveText");
-  panel->gapBG = Widget<Image>(panelObject, "GapBackground");
-  panel->gapText = Widget<Text>(panelObject, "GapText");
-  panel->leaderboardPositionText = Widget<Text>(panelObject, "LeaderboardPosition");
+  Backing(panelObject);
+  panel->resultTitle = Label(panelObject, "ResultTitle", kResultTitleFrame, kResultTitleStyle);
+  panel->yourScoreTitle = Label(panelObject, "YourScoreTitle", kYourScoreTitleFrame, kRowTitleStyle);
+  panel->scoreBG = Widget<Image>(panelObject, "ScoreBackground", kScoreFrame);
+  panel->scoreText = Label(panelObject, "ScoreText", kScoreFrame, kRowValueStyle);
+  panel->objectiveTitle = Label(panelObject, "ObjectiveTitle", kObjectiveTitleFrame, kRowTitleStyle);
+  panel->objectiveText = Label(panelObject, "ObjectiveText", kObjectiveFrame, kRowValueStyle);
+  panel->gapBG = Widget<Image>(panelObject, "GapBackground", kGapFrame);
+  panel->gapText = Label(panelObject, "GapText", kGapFrame, kRowValueStyle);
+  panel->leaderboardPositionText = Label(panelObject, "LeaderboardPosition", kLeaderboardPositionFrame, kLeaderboardPositionStyle);
   panel->GoodColor = Color(0.1f, 0.6f, 0.2f, 1);
   panel->BadColor = Color(0.7f, 0.1f, 0.1f, 1);
   hud->resultsPanel = panel;
