@@ -19,8 +19,9 @@ const char* const kVariants[] = {"A", "B", "C", "D", "TestDrive"};
 // The screen's layout, authored at 1280 x 720: the challenge at the top left under its icon, the
 // description and scores down the left side, the minimap on the right, the percentage (then the
 // invitation) at the bottom centre.
-// The race scene (and its HUD) loads beneath this screen, which must stay on top until it closes.
-constexpr int kCanvasOrder = 100;
+// The race scene (and its HUD) loads beneath this screen, which stays on top of it until it closes
+// (the garage fader, at 100, still covers it).
+constexpr int kCanvasOrder = 50;
 constexpr Vector2 kTopLeft{0, 1}, kBottomLeft{0, 0}, kRight{1, 0.5f}, kBottom{0.5f, 0};
 constexpr UiFrame kBackgroundFrame = Spanning({0, 0}, {1, 1});
 constexpr UiFrame kIconFrame = Pinned(kTopLeft, {48, -40}, {128, 128});  // resized to its picture

@@ -44,6 +44,10 @@ constexpr UiFrame kLineTitleFrame = Spanning({0, 0}, {0.5f, 1}, 6);
 constexpr UiFrame kLineInfoFrame = Spanning({0.5f, 0}, {1, 1}, 6);
 constexpr UiFrame kChallengeTextFrame = Pinned(kTop, {0, -28}, {560, 104});
 constexpr UiFrame kTachometerFrame = Pinned(kBottomRight, {-32, 32}, {260, 260});
+// The speedometer digits, ones at the right; a rev counter moves their parent onto its dial.
+constexpr UiFrame kSpeedometerFrame = Pinned(kBottomRight, {-310, 40}, {132, 64});
+constexpr int kSpeedDigits = 3;
+constexpr float kSpeedDigitWidth = 44;
 constexpr UiFrame kPausePanelFrame = Pinned(kCentre, {0, 0}, {560, 400});
 constexpr UiFrame kControlChoicePanelFrame = Pinned(kCentre, {0, 0}, {720, 420});
 constexpr UiFrame kPanelBackgroundFrame = Spanning({0, 0}, {1, 1});
@@ -61,8 +65,9 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kSoftGrey{0.8f, 0.82f, 0.86f, 1};
 constexpr Color kLineBackground{0, 0, 0, 0.31f};
 constexpr Color kPanelBackground{0.05f, 0.06f, 0.08f, 0.82f};
-constexpr TextStyle kLineTitleStyle{18, TextAnchor::MiddleLeft, kSoftGrey};
+constexpr TextStyle kLineTitleStyle{20, TextAnchor::MiddleLeft, kSoftGrey};
 constexpr TextStyle kLineInfoStyle{24, TextAnchor::MiddleRight, kWhite};
+constexpr TextStyle kSpeedDigitStyle{52, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kChallengeTextStyle{40, TextAnchor::UpperCenter, kWhite};
 constexpr TextStyle kResultTitleStyle{44, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kRowTitleStyle{26, TextAnchor::MiddleLeft, kSoftGrey};
@@ -126,6 +131,12 @@ void BuildHud() {
   Backing(hud->oneTimeControlPanel.get());
   hud->oneTimeControlPanel->SetActive(false);
   Group(root, "TachometerParent", kTachometerFrame);
+  Object* speedometer = Group(root, "Speedometer", kSpeedometerFrame);
+  for (int p = 0; p < kSpeedDigits; ++p) {
+    const UiFrame digit = Pinned(kBottomRight, {-kSpeedDigitWidth * p, 0}, {kSpeedDigitWidth, 64});
+    hud->KMHLabel.push_back(Label(speedometer, "Digit" + std::to_string(p), digit, kSpeedDigitStyle));
+  }
+  hud->KMHFaking = 1.0f;
 
   Object* panelObject = Group(root, "ResultsPanel", kResultsPanelFrame);
   auto* panel = panelObject->AddComponent<ResultsPanel>();
