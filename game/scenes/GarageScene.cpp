@@ -24,6 +24,7 @@
 #include "game/race/PlayerDataRaceLink.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTemplateNames.h"
+#include "game/scenes/UiLayout.h"
 
 #include <cmath>
 #include <string>
@@ -47,6 +48,11 @@ const int kAddOrder[kAnchorCount] = {6, 7, 5, 8, 4, 9, 3, 10, 2, 11, 1, 12, 0, 1
 constexpr float kOrbitMinDistance = 4.0f;
 constexpr float kOrbitMaxDistance = 9.0f;
 const Vector3 kCameraStart{0, 2.5f, -9.0f};
+
+// The fader's layers cover the whole screen; a loading message reads in its middle.
+constexpr UiFrame kFadeLayerFrame = Spanning({0, 0}, {1, 1});
+constexpr UiFrame kLoadingTextFrame = Pinned({0.5f, 0.5f}, {0, 0}, {900, 80});
+constexpr TextStyle kLoadingTextStyle{36, TextAnchor::MiddleCenter, Color(1, 1, 1, 1)};
 
 template <typename T>
 T* Widget(Object* parent, const std::string& name) {
@@ -95,12 +101,15 @@ void BuildFader(Object* parent) {
   fader->fadeImageFront = Widget<Image>(root, "FadeFront");
   fader->whiteImage = Widget<Image>(root, "Flash");
   fader->loadingText = Widget<Text>(root, "LoadingText");
+  Place(fader->loadingText->gameObject(), kLoadingTextFrame);
+  Dress(fader->loadingText.get(), kLoadingTextStyle);
   // Every layer waits clear and switched off until an operation shows it (the fader's own start fades
   // the front layer in from black); the fade layers are black, the flash white.
   const std::pair<Image*, Color> layers[] = {{fader->fadeImageBack.get(), Color(0, 0, 0, 0)},
                                              {fader->fadeImageFront.get(), Color(0, 0, 0, 0)},
                                              {fader->whiteImage.get(), Color(1, 1, 1, 0)}};
   for (auto [layer, color] : layers) {
+    Place(layer->gameObject(), kFadeLayerFrame);
     layer->color = color;
     layer->gameObject()->AddComponent<FadeOut>();
     layer->gameObject()->SetActive(false);
