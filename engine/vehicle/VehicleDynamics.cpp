@@ -109,8 +109,7 @@ void VehicleDynamics::updateAction(btCollisionWorld* /*world*/, btScalar dt) {
     in.speedKmh = speedKmh;
     in.throttle = car_.throttleInput;
     in.brake = car_.brakeInput;
-    // Auto-reverse is the player's: an AI car held on its brakes (finished, waiting) must stay put.
-    in.autoReverse = settings.autoReverse && !car_.externallyControlled;
+    in.autoReverse = settings.autoReverse && car_.allowAutoReverse;
     const Gearbox::Demand demand = gearbox_.Update(in);
     drive = demand.drive;
     brake = demand.brake;

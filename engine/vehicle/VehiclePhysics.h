@@ -34,9 +34,11 @@ class VehiclePhysics : public Component {
   float steerInput = 0.0f;
 
   bool canBeControlled = true;
-  // Driven by code rather than the player's controls (an AI); the controls leave such cars alone, and
-  // auto-reverse does not apply to them (braking at a standstill holds them).
+  // Driven by code rather than the player's controls (an AI); the controls leave such cars alone.
   bool externallyControlled = false;
+  // This car may take auto-reverse when the setting is on. A driver holding its car on the brakes
+  // (waiting at the start, finished) turns it off so the held car stays put.
+  bool allowAutoReverse = true;
 
   // Optional wheel models, placed and spun each step: front left, front right, rear left, rear right.
   Transform* wheelModels[4] = {nullptr, nullptr, nullptr, nullptr};

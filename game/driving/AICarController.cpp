@@ -117,9 +117,12 @@ void AICarController::FixedUpdate() {
     if (carController) {
       carController->brakeInput = 1.0f;
       carController->throttleInput = 0.0f;
+      // Full brake at a standstill would otherwise engage reverse and back the held car across the road.
+      if (!assist) carController->allowAutoReverse = false;
     }
     return;
   }
+  if (!assist) carController->allowAutoReverse = true;
   if (isOpponent && DrivingContext::Type() == ChallengeType::RACE) CheckPlace();
   NavigationGI();
   if (!assist) FeedVehicle();
@@ -267,12 +270,16 @@ void AICarController::FeedVehicle() {
   if (forwardGear) {
     CheckforCarBoost();
   } else {
-    carController->throttleInput = 0.0f;
+    // Throttle at a standstill in reverse is the package's way back to first gear: a car that has left
+    // reverse recovery drives on instead of reversing.
+    carController->throttleInput = std::max(gasInput, 0.0f);
   }
   carController->steerInput = smoothedSteer
                                   ? Mathf::Lerp(carController->steerInput, steerInput, engine::Time::fixedDeltaTime() * 20.0f)
                                   : steerInput;
-  carController->brakeInput = forwardGear ? brakeInput : gasInput;
+  // Out of a forward gear the brake pedal (0..1) is the size of the brake request: full reverse drive
+  // in reverse gear, and at a standstill the pedal that engages it.
+  carController->brakeInput = forwardGear ? brakeInput : std::max(-gasInput, 0.0f);
 }
 
 // Progress within the lap from each car's own spawn interface decides who leads.

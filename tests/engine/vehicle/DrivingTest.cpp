@@ -149,11 +149,12 @@ TEST(Driving, AutoReverseEngagesDrivesBackAndGivesWayToThrottle) {
   EXPECT_GT(ground.car->speed(), 20.0f);
 }
 
-TEST(Driving, AutoReverseLeavesExternallyControlledCarsOnTheirBrakes) {
+TEST(Driving, AutoReverseLeavesACarThatDisallowsItOnItsBrakes) {
   // An AI car that has finished is held on full brake while the player races on with auto-reverse on.
   ProvingGround ground(0.0f);
   VehicleSettings::Instance().autoReverse = true;
   ground.car->externallyControlled = true;
+  ground.car->allowAutoReverse = false;
   const Vector3 start = ground.car->transform()->position();
   ground.car->brakeInput = 1.0f;
   ground.Step(100);

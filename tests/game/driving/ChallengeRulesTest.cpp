@@ -120,6 +120,8 @@ TEST(Finish, ARaceIsLostWhenTheOpponentDroveItsLapFirst) {
   world.Seconds(4);
   EXPECT_EQ(opponent->carController->brakeInput, 1.0f);
   EXPECT_LT(std::fabs(opponent->carController->speed()), 5.0f);
+  EXPECT_TRUE(VehicleSettings::Instance().autoReverse) << "the player races on with auto-reverse";
+  EXPECT_EQ(opponent->carController->gearDirection(), 1) << "held on its brakes, it does not reverse";
   EXPECT_LE(std::abs(opponent->GetCurrentTarget() - reportedTarget), 1);
 
   March(world, car, n - 2, n / 2 + 1);

@@ -137,6 +137,102 @@ TEST(RecoveryDriveModes, ReverseRecoveryAsksForFullBrakeAndSteersOppositeLock) {
   EXPECT_EQ(ai->CurrRLN, 0);        // no lane decisions in this drive mode
 }
 
+TEST(RecoveryDriveModes, InReverseRecoveryACarFacingAWallBacksAwayFromIt) {
+  DrivingWorld world;
+  VehicleSettings::Instance().autoReverse = true;  // as the race launch sets it
+  AICarController* ai = world.MakeOpponent(20, 0);
+  ai->_recoveryDriveMode = RaceDriverRecoveryDriveMode::Reverse;
+  WallAhead(world, 20, 3);
+  world.Step(25);
+  world.Drive();
+  world.sequence->raceTimer = 10;
+  const Vector3 look = world.track->GetInterface(20)->look();
+  const Vector3 start = ai->transform()->position();
+  world.Step();
+  ASSERT_EQ(ai->NavMode, RaceDriverNavigationMode::Recovery);
+  world.Seconds(2.0f);  // still short of the reset
+  ASSERT_EQ(ai->NavMode, RaceDriverNavigationMode::Recovery);
+  EXPECT_EQ(ai->carController->gearDirection(), -1);
+  EXPECT_LT(ai->carController->speed(), -3.0f) << "the brake request drives it backwards";
+  EXPECT_LT(Vector3::Dot(ai->transform()->position() - start, look), -1.5f);
+}
+
+TEST(RecoveryDriveModes, LeavingReverseRecoveryTheCarGoesBackToAForwardGear) {
+  DrivingWorld world;
+  VehicleSettings::Instance().autoReverse = true;
+  AICarController* ai = world.MakeOpponent(20, 0);
+  ai->_recoveryDriveMode = RaceDriverRecoveryDriveMode::Reverse;
+  WallAhead(world, 20, 3);
+  world.Step(25);
+  world.Drive();
+  world.sequence->raceTimer = 10;
+  world.Seconds(1.5f);
+  ASSERT_EQ(ai->carController->gearDirection(), -1);
+  ai->_recoveryDriveMode = RaceDriverRecoveryDriveMode::Forward;
+  ai->NavMode = RaceDriverNavigationMode::LineFollowing;
+  world.sequence->raceTimer = 0;  // no new entry: only the hand-over is under test
+  world.Seconds(4.0f);  // the throttle brakes the reversing car, then takes it forward again
+  EXPECT_EQ(ai->carController->gearDirection(), 1);
+  EXPECT_GT(ai->carController->speed(), 3.0f);
+}
+
+TEST(RecoveryReset, ACarPushedOffTheRoadIsBackOnTheTrackWithinTheRecoveryTime) {
+  // Shoved to the right-hand verge against the wall, turned across the road and still sliding. Nosed
+  // into the wall it cannot turn away in time and is reset; nosed towards the road it drives out.
+  struct Case {
+    int interface;
+    float turn, inFromWall;
+    bool reset;
+  };
+  const Case cases[] = {{20, 70, 1.5f, true}, {20, 110, 1.5f, true}, {40, -100, 1.2f, false}};
+  for (const Case& c : cases) {
+    DrivingWorld world;
+    VehicleSettings::Instance().autoReverse = true;
+    LogCapture log;
+    AICarController* ai = world.MakeOpponent(c.interface, 0);
+    world.Step(25);
+    world.Drive();
+    world.Seconds(1.0f);
+    world.sequence->raceTimer = 10;
+    const RaceTrackManager_TrackInterface* at = world.track->GetInterface(world.Next(c.interface));
+    Vector3 across = at->rightWallNode() - at->GetRaceLineNode(0)->position();
+    across.y = 0;
+    Vector3 look = at->look();
+    look.y = 0;
+    const Vector3 spot = at->rightWallNode() - across.normalized() * c.inFromWall;
+    ai->transform()->SetPositionAndRotation(
+        DrivingWorld::Ground(spot),
+        Quaternion::AngleAxis(c.turn, Vector3::up) * Quaternion::LookRotation(look.normalized()));
+    ai->rigid->SetVelocity(across.normalized() * 3.0f);
+    ai->rigid->SetAngularVelocity(Vector3::zero);
+    int steps = 0;
+    while (ai->NavMode != RaceDriverNavigationMode::Recovery && steps < 50) {
+      world.Step();
+      ++steps;
+    }
+    ASSERT_EQ(ai->NavMode, RaceDriverNavigationMode::Recovery) << c.turn << " degrees";
+    steps = 0;
+    while (log.Count("Resetting car ...") == 0 && ai->NavMode == RaceDriverNavigationMode::Recovery && steps < 500) {
+      world.Step();
+      ++steps;
+    }
+    EXPECT_LE(steps * DrivingWorld::kStep, 2.5f + 2 * DrivingWorld::kStep) << c.turn << " degrees";
+    ASSERT_EQ(log.Count("Resetting car ..."), c.reset ? 1 : 0) << c.turn << " degrees";
+    if (c.reset) {
+      const int i = ai->GetCurrentTarget();
+      const Vector3 mid = (world.track->GetInterface(world.Prev(i))->GetRaceLineNode(0)->position() +
+                           world.track->GetInterface(i)->GetRaceLineNode(0)->position()) * 0.5f + Vector3(0, 0.2f, 0);
+      EXPECT_LT(Vector3::Distance(ai->transform()->position(), mid), 0.3f) << c.turn << " degrees";
+      EXPECT_LT(Quaternion::Angle(ai->transform()->rotation(), world.track->GetTrackSectionRotation(i)), 2.0f);
+    }
+    // Back on the road it races on.
+    world.Seconds(3.0f);
+    EXPECT_EQ(ai->NavMode, RaceDriverNavigationMode::LineFollowing) << c.turn << " degrees";
+    EXPECT_GT(ai->carController->speed(), 20.0f) << c.turn << " degrees";
+    EXPECT_EQ(log.Count("Resetting car ..."), c.reset ? 1 : 0) << c.turn << " degrees";
+  }
+}
+
 TEST(RecoveryHold, AnInactiveDriverStaysInRecoveryWithoutSteeringOrThrottle) {
   DrivingWorld world;
   AICarController* ai = world.MakeOpponent(0, 0);
