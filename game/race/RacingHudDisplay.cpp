@@ -2,11 +2,15 @@
 
 #include "engine/localization/Localization.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/race/RaceGarage.h"
 #include "game/race/RaceProgress.h"
 #include "game/race/TopLeftBlockLine.h"
+
+#include <cmath>
+#include <cstdint>
 
 namespace game {
 namespace {
@@ -33,7 +37,51 @@ void SetBestOrObjective(TopLeftBlockLine* line, const ChallengeDefinition& chall
 
 }  // namespace
 
-void RacingHudDisplay::OnEnable() { VehicleSceneManager::Instance().RegisterPlayerCanvas(gameObject()); }
+void RacingHudDisplay::OnEnable() {
+  VehicleSceneManager::Instance().RegisterPlayerCanvas(gameObject());
+  RaceGarage* garage = RaceGarage::Current();
+  const ChallengeDefinition* challenge = garage ? garage->SelectedChallenge() : nullptr;
+  roadMultiplier_ = challenge ? RoadMultiplierFor(challenge->sceneName) : 1.0f;
+  StopRoutine(refresh_);
+  refresh_ = StartRoutine(Refresh());
+}
+
+float RacingHudDisplay::RoadMultiplierFor(const std::string& sceneName) {
+  return sceneName.find("Road") != std::string::npos ? kRoadMultiplier : 1.0f;
+}
+
+float RacingHudDisplay::DisplaySpeedFor(float vehicleSpeed, float kmhFaking, float roadMultiplier, SpeedUnit units) {
+  const float speed = roadMultiplier * kmhFaking * std::fabs(vehicleSpeed);
+  return units == SpeedUnit::MPH ? speed * kMilesPerKilometre : speed;
+}
+
+std::string RacingHudDisplay::SpeedDigit(float speed, int place) {
+  const auto n = static_cast<std::int64_t>(std::trunc(speed / std::pow(10.0f, static_cast<float>(place))));
+  if (place > 0 && n == 0) return {};
+  const std::string digits = std::to_string(n);
+  return digits.substr(digits.size() - 1);
+}
+
+void RacingHudDisplay::RefreshSpeed(const VehiclePhysics& vehicle) {
+  if (KMHLabel.empty() || KMHFaking <= 0) return;
+  displaySpeed = DisplaySpeedFor(vehicle.speed(), KMHFaking, roadMultiplier_, VehicleSettings::Instance().units);
+  for (std::size_t p = 0; p < KMHLabel.size(); ++p) {
+    if (Text* digit = KMHLabel[p].get()) digit->text = SpeedDigit(displaySpeed, static_cast<int>(p));
+  }
+  RaceGarage* garage = RaceGarage::Current();
+  const ChallengeDefinition* challenge = garage ? garage->SelectedChallenge() : nullptr;
+  if (challenge && challenge->type == ChallengeType::TOP_SPEED) {
+    SetInfo(firstLine.get(), std::to_string(std::lround(displaySpeed)));
+  }
+}
+
+Routine RacingHudDisplay::Refresh() {
+  for (;;) {
+    // Without a player vehicle there is nothing to show; the next tick looks again.
+    if (VehiclePhysics* vehicle = VehicleSceneManager::Instance().activePlayerVehicle()) RefreshSpeed(*vehicle);
+    co_await Seconds(kRefreshInterval);
+  }
+}
 
 void RacingHudDisplay::SetChallengeSpecificHUD() {
   RaceGarage* garage = RaceGarage::Current();
