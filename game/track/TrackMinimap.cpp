@@ -11,11 +11,9 @@ using engine::Color32;
 using engine::Image;
 using engine::Vector2;
 
-Image DrawTrackMinimap(const RaceTrackManager& track, int size) {
-  Image image(size, size);
+MinimapProjection::MinimapProjection(const RaceTrackManager& track, int size) : size_(size) {
   const int n = track.GetInterfaceCount();
-  if (n < 2 || size <= 0) return image;
-
+  if (n < 1 || size <= 0) return;
   float minX = std::numeric_limits<float>::max(), maxX = -minX, minZ = minX, maxZ = -minX;
   for (int i = 0; i < n; ++i) {
     for (const Vector3& p : {track.GetInterface(i)->leftWallNode(), track.GetInterface(i)->rightWallNode()}) {
@@ -26,11 +24,24 @@ Image DrawTrackMinimap(const RaceTrackManager& track, int size) {
     }
   }
   const float margin = size * 0.05f;
-  const float scale = (size - 2.0f * margin) / std::max({maxX - minX, maxZ - minZ, 1.0f});
+  scale_ = (size - 2.0f * margin) / std::max({maxX - minX, maxZ - minZ, 1.0f});
   // Centred, with +z towards the top of the picture.
-  const float offsetX = margin + ((size - 2.0f * margin) - (maxX - minX) * scale) * 0.5f;
-  const float offsetY = margin + ((size - 2.0f * margin) - (maxZ - minZ) * scale) * 0.5f;
-  auto px = [&](const Vector3& p) { return Vector2(offsetX + (p.x - minX) * scale, size - (offsetY + (p.z - minZ) * scale)); };
+  offsetX_ = margin + ((size - 2.0f * margin) - (maxX - minX) * scale_) * 0.5f;
+  offsetY_ = margin + ((size - 2.0f * margin) - (maxZ - minZ) * scale_) * 0.5f;
+  minX_ = minX;
+  minZ_ = minZ;
+}
+
+Vector2 MinimapProjection::ToPixel(const Vector3& p) const {
+  return Vector2(offsetX_ + (p.x - minX_) * scale_, size_ - (offsetY_ + (p.z - minZ_) * scale_));
+}
+
+Image DrawTrackMinimap(const RaceTrackManager& track, int size) {
+  Image image(size, size);
+  const int n = track.GetInterfaceCount();
+  if (n < 2 || size <= 0) return image;
+  const MinimapProjection projection(track, size);
+  auto px = [&](const Vector3& p) { return projection.ToPixel(p); };
 
   // The road, never thinner than a few pixels so a long road still reads at minimap size.
   const Color32 road{70, 74, 80, 255};
