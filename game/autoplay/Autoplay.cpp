@@ -6,10 +6,12 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/image/ImageFile.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/services/Platform.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
@@ -17,15 +19,18 @@
 #include "game/core/PlayerData.h"
 #include "game/core/RecordStore.h"
 #include "game/core/TimeString.h"
+#include "game/autoplay/RacePathRecorder.h"
 #include "game/devoptions/DebugOptions.h"
 #include "game/driving/PlayerCarController.h"
 #include "game/garage/CarCusto.h"
 #include "game/garage/GameManager.h"
 #include "game/loading/Loading.h"
 #include "game/race/RaceSequenceManager.h"
+#include "game/track/RaceMap.h"
 #include "game/track/RaceTrackManager.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -93,6 +98,20 @@ int ChooseChallenge(const std::vector<const ChallengeDefinition*>& challenges) {
   }
   if (!wanted.empty()) return -1;
   return challenges.empty() ? -1 : 0;
+}
+
+bool LooksAlike(Color32 a, Color32 b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 120;
+}
+
+// The car's paint as the garage shows it (the minimap marker's tint), else `fallback`.
+Color32 PaintOf(Object* car, Color32 fallback) {
+  const CarCusto* custo = car ? car->GetComponentInChildren<CarCusto>(true) : nullptr;
+  if (!custo || !custo->carDefRef) return fallback;
+  const auto& paints = custo->carDefRef->carPaints;
+  const int index = custo->currentColor();
+  if (index < 0 || index >= static_cast<int>(paints.size())) return fallback;
+  return Color32::FromColor(paints[static_cast<std::size_t>(index)].uiColor);
 }
 }  // namespace
 
@@ -198,6 +217,7 @@ Routine Autoplay::Play() {
     Fail("both cars standing on the road");
     co_return;
   }
+  RecordPaths();
   // The AI drives; the player's own driver tracks the laps, the finish and the victory as in a race.
   if (Object* playerCar = manager.playerCar()) {
     if (PlayerCarController* driver = playerCar->GetComponent<PlayerCarController>()) driver->SetEnabled(true);
@@ -212,6 +232,7 @@ Routine Autoplay::Play() {
     co_await Seconds(kTestDriveLength);
     Log::Info("Autoplay: leaving the test drive through the pause menu");
     PrintResult();
+    WriteRaceMap();
     RaceSequenceManager::instance->BackToGarage();
   } else {
     const float deadline = Time::time() + kDriveTimeout;
@@ -226,6 +247,7 @@ Routine Autoplay::Play() {
     }
     Log::Info("Autoplay: race reaches RESULTS");
     PrintResult();
+    WriteRaceMap();
   }
   // Results, then the garage again (after the results clock, or at once from the pause menu).
   std::function<bool()> backInGarage = [] {
@@ -262,6 +284,38 @@ void Autoplay::PrintResult() {
   Log::Info(line);
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
+}
+
+void Autoplay::RecordPaths() {
+  GameManager* manager = GameManager::instance;
+  if (!manager) return;
+  recorder_ = gameObject()->AddComponent<RacePathRecorder>();
+  const Color32 player = PaintOf(manager->playerCar(), Color32{255, 140, 0, 255});
+  Color32 opponent = PaintOf(manager->opponentCar(), Color32{40, 120, 255, 255});
+  // The opponent wears the next paint of the same car, often a near twin (cream and off-white): its
+  // path then takes a colour that tells it apart from the player's.
+  if (LooksAlike(opponent, player)) {
+    opponent = LooksAlike(player, Color32{40, 120, 255, 255}) ? Color32{230, 30, 200, 255} : Color32{40, 120, 255, 255};
+    Log::Info("Autoplay: the opponent's path is drawn in ({}, {}, {}): its paint looks like the player's", opponent.r,
+              opponent.g, opponent.b);
+  }
+  recorder_->Follow(manager->playerCar(), player);
+  recorder_->Follow(manager->opponentCar(), opponent);
+}
+
+void Autoplay::WriteRaceMap() {
+  RaceTrackManager* track = RaceTrackManager::instance();
+  Platform* platform = Platform::Current();
+  if (!recorder_ || !track || !platform) {
+    Log::Error("Autoplay: no race map: {}", !recorder_ ? "no paths recorded" : !track ? "no track model" : "no data folder");
+    return;
+  }
+  const std::filesystem::path path = platform->dataFolder() / kRaceMapFile;
+  if (ImageFile::WritePng(path, DrawRaceMap(*track, recorder_->paths(), kRaceMapSize))) {
+    Log::Info("Autoplay: race map written to {}", path.string());
+  }
+  Object::Destroy(recorder_);
+  recorder_ = nullptr;
 }
 
 bool Autoplay::CheckCarsOnRoad() {

@@ -3,7 +3,8 @@
 // challenges (a RACE unless told), launches it, waits for the loading screen's invitation, touches the
 // screen, checks once the countdown runs that the player's car and the opponent stand on the road at
 // their spawn interfaces, lets the AI drive the player's car (the developer option playerIsAi) to the
-// results, prints one RESULT line, and waits for the way back to the garage. Every step is logged; the
+// results, prints one RESULT line, writes the race map ("race-map.png" in the data folder: the track
+// from above with each car's path in its colour), and waits for the way back to the garage. Every step is logged; the
 // session ends the program when it is done, or when a step does not happen in time (then it counts as
 // failed).
 #include "engine/core/Component.h"
@@ -13,6 +14,8 @@
 
 namespace game {
 
+class RacePathRecorder;
+
 class Autoplay : public engine::Component {
  public:
   static constexpr float kStepTimeout = 30.0f;      // seconds of game time per step
@@ -20,6 +23,8 @@ class Autoplay : public engine::Component {
   static constexpr const char* kPreferredCar = "ALDA";
   static constexpr float kDriveTimeout = 1200.0f;   // seconds of game time from DRIVE to RESULTS
   static constexpr float kTestDriveLength = 60.0f;  // a test drive has no end: left after this long
+  static constexpr const char* kRaceMapFile = "race-map.png";
+  static constexpr int kRaceMapSize = 1024;  // pixels a side
 
   // What the session plays; empty: the preferred car and its first RACE.
   struct Options {
@@ -41,8 +46,11 @@ class Autoplay : public engine::Component {
   void Fail(const char* what);
   bool CheckCarsOnRoad();
   void PrintResult();
+  void RecordPaths();
+  void WriteRaceMap();
 
   bool failed_ = false;
+  RacePathRecorder* recorder_ = nullptr;
 };
 
 }  // namespace game
