@@ -10,9 +10,9 @@ namespace engine {
 namespace {
 
 // Components that hear about a collider's contacts: those of its object and, when the collider moves
-// with a body on another object, those of the body's object.
-std::vector<Ref<Component>> Receivers(Collider* collider) {
-  std::vector<Ref<Component>> out;
+// with a body on another object, those of the body's object. Fills `out` (cleared first).
+void CollectReceivers(Collider* collider, std::vector<Ref<Component>>& out) {
+  out.clear();
   auto collect = [&out](Object* object) {
     if (!object || !object->activeInHierarchy()) return;
     const int count = object->componentCount();
@@ -22,7 +22,6 @@ std::vector<Ref<Component>> Receivers(Collider* collider) {
   Object* own = collider->gameObject();
   collect(own);
   if (Rigidbody* body = collider->attachedRigidbody(); body && body->gameObject() != own) collect(body->gameObject());
-  return out;
 }
 
 }  // namespace
@@ -44,21 +43,36 @@ ContactTracker::Touch& ContactTracker::Report(Collider* a, Collider* b, bool tri
   return it->second;
 }
 
+// A callback may end contacts and so send again before this send is done: each nesting level has a
+// list of its own, kept from step to step.
+std::vector<Ref<Component>>& ContactTracker::ReceiversOf(Collider* collider) {
+  if (receiverDepth_ == static_cast<int>(receiverLists_.size())) receiverLists_.emplace_back();
+  std::vector<Ref<Component>>& out = receiverLists_[receiverDepth_];
+  CollectReceivers(collider, out);
+  return out;
+}
+
 void ContactTracker::SendTrigger(Collider* self, Collider* other, int which) {
-  for (const Ref<Component>& ref : Receivers(self)) {
+  const std::vector<Ref<Component>>& receivers = ReceiversOf(self);
+  ++receiverDepth_;
+  for (const Ref<Component>& ref : receivers) {
     Component* c = ref.get();
     if (!c || !c->isActiveAndEnabled()) continue;
     if (which == 0) c->OnTriggerEnter(other);
     else if (which == 1) c->OnTriggerStay(other);
     else c->OnTriggerExit(other);
   }
+  --receiverDepth_;
 }
 
 void ContactTracker::SendCollision(Collider* self, const Collision& collision) {
-  for (const Ref<Component>& ref : Receivers(self)) {
+  const std::vector<Ref<Component>>& receivers = ReceiversOf(self);
+  ++receiverDepth_;
+  for (const Ref<Component>& ref : receivers) {
     Component* c = ref.get();
     if (c && c->isActiveAndEnabled()) c->OnCollisionEnter(collision);
   }
+  --receiverDepth_;
 }
 
 void ContactTracker::Deliver() {

@@ -2,9 +2,11 @@
 // Which collider pairs touch, step after step, and the callbacks that follow from it: trigger enter,
 // stay (every step a pair is inside) and exit, and collision enter. The world reports this step's
 // touching pairs; Deliver compares them with the last step's and calls the components of both objects.
+#include "engine/core/Ref.h"
 #include "engine/physics/Collision.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -52,8 +54,9 @@ class ContactTracker {
   };
   static Key MakeKey(Collider* a, Collider* b) { return a < b ? Key{a, b} : Key{b, a}; }
 
-  static void SendTrigger(Collider* self, Collider* other, int which);  // 0 enter, 1 stay, 2 exit
-  static void SendCollision(Collider* self, const Collision& collision);
+  void SendTrigger(Collider* self, Collider* other, int which);  // 0 enter, 1 stay, 2 exit
+  void SendCollision(Collider* self, const Collision& collision);
+  std::vector<Ref<Component>>& ReceiversOf(Collider* collider);
 
   // This step's touches, in report order (the simulation's order, so callbacks come in a repeatable order).
   std::unordered_map<Key, Touch, KeyHash> current_;
@@ -63,6 +66,9 @@ class ContactTracker {
   std::vector<Key> triggerOrder_;
   // Solid pairs touching as of the last delivery.
   std::unordered_map<Key, char, KeyHash> collisionPairs_;
+  // Receiver lists by nesting depth of the sends (a deque keeps outer lists in place as it grows).
+  std::deque<std::vector<Ref<Component>>> receiverLists_;
+  int receiverDepth_ = 0;
 };
 
 }  // namespace engine

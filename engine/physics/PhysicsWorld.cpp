@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsInternals.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TriggerOverlap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,23 @@ struct PhysicsWorld::Impl {
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
       return btCollisionDispatcher::needsCollision(a, b) && impl->Interacts(a, b);
     }
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+      impl->triggerTouches.clear();
+      btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+    }
+    // Pairs of a trigger volume and simple shapes are answered here with an exact overlap test (no
+    // contact points, no manifold); all others go through the simulation's contact generation.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+      auto& self = static_cast<Dispatcher&>(dispatcher);
+      const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      if (!pair.m_algorithm && self.impl->SensedWithoutContacts(a, b)) {
+        if (self.needsCollision(a, b)) self.impl->FindTriggerTouches(a, b);
+        return;
+      }
+      btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
   };
   struct PairFilter : btOverlapFilterCallback {
     Impl* impl;
@@ -93,6 +111,9 @@ struct PhysicsWorld::Impl {
   bool attachmentsDirty = false;
   ContactTracker contacts;
   long steps = 0;
+  // Trigger pairs found touching in this step's collision pass (the poses the step started from),
+  // each as (collider of the pair's first object, collider of its second).
+  std::vector<std::pair<Collider*, Collider*>> triggerTouches;
 
   Impl() {
     for (auto& row : matrix) row = 0xFFFFFFFFu;
@@ -102,6 +123,69 @@ struct PhysicsWorld::Impl {
     }
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&Dispatcher::NearCallback);
+  }
+
+  // ---- trigger volumes ----
+
+  // An object whose shape the exact overlap test answers: a box or sphere, or a body of such parts.
+  static bool SimpleObject(const btCollisionObject* object) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (IsSimpleShape(shape) || shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return true;
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      if (!IsSimpleShape(compound->getChildShape(i))) return false;
+    return true;
+  }
+
+  bool SensedWithoutContacts(const btCollisionObject* a, const btCollisionObject* b) const {
+    const SimObject* sa = Sim(a);
+    const SimObject* sb = Sim(b);
+    if (!sa || !sb || !(sa->trigger || sb->trigger)) return false;
+    return SimpleObject(a) && SimpleObject(b);
+  }
+
+  // Each simple part of `object` with its world frame (a body's parts are its compound's children).
+  template <typename Visit>
+  void ForEachPart(const btCollisionObject* object, Visit&& visit) const {
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& frame = object->getWorldTransform();
+    if (shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return;
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+      visit(*shape, frame, -1);
+      return;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      visit(*compound->getChildShape(i), frame * compound->getChildTransform(i), i);
+  }
+
+  static btScalar BoundingRadius(const btCollisionShape& shape) {
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) return static_cast<const btSphereShape&>(shape).getRadius();
+    return static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin().length();
+  }
+
+  void FindTriggerTouches(const btCollisionObject* a, const btCollisionObject* b) {
+    const SimObject* sa = Sim(a);
+    const SimObject* sb = Sim(b);
+    ForEachPart(a, [&](const btCollisionShape& shapeA, const btTransform& frameA, int indexA) {
+      Collider* colliderA = ColliderAt(sa, indexA);
+      if (!colliderA) return;
+      const btScalar radiusA = BoundingRadius(shapeA);
+      ForEachPart(b, [&](const btCollisionShape& shapeB, const btTransform& frameB, int indexB) {
+        // Bounding spheres first: most parts of a body lie far from a small trigger's edge.
+        const btScalar reach = radiusA + BoundingRadius(shapeB);
+        if ((frameA.getOrigin() - frameB.getOrigin()).length2() > reach * reach) return;
+        if (!SimpleShapesTouch(shapeA, frameA, shapeB, frameB)) return;
+        if (Collider* colliderB = ColliderAt(sb, indexB)) triggerTouches.emplace_back(colliderA, colliderB);
+      });
+    });
+  }
+
+  // A collider leaves the simulation: this step's touches of it are void.
+  void DropTriggerTouches(const Collider* collider) {
+    std::erase_if(triggerTouches, [&](const auto& t) { return t.first == collider || t.second == collider; });
   }
 
   static const SimObject* Sim(const btCollisionObject* object) {
@@ -228,6 +312,7 @@ struct PhysicsWorld::Impl {
 
   // Takes a proxy out of wherever it is in the simulation.
   void Detach(ColliderProxy* proxy) {
+    DropTriggerTouches(proxy->collider);
     RemoveOwnObject(proxy);
     if (proxy->body) {
       auto& children = proxy->body->children;
@@ -512,6 +597,8 @@ struct PhysicsWorld::Impl {
             {FromBullet(point), FromBullet(normal), touch.a, touch.b, static_cast<float>(pt.getDistance())});
       }
     }
+    for (auto [a, b] : triggerTouches)
+      if (PairAllowed(a, b)) contacts.Report(a, b, true);
   }
 };
 
