@@ -49,7 +49,10 @@ constexpr float kOrbitMinDistance = 4.0f;
 constexpr float kOrbitMaxDistance = 9.0f;
 const Vector3 kCameraStart{0, 2.5f, -9.0f};
 
-// The fader's layers cover the whole screen; a loading message reads in its middle.
+// The fader's layers cover the whole screen; a loading message reads in its middle. Canvas orders: the
+// racing HUD draws at 10, the loading screen above it.
+constexpr int kFrontLayerOrder = 100;
+constexpr int kBackLayerOrder = 5;
 constexpr UiFrame kFadeLayerFrame = Spanning({0, 0}, {1, 1});
 constexpr UiFrame kLoadingTextFrame = Pinned({0.5f, 0.5f}, {0, 0}, {900, 80});
 constexpr TextStyle kLoadingTextStyle{36, TextAnchor::MiddleCenter, Color(1, 1, 1, 1)};
@@ -95,9 +98,16 @@ void BuildCamera() {
 
 void BuildFader(Object* parent) {
   Object* root = Child(parent, "Fader");
-  root->AddComponent<Canvas>()->sortingOrder = 100;
+  root->AddComponent<Canvas>()->sortingOrder = kFrontLayerOrder;
   auto* fader = root->AddComponent<FaderManager>();
-  fader->fadeImageBack = Widget<Image>(root, "FadeBack");
+  // The back layer dims what lies behind the user interface (a race at pause and at the results), so it
+  // draws beneath the racing HUD while the front layer covers everything.
+  Object* back = Child(root, "BackLayer");
+  Place(back, kFadeLayerFrame);
+  auto* backCanvas = back->AddComponent<Canvas>();
+  backCanvas->overrideSorting = true;
+  backCanvas->sortingOrder = kBackLayerOrder;
+  fader->fadeImageBack = Widget<Image>(back, "FadeBack");
   fader->fadeImageFront = Widget<Image>(root, "FadeFront");
   fader->whiteImage = Widget<Image>(root, "Flash");
   fader->loadingText = Widget<Text>(root, "LoadingText");
