@@ -76,24 +76,26 @@ void ContactTracker::SendCollision(Collider* self, const Collision& collision) {
 }
 
 void ContactTracker::Deliver() {
-  // Snapshots: callbacks may switch objects off, which removes pairs while we walk.
-  std::vector<Key> touching;
-  touching.reserve(order_.size());
-  for (const Key& key : order_)
-    if (current_.count(key)) touching.push_back(key);
+  // Snapshots: callbacks may switch objects off, which removes pairs while we walk. The lists are kept
+  // from step to step so that a step allocates nothing for its trigger pairs.
+  std::vector<TriggerSnapshot>& triggerTouches = triggerSnapshot_;
+  triggerTouches.clear();
+  std::vector<std::pair<Key, Touch>> collisionTouches;
+  for (const Key& key : order_) {
+    const auto found = current_.find(key);
+    if (found == current_.end()) continue;
+    const Touch& touch = found->second;
+    if (touch.trigger) triggerTouches.push_back({key, touch.a, touch.b});
+    else collisionTouches.emplace_back(key, touch);
+  }
   order_.clear();
 
-  std::vector<std::pair<Key, Touch>> triggerTouches;
-  std::vector<std::pair<Key, Touch>> collisionTouches;
-  for (const Key& key : touching) {
-    const Touch& touch = current_.at(key);
-    (touch.trigger ? triggerTouches : collisionTouches).emplace_back(key, touch);
-  }
-
   // Exits: pairs inside last step and not now, in the order they entered.
-  std::vector<std::pair<Collider*, Collider*>> exits;
+  std::vector<std::pair<Collider*, Collider*>>& exits = exitSnapshot_;
+  exits.clear();
   for (auto it = triggerOrder_.begin(); it != triggerOrder_.end();) {
-    if (!current_.count(*it) || !current_.at(*it).trigger) {
+    const auto now = current_.find(*it);
+    if (now == current_.end() || !now->second.trigger) {
       const Touch& last = triggerPairs_.at(*it);
       exits.emplace_back(last.a, last.b);
       triggerPairs_.erase(*it);
@@ -107,18 +109,22 @@ void ContactTracker::Deliver() {
     SendTrigger(b, a, 2);
   }
 
-  for (auto& [key, touch] : triggerTouches) {
-    if (triggerPairs_.count(key)) continue;
-    if (!current_.count(key)) continue;  // ended by a callback
-    triggerPairs_.emplace(key, touch);
-    triggerOrder_.push_back(key);
+  for (const TriggerSnapshot& touch : triggerTouches) {
+    if (triggerPairs_.count(touch.key)) continue;
+    if (!current_.count(touch.key)) continue;  // ended by a callback
+    Touch inside;
+    inside.a = touch.a;
+    inside.b = touch.b;
+    inside.trigger = true;
+    triggerPairs_.emplace(touch.key, inside);
+    triggerOrder_.push_back(touch.key);
     SendTrigger(touch.a, touch.b, 0);
-    if (triggerPairs_.count(key)) SendTrigger(touch.b, touch.a, 0);
+    if (triggerPairs_.count(touch.key)) SendTrigger(touch.b, touch.a, 0);
   }
-  for (auto& [key, touch] : triggerTouches) {
-    if (!triggerPairs_.count(key)) continue;
+  for (const TriggerSnapshot& touch : triggerTouches) {
+    if (!triggerPairs_.count(touch.key)) continue;
     SendTrigger(touch.a, touch.b, 1);
-    if (triggerPairs_.count(key)) SendTrigger(touch.b, touch.a, 1);
+    if (triggerPairs_.count(touch.key)) SendTrigger(touch.b, touch.a, 1);
   }
 
   std::unordered_map<Key, char, KeyHash> stillTouching;

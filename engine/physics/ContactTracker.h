@@ -66,6 +66,14 @@ class ContactTracker {
   std::vector<Key> triggerOrder_;
   // Solid pairs touching as of the last delivery.
   std::unordered_map<Key, char, KeyHash> collisionPairs_;
+  // Deliver's snapshots of this step's trigger touches and exits (kept to reuse their storage).
+  struct TriggerSnapshot {
+    Key key;
+    Collider* a;
+    Collider* b;
+  };
+  std::vector<TriggerSnapshot> triggerSnapshot_;
+  std::vector<std::pair<Collider*, Collider*>> exitSnapshot_;
   // Receiver lists by nesting depth of the sends (a deque keeps outer lists in place as it grows).
   std::deque<std::vector<Ref<Component>>> receiverLists_;
   int receiverDepth_ = 0;

@@ -48,6 +48,14 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
 
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
+// The size a collider's shape is built at. Nearly every object up the chain keeps unit scale, and then
+// the world scale is one without working out the world matrix (checked for every collider every step).
+Vector3 ShapeScale(const Transform* t) {
+  for (const Transform* up = t; up; up = up->parent())
+    if (up->localScale() != Vector3::one) return Abs(t->lossyScale());
+  return Vector3::one;
+}
+
 // World frame of a collider's shape: its object's pose, moved to the (scaled) centre.
 btTransform ColliderFrame(const Collider* collider) {
   const Transform* t = collider->transform();
@@ -241,7 +249,7 @@ struct PhysicsWorld::Impl {
 
   void BuildShape(ColliderProxy* proxy) {
     Collider* collider = proxy->collider;
-    const Vector3 scale = Abs(collider->transform()->lossyScale());
+    const Vector3 scale = ShapeScale(collider->transform());
     proxy->shape.reset();
     proxy->meshInterface.reset();
     proxy->meshVertices.clear();
@@ -497,7 +505,7 @@ struct PhysicsWorld::Impl {
     matrixChanged = false;
     for (auto& p : colliders) {
       ColliderProxy* proxy = p.get();
-      const Vector3 scale = Abs(proxy->collider->transform()->lossyScale());
+      const Vector3 scale = ShapeScale(proxy->collider->transform());
       if (!proxy->shapeDirty && !Vector3::ApproxEqual(scale, proxy->builtScale, 1e-6f)) proxy->shapeDirty = true;
       if (proxy->shapeDirty) {
         Detach(proxy);
