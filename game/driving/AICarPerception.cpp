@@ -169,6 +169,18 @@ void AICarController::ConsiderFreeLaneChange() {
       }
     }
   }
+  // The lane a choice ends on once folded to lanes 0 and 1 and matched at the target.
+  const auto drivesOwnWay = [&](int lane) {
+    const int used = _currentTarget->GetMatchingRaceLineNodeIndex(std::min(lane, 1));
+    const RaceTrackManager_RaceLineNode* node = _currentTarget->GetRaceLineNode(used);
+    return node && node->reverse() == reverseDirection;
+  };
+  if (!found && cand != -1 && cand != _tempRLN && !drivesOwnWay(cand)) {
+    // The fixed fallback lane folds onto lane 1, which on a two-way road can be the oncoming lane: the
+    // car keeps its lane and decides again later, as when the fallback folds back onto its own lane.
+    ChooseLane(_tempRLN);
+    return;
+  }
   if (found || (cand != -1 && cand != _tempRLN)) ChooseLane(cand);
 }
 

@@ -106,6 +106,36 @@ TEST(CoastRoad, IsATwoWayRoadWithAThreeLaneStretchAndHills) {
   EXPECT_EQ(features.waypoints.mode, WaypointAutoGenerationMode::DIRECT);
 }
 
+// The AI drives lanes 0 and 1 only, starts and resets onto lane 0, and where lanes end it moves one lane
+// left: on a two-way road those lanes must be forward ones and an ending lane must merge into one.
+TEST(CoastRoad, ItsLanesAreOnesTheAICanDriveChangeAndMergeFrom) {
+  Log::SetConsole(false);
+  RaceTrackManager track;
+  TrackModelFeatures features;
+  ASSERT_TRUE(TrackModelFile::Load(kTracks / "CoastRoad_ManagerA.json", track, features));
+  const int n = track.GetInterfaceCount();
+  int changes = 0;
+  for (int i = 0; i < n; ++i) {
+    const RaceTrackManager_TrackInterface& it = *track.GetInterface(i);
+    EXPECT_FALSE(it.GetRaceLineNode(0)->reverse()) << i;
+    if (it.raceLineNodeCount() < 3) continue;
+    EXPECT_FALSE(it.GetRaceLineNode(1)->reverse()) << i;
+    // A free-lane change from lane 0 reaches lane 1 and back.
+    if (track.GetNextRightRaceLineNode(i, 0) == 1 && track.GetNextLeftRaceLineNode(i, 1) == 0) ++changes;
+    const RaceTrackManager_TrackInterface& next = *track.GetInterface((i + 1) % n);
+    // A forward lane that would carry on into the oncoming one must end where the lane count drops, so
+    // the merge moves the car left onto a forward lane first.
+    for (int k = 0; k < it.raceLineNodeCount(); ++k) {
+      if (it.GetRaceLineNode(k)->reverse() || !next.GetMatchingRaceLineNode(k)->reverse()) continue;
+      EXPECT_GT(it.raceLineNodeCount(), next.raceLineNodeCount()) << "lane " << k << " turns oncoming after " << i;
+      const int merged = track.GetNextLeftRaceLineNode(i, k);
+      ASSERT_GE(merged, 0) << "lane " << k << " ends after interface " << i << " with no lane to merge into";
+      EXPECT_FALSE(next.GetMatchingRaceLineNode(merged)->reverse()) << "lane " << k << " merges into the oncoming lane at " << i;
+    }
+  }
+  EXPECT_GT(changes, 20);
+}
+
 TEST(CircuitReversed, IsCircuitCDrivenTheOtherWayRound) {
   Log::SetConsole(false);
   RaceTrackManager c, reversed;
