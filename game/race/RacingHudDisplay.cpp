@@ -44,6 +44,7 @@ void RacingHudDisplay::OnEnable() {
   roadMultiplier_ = challenge ? RoadMultiplierFor(challenge->sceneName) : 1.0f;
   StopRoutine(refresh_);
   refresh_ = StartRoutine(Refresh());
+  SetChallengeSpecificHUD();
 }
 
 float RacingHudDisplay::RoadMultiplierFor(const std::string& sceneName) {

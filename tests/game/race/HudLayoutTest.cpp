@@ -53,6 +53,16 @@ TEST(HudLayout, EachChallengeTypeGetsItsLinesClockAndGapLine) {
   }
 }
 
+TEST(HudLayout, SwitchingTheHudOnLaysOutTheLines) {
+  RaceTestWorld world;
+  world.garage.challenge.type = ChallengeType::RACE;
+  RacingHudDisplay* hud = MakeHud();
+  hud->gameObject()->SetActive(false);
+  hud->gameObject()->SetActive(true);
+  EXPECT_EQ(hud->firstLine->Title->text, L("RacingHUD.TopLeft.Position"));
+  EXPECT_EQ(hud->thirdLine->Title->text, L("RacingHUD.TopLeft.Gap"));
+}
+
 TEST(HudLayout, ATestDriveKeepsItsLinesAndHasNoGapLine) {
   RaceTestWorld world;
   world.garage.challenge.type = ChallengeType::TEST_DRIVE;
