@@ -57,19 +57,6 @@ constexpr UiFrame kFadeLayerFrame = Spanning({0, 0}, {1, 1});
 constexpr UiFrame kLoadingTextFrame = Pinned({0.5f, 0.5f}, {0, 0}, {900, 80});
 constexpr TextStyle kLoadingTextStyle{36, TextAnchor::MiddleCenter, Color(1, 1, 1, 1)};
 
-template <typename T>
-T* Widget(Object* parent, const std::string& name) {
-  Object* object = Object::Create(name);
-  object->transform()->SetParent(parent->transform(), false);
-  return object->AddComponent<T>();
-}
-
-Object* Child(Object* parent, const std::string& name) {
-  Object* object = Object::Create(name);
-  object->transform()->SetParent(parent->transform(), false);
-  return object;
-}
-
 std::vector<Ref<Transform>> BuildAnchors() {
   Object* root = Object::Create("CarAnchors");
   std::vector<Ref<Transform>> anchors;

@@ -50,21 +50,6 @@ constexpr TextStyle kPressToStartStyle{36, TextAnchor::MiddleCenter, kHighlight}
 // The track picture is dimmed so the texts over it read; a slate backdrop until a picture is shown.
 constexpr Color kBackgroundTint{0.3f, 0.33f, 0.38f, 1};
 constexpr Color kMinimapTint{0.9f, 0.93f, 1.0f, 0.9f};
-
-template <typename T>
-T* Widget(Object* parent, const std::string& name, const UiFrame& frame) {
-  Object* object = Object::Create(name);
-  object->transform()->SetParent(parent->transform(), false);
-  T* widget = object->AddComponent<T>();
-  Place(object, frame);
-  return widget;
-}
-
-Text* Label(Object* parent, const std::string& name, const UiFrame& frame, const TextStyle& style) {
-  Text* text = Widget<Text>(parent, name, frame);
-  Dress(text, style);
-  return text;
-}
 }  // namespace
 
 void BuildLoadingScene() {

@@ -74,30 +74,10 @@ constexpr TextStyle kRowTitleStyle{26, TextAnchor::MiddleLeft, kSoftGrey};
 constexpr TextStyle kRowValueStyle{30, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kLeaderboardPositionStyle{26, TextAnchor::MiddleCenter, kSoftGrey};
 
-Object* Child(Object* parent, const std::string& name) {
-  Object* object = Object::Create(name);
-  object->transform()->SetParent(parent->transform(), false);
-  return object;
-}
-
 Object* Group(Object* parent, const std::string& name, const UiFrame& frame) {
   Object* object = Child(parent, name);
   Place(object, frame);
   return object;
-}
-
-template <typename T>
-T* Widget(Object* parent, const std::string& name, const UiFrame& frame) {
-  Object* object = Child(parent, name);
-  T* widget = object->AddComponent<T>();
-  Place(object, frame);
-  return widget;
-}
-
-Text* Label(Object* parent, const std::string& name, const UiFrame& frame, const TextStyle& style) {
-  Text* text = Widget<Text>(parent, name, frame);
-  Dress(text, style);
-  return text;
 }
 
 // A panel's dark backing, so that whatever it holds reads over the race.

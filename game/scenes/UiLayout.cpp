@@ -1,6 +1,7 @@
 #include "game/scenes/UiLayout.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {
@@ -19,6 +20,18 @@ void Dress(Text* text, const TextStyle& style) {
   text->fontSize = style.fontSize;
   text->alignment = style.alignment;
   text->color = style.color;
+}
+
+Object* Child(Object* parent, const std::string& name) {
+  Object* object = Object::Create(name);
+  object->transform()->SetParent(parent->transform(), false);
+  return object;
+}
+
+Text* Label(Object* parent, const std::string& name, const UiFrame& frame, const TextStyle& style) {
+  Text* text = Widget<Text>(parent, name, frame);
+  Dress(text, style);
+  return text;
 }
 
 }  // namespace game

@@ -1,13 +1,13 @@
 #pragma once
 // The few values that place a widget and dress a text, so a scene builder can keep its whole screen
-// layout in one table. Canvas pixels, origin at the bottom-left (see RectTransform).
+// layout in one table, and the small calls the builders make their object trees with. Canvas pixels,
+// origin at the bottom-left (see RectTransform).
+#include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/Text.h"
 
-namespace engine {
-class Object;
-}  // namespace engine
+#include <string>
 
 namespace game {
 using namespace engine;
@@ -39,5 +39,23 @@ struct TextStyle {
 // Gives the object a RectTransform when it has none (a plain group), then sets its frame.
 void Place(Object* object, const UiFrame& frame);
 void Dress(Text* text, const TextStyle& style);
+
+// A new object under `parent`, keeping its local frame.
+Object* Child(Object* parent, const std::string& name);
+
+// A new object under `parent` carrying a component T; with a frame, also placed in it.
+template <typename T>
+T* Widget(Object* parent, const std::string& name) {
+  return Child(parent, name)->AddComponent<T>();
+}
+template <typename T>
+T* Widget(Object* parent, const std::string& name, const UiFrame& frame) {
+  T* widget = Widget<T>(parent, name);
+  Place(widget->gameObject(), frame);
+  return widget;
+}
+
+// A text widget placed and dressed.
+Text* Label(Object* parent, const std::string& name, const UiFrame& frame, const TextStyle& style);
 
 }  // namespace game
