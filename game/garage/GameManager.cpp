@@ -164,24 +164,15 @@ int GameManager::OwnedCarIndexInSlot(Transform* anchor) const {
   return -1;
 }
 
-void GameManager::SwitchToNextCar() {
-  const int count = static_cast<int>(carAnchors.size());
-  for (int step = 1; step <= count; ++step) {
-    const int slot = ((currentSlot_ + step) % count + count) % count;
-    Transform* anchor = carAnchors[slot].get();
-    if (!anchor || anchor->childCount() == 0) continue;
-    const int index = OwnedCarIndexInSlot(anchor);
-    if (index < 0) continue;
-    carSelectedIndex = index;
-    SetCameraTarget();
-    return;
-  }
-}
+void GameManager::SwitchToNextCar() { SwitchCar(+1); }
 
-void GameManager::SwitchToPreviousCar() {
+void GameManager::SwitchToPreviousCar() { SwitchCar(-1); }
+
+// Browses to the nearest slot in `direction` that holds an owned car, wrapping round the anchors.
+void GameManager::SwitchCar(int direction) {
   const int count = static_cast<int>(carAnchors.size());
   for (int step = 1; step <= count; ++step) {
-    const int slot = ((currentSlot_ - step) % count + count) % count;
+    const int slot = ((currentSlot_ + direction * step) % count + count) % count;
     Transform* anchor = carAnchors[slot].get();
     if (!anchor || anchor->childCount() == 0) continue;
     const int index = OwnedCarIndexInSlot(anchor);

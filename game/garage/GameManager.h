@@ -117,6 +117,7 @@ class GameManager : public engine::Component, public RaceGarage {
   void AddFloatingText(engine::Object* model, float height, const std::string& text);
   int FirstFreeAddOrderSlot() const;
   int OwnedCarIndexInSlot(engine::Transform* anchor) const;
+  void SwitchCar(int direction);
   const CarDefinition* DefinitionMatching(const std::string& carID) const;
   void DropDestroyedCars();
   static engine::OrbitCameraController* MainOrbit();
