@@ -21,7 +21,7 @@
 #include "game/devoptions/DebugOptions.h"
 #include "game/driving/AICarController.h"
 #include "game/driving/PlayerCarController.h"
-#include "game/race/RaceGarage.h"
+#include "game/race/FixedRaceGarage.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/track/RaceTrackManager.h"
 #include "game/track/TrackModelObject.h"
@@ -44,8 +44,8 @@ constexpr float kStep = 0.02f;
 constexpr int kLaps = 3;
 constexpr const char* kTrack = "Circuit_ManagerA";
 
-class BenchGarage : public RaceGarage {
- public:
+// The benchmark race's selection: three laps from interface 0 against one opponent.
+struct BenchGarage : FixedRaceGarage {
   BenchGarage() {
     challenge.name = "Bench_Race";
     challenge.type = ChallengeType::RACE;
@@ -53,16 +53,7 @@ class BenchGarage : public RaceGarage {
     challenge.playerSpawnInterface = 0;
     challenge.aiSpawnInterface = 0;
     challenge.endChallengeInterface = 0;
-    RaceGarage::SetCurrent(this);
   }
-  ~BenchGarage() override { RaceGarage::SetCurrent(nullptr); }
-  const CarDefinition* SelectedCarDefinition() const override { return &car; }
-  const ChallengeDefinition* SelectedChallenge() const override { return &challenge; }
-  void LoadGarageSceneWithFader() override {}
-  void StartLoadRace(const std::string&) override {}
-  void AddPlayerSpawn(RaceSequenceManager&) override {}
-  CarDefinition car;
-  ChallengeDefinition challenge;
 };
 
 using Inputs = std::array<float, 3>;  // throttle, brake, steering

@@ -19,7 +19,7 @@
 #include "game/core/ChallengeDefinition.h"
 #include "game/driving/AICarController.h"
 #include "game/driving/PlayerCarController.h"
-#include "game/race/RaceGarage.h"
+#include "game/race/FixedRaceGarage.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -37,19 +37,6 @@ namespace game::testing {
 
 using namespace engine;
 
-class DrivingGarage : public RaceGarage {
- public:
-  DrivingGarage() { RaceGarage::SetCurrent(this); }
-  ~DrivingGarage() override { RaceGarage::SetCurrent(nullptr); }
-  const CarDefinition* SelectedCarDefinition() const override { return &car; }
-  const ChallengeDefinition* SelectedChallenge() const override { return &challenge; }
-  void LoadGarageSceneWithFader() override {}
-  void StartLoadRace(const std::string&) override {}
-  void AddPlayerSpawn(RaceSequenceManager&) override {}
-
-  CarDefinition car;
-  ChallengeDefinition challenge;
-};
 
 struct DrivingWorld {
   static constexpr float kStep = 0.02f;
@@ -157,7 +144,7 @@ struct DrivingWorld {
   void Step(int steps = 1) { engine->loop().RunFrames(steps); }
   void Seconds(float s) { Step(static_cast<int>(s / kStep + 0.5f)); }
 
-  DrivingGarage garage;  // outlives the engine
+  FixedRaceGarage garage;  // outlives the engine
   std::unique_ptr<Engine> engine;
   RaceTrackManager* track = nullptr;
   RaceSequenceManager* sequence = nullptr;

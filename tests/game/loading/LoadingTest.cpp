@@ -15,7 +15,7 @@
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerData.h"
-#include "game/race/RaceGarage.h"
+#include "game/race/FixedRaceGarage.h"
 #include "game/race/RaceSequenceManager.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -28,18 +28,6 @@ namespace game {
 namespace {
 using namespace engine;
 
-class FakeGarage : public RaceGarage {
- public:
-  FakeGarage() { RaceGarage::SetCurrent(this); }
-  ~FakeGarage() override { RaceGarage::SetCurrent(nullptr); }
-  const CarDefinition* SelectedCarDefinition() const override { return &car; }
-  const ChallengeDefinition* SelectedChallenge() const override { return &challenge; }
-  void LoadGarageSceneWithFader() override {}
-  void StartLoadRace(const std::string&) override {}
-  void AddPlayerSpawn(RaceSequenceManager&) override {}
-  CarDefinition car;
-  ChallengeDefinition challenge;
-};
 
 // The loading scene with every widget, and a race scene that holds a race sequence and counts how
 // often it left LOAD.
@@ -138,7 +126,7 @@ class LoadingTest : public ::testing::Test {
 
   testing_support::TemporaryFolder folder;
   std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
-  FakeGarage garage;
+  FixedRaceGarage garage;
   ScriptedInputSource* script = nullptr;
   Ref<Loading> loading;
   Ref<Object> garageCar;
