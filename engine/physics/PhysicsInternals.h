@@ -77,6 +77,8 @@ struct ColliderProxy {
   bool shapeDirty = true;
   Vector3 builtScale{0, 0, 0};
   bool inWorld = false;
+  // A box or sphere trigger riding a body: kept out of the simulation's broadphase (see PhysicsWorld).
+  bool outsideBroadphase = false;
   bool warnedDynamicMesh = false;
 };
 

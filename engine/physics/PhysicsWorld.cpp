@@ -81,6 +81,7 @@ struct PhysicsWorld::Impl {
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override {
       impl->triggerTouches.clear();
+      impl->FindRidingTriggerTouches();
       btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
     }
     // Pairs of a trigger volume and simple shapes are answered here with an exact overlap test (no
@@ -122,6 +123,12 @@ struct PhysicsWorld::Impl {
   // Trigger pairs found touching in this step's collision pass (the poses the step started from),
   // each as (collider of the pair's first object, collider of its second).
   std::vector<std::pair<Collider*, Collider*>> triggerTouches;
+  // Box and sphere triggers riding a body, in registration order. They stay out of the broadphase: a
+  // perception volume hundreds of metres wide would overlap nearly every proxy and every wheel ray's
+  // path, and re-inserting it each step as its car moves costs more than testing the few bodies it
+  // could meet directly (FindRidingTriggerTouches).
+  std::vector<ColliderProxy*> ridingTriggers;
+  std::vector<std::pair<btVector3, btVector3>> ridingBounds;  // scratch, one box per riding trigger
 
   Impl() {
     for (auto& row : matrix) row = 0xFFFFFFFFu;
@@ -189,6 +196,55 @@ struct PhysicsWorld::Impl {
         if (Collider* colliderB = ColliderAt(sb, indexB)) triggerTouches.emplace_back(colliderA, colliderB);
       });
     });
+  }
+
+  // A riding trigger against one simulation object: shapes the exact test answers are tested here,
+  // anything else (a triangle mesh) goes through the simulation's own contact query.
+  void TouchRidingTrigger(btCollisionObject* trigger, btCollisionObject* other) {
+    if (!dispatcher.needsCollision(trigger, other)) return;
+    if (SimpleObject(other)) {
+      FindTriggerTouches(trigger, other);
+      return;
+    }
+    struct Touching : btCollisionWorld::ContactResultCallback {
+      bool touching = false;
+      bool needsCollision(btBroadphaseProxy*) const override { return true; }
+      btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                               const btCollisionObjectWrapper*, int, int) override {
+        if (point.getDistance() <= kTriggerTouchDistance) touching = true;
+        return 0;
+      }
+    } touching;
+    world.contactPairTest(trigger, other, touching);
+    if (!touching.touching) return;
+    Collider* a = ColliderAt(Sim(trigger), -1);
+    Collider* b = ColliderAt(Sim(other), -1);
+    if (a && b) triggerTouches.emplace_back(a, b);
+  }
+
+  // The riding triggers' touches for this collision pass, against every object in the simulation and
+  // each other; bounding boxes sort out the far ones. The boxes of objects in the broadphase are the
+  // ones it has just brought up to date for this pass.
+  void FindRidingTriggerTouches() {
+    if (ridingTriggers.empty()) return;
+    ridingBounds.resize(ridingTriggers.size());
+    for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
+      const btCollisionObject* o = ridingTriggers[i]->object.get();
+      o->getCollisionShape()->getAabb(o->getWorldTransform(), ridingBounds[i].first, ridingBounds[i].second);
+    }
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
+      btCollisionObject* trigger = ridingTriggers[i]->object.get();
+      const auto& [low, high] = ridingBounds[i];
+      for (int k = 0; k < objects.size(); ++k) {
+        const btBroadphaseProxy* handle = objects[k]->getBroadphaseHandle();
+        if (handle && TestAabbAgainstAabb2(low, high, handle->m_aabbMin, handle->m_aabbMax))
+          TouchRidingTrigger(trigger, objects[k]);
+      }
+      for (std::size_t j = i + 1; j < ridingTriggers.size(); ++j)
+        if (TestAabbAgainstAabb2(low, high, ridingBounds[j].first, ridingBounds[j].second))
+          TouchRidingTrigger(trigger, ridingTriggers[j]->object.get());
+    }
   }
 
   // A collider leaves the simulation: this step's touches of it are void.
@@ -306,16 +362,19 @@ struct PhysicsWorld::Impl {
     proxy->sim.layerBits = 1u << LayerOf(proxy->collider);
     proxy->sim.trigger = proxy->collider->isTrigger();
     object->setUserPointer(&proxy->sim);
-    world.addCollisionObject(object.get());
+    proxy->outsideBroadphase = proxy->body && proxy->sim.trigger && IsSimpleShape(proxy->shape.get());
+    if (proxy->outsideBroadphase) ridingTriggers.push_back(proxy);
+    else world.addCollisionObject(object.get());
     proxy->object = std::move(object);
     proxy->inWorld = true;
   }
 
   void RemoveOwnObject(ColliderProxy* proxy) {
-    if (proxy->object) {
-      world.removeCollisionObject(proxy->object.get());
-      proxy->object.reset();
-    }
+    if (!proxy->object) return;
+    if (proxy->outsideBroadphase) std::erase(ridingTriggers, proxy);
+    else world.removeCollisionObject(proxy->object.get());
+    proxy->outsideBroadphase = false;
+    proxy->object.reset();
   }
 
   // Takes a proxy out of wherever it is in the simulation.
@@ -515,7 +574,7 @@ struct PhysicsWorld::Impl {
       if (proxy->object) {
         if (proxy->sim.layerBits != bits || refreshAll) {
           proxy->sim.layerBits = bits;
-          world.refreshBroadphaseProxy(proxy->object.get());
+          if (!proxy->outsideBroadphase) world.refreshBroadphaseProxy(proxy->object.get());
         }
       } else if (proxy->body && proxy->childIndex >= 0 && !((proxy->body->sim.layerBits >> LayerOf(proxy->collider)) & 1u)) {
         proxy->body->childrenDirty = true;
@@ -535,7 +594,7 @@ struct PhysicsWorld::Impl {
         if (p->body) object->setInterpolationWorldTransform(object->getWorldTransform());
         else object->setInterpolationWorldTransform(frame);
         object->setWorldTransform(frame);
-        world.updateSingleAabb(object);
+        if (!p->outsideBroadphase) world.updateSingleAabb(object);
       }
     }
   }
@@ -766,6 +825,13 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   const btVector3 to = ToBullet(origin + dir * length);
   RayCast cast(impl_.get(), mask, hitTriggers, from, to);
   impl_->world.rayTest(from, to, cast);
+  if (hitTriggers) {
+    const btTransform start(btQuaternion::getIdentity(), from), end(btQuaternion::getIdentity(), to);
+    for (ColliderProxy* p : impl_->ridingTriggers)
+      if (p->sim.layerBits & mask.value)
+        btCollisionWorld::rayTestSingle(start, end, p->object.get(), p->object->getCollisionShape(),
+                                        p->object->getWorldTransform(), cast);
+  }
   if (!cast.hasHit() || !cast.hitCollider) return false;
   FillHit(hit, cast.hitCollider, cast.m_hitPointWorld, cast.m_hitNormalWorld, cast.m_closestHitFraction * length);
   return true;
@@ -793,8 +859,14 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
   const btVector3 to = ToBullet(origin + dir * length);
   btSphereShape sphere(radius);
   SweepCast cast(impl_.get(), mask, hitTriggers, from, to);
-  impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                               btTransform(btQuaternion::getIdentity(), to), cast);
+  const btTransform start(btQuaternion::getIdentity(), from), end(btQuaternion::getIdentity(), to);
+  impl_->world.convexSweepTest(&sphere, start, end, cast);
+  if (hitTriggers) {
+    for (ColliderProxy* p : impl_->ridingTriggers)
+      if (p->sim.layerBits & mask.value)
+        btCollisionWorld::objectQuerySingle(&sphere, start, end, p->object.get(), p->object->getCollisionShape(),
+                                            p->object->getWorldTransform(), cast, 0);
+  }
   if (!cast.hasHit() || !cast.hitCollider) return false;
   FillHit(hit, cast.hitCollider, cast.m_hitPointWorld, cast.m_hitNormalWorld, cast.m_closestHitFraction * length);
   return true;

@@ -130,6 +130,52 @@ TEST(Trigger, CarTriggerLayerSensesCarBodiesButNotTheRoad) {
   EXPECT_EQ(Count(journal->Take(), "exit Other"), 1);
 }
 
+// Volumes riding a body are kept out of the broadphase; they must still meet everything a volume
+// meets: triangle meshes, static zones, other bodies and other riding volumes, but not their own body.
+TEST(Trigger, RidingVolumeSensesMeshesZonesBodiesAndOtherRidingVolumes) {
+  PhysicsScene scene;
+  PhysicsScene::Road(50.0f, 0.0f, Layers::Default);
+  auto car = [](const std::string& name, const Vector3& at) {
+    Object* body = PhysicsScene::Box("Car " + name, at, {1, 1, 1});
+    PhysicsScene::Body(body);
+    Object* sensor = Object::Create("Sensor " + name);
+    sensor->transform()->SetParent(body->transform(), false);
+    auto* sphere = sensor->AddComponent<SphereCollider>();
+    sphere->SetRadius(3.0f);
+    sphere->SetIsTrigger(true);
+    return sensor->AddComponent<ContactJournal>();
+  };
+  ContactJournal* a = car("A", {0, 1, 0});
+  ContactJournal* b = car("B", {20, 1, 0});
+  PhysicsScene::Box("Zone", {0, 1, 3.5f}, {2, 2, 2}, true);
+  scene.Steps(1);
+  Entries seen = a->Take();
+  EXPECT_EQ(Count(seen, "enter Road"), 1) << "a mesh reaching into the sphere";
+  EXPECT_EQ(Count(seen, "enter Zone"), 1) << "a static trigger zone";
+  EXPECT_EQ(Count(seen, "enter Car A"), 0) << "a body never senses itself";
+  EXPECT_EQ(Count(seen, "enter Sensor B"), 0);
+  b->Take();
+
+  // B comes near enough for the two spheres to overlap, but neither body reaches the other's sphere.
+  Object::Find("Car B")->transform()->SetPosition({5.5f, 1, 0});
+  scene.Steps(1);
+  seen = a->Take();
+  EXPECT_EQ(Count(seen, "enter Sensor B"), 1);
+  EXPECT_EQ(Count(seen, "enter Car B"), 0);
+  EXPECT_EQ(Count(b->Take(), "enter Sensor A"), 1) << "both volumes hear of it";
+
+  // Asked for, casts hit riding volumes too.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-10, 1, 0}, Vector3::right, hit, Physics::kInfinity, LayerMask::Everything(), true));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Sensor A");
+  EXPECT_NEAR(hit.point.x, -3.0f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({-10, 1, 0}, Vector3::right, hit));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Car A") << "not unless asked";
+  ASSERT_TRUE(Physics::SphereCast({-10, 1, 0}, 0.5f, Vector3::right, hit, Physics::kInfinity,
+                                  LayerMask::Everything(), true));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Sensor A");
+}
+
 TEST(Trigger, ReportsWhichPartOfABodyIsInside) {
   PhysicsScene scene;
   Object* car = PhysicsScene::Box("Car", {0, 1, 0}, {2, 1, 4});
