@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -114,6 +115,11 @@ struct Race {
         ball->SetIsTrigger(true);
         ball->SetRadius(200);
       }
+      if (!withDrivers) {
+        // Held as the drivers hold their cars until the start: on the brakes, no reversing.
+        vehicle->brakeInput = 1.0f;
+        vehicle->allowAutoReverse = false;
+      }
     }
     engine->loop().RunFrames(25);
     sequence->current(RaceSequence::COUNTDOWN);
@@ -131,7 +137,14 @@ struct Race {
 
 // Steps of the recorded race, per step the inputs of each car.
 std::vector<std::array<Inputs, 2>> g_recording;
+// Best (shortest) wall time of each kind over its runs: the machine's other work only ever adds time.
 double g_raceWall = 0, g_physicsWall = 0, g_volumesWall = 0, g_simulated = 0;
+// Where the race left the cars, to show how closely a replay followed it.
+std::array<Vector3, 2> g_raceEnd;
+
+void KeepBest(double& best, double wall) {
+  if (best <= 0 || wall < best) best = wall;
+}
 
 void BM_WholeRace(benchmark::State& state) {
   for (auto _ : state) {
@@ -153,33 +166,43 @@ void BM_WholeRace(benchmark::State& state) {
     state.SetIterationTime(wall);
     g_recording = std::move(recording);
     g_simulated = steps * kStep;
-    g_raceWall = wall;
+    KeepBest(g_raceWall, wall);
+    for (int c = 0; c < 2; ++c) g_raceEnd[c] = race.cars[c]->transform()->position();
     state.counters["simulated_s"] = g_simulated;
     state.counters["x_realtime"] = g_simulated / wall;
     state.counters["finished"] = race.Finished() ? 1 : 0;
   }
 }
 
-// The inputs of a step act in the next one (the drivers set them in their fixed step, before physics),
-// so the replay sets step k's recorded inputs before step k + 1.
+// The drivers set a step's inputs in their fixed update, before the physics step uses them, so the
+// replay sets step k's recorded inputs before running frame k; at the start the drivers let their cars
+// reverse again.
 void Replay(benchmark::State& state, bool withVolumes, double& wallOut) {
   for (auto _ : state) {
     Race race(false, withVolumes);
-    for (VehiclePhysics* v : race.cars) v->canBeControlled = true;
+    for (VehiclePhysics* v : race.cars) {
+      v->canBeControlled = true;
+      v->allowAutoReverse = true;
+    }
     const auto start = std::chrono::steady_clock::now();
     for (const auto& step : g_recording) {
-      race.engine->loop().RunFrames(1);
       for (int c = 0; c < 2; ++c) {
         race.cars[c]->throttleInput = step[c][0];
         race.cars[c]->brakeInput = step[c][1];
         race.cars[c]->steerInput = step[c][2];
       }
+      race.engine->loop().RunFrames(1);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(wall);
-    wallOut = wall;
+    KeepBest(wallOut, wall);
     state.counters["simulated_s"] = g_recording.size() * kStep;
     state.counters["x_realtime"] = g_recording.size() * kStep / wall;
+    // How far the replayed cars end from where the race left them: near zero when the physics alone
+    // repeats the race, so both runs did the same work.
+    float drift = 0;
+    for (int c = 0; c < 2; ++c) drift = std::max(drift, Vector3::Distance(race.cars[c]->transform()->position(), g_raceEnd[c]));
+    state.counters["end_drift_m"] = drift;
   }
 }
 
@@ -192,15 +215,15 @@ void BM_GameLogicShare(benchmark::State& state) {
   state.counters["race_x_realtime"] = g_raceWall > 0 ? g_simulated / g_raceWall : 0;
   state.counters["physics_x_realtime"] = g_physicsWall > 0 ? g_simulated / g_physicsWall : 0;
   state.counters["logic_over_physics"] = share;
-  std::printf("whole race: %.0fx realtime; physics alone: %.0fx realtime; game logic = %.1f %% of physics "
-              "(the bare perception volumes alone cost %.1f %%)\n",
+  std::printf("best of 5 runs each: whole race %.0fx realtime; physics alone %.0fx realtime; game logic = %.1f %% "
+              "of physics (the bare perception volumes alone cost %.1f %%)\n",
               g_simulated / g_raceWall, g_simulated / g_physicsWall, 100.0 * share,
               g_physicsWall > 0 ? 100.0 * (g_volumesWall - g_physicsWall) / g_physicsWall : 0.0);
 }
 
-BENCHMARK(BM_WholeRace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PhysicsAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PhysicsWithVolumes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeRace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PhysicsAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PhysicsWithVolumes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GameLogicShare)->Iterations(1);
 
 }  // namespace
