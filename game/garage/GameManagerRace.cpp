@@ -19,6 +19,7 @@
 #include "game/devoptions/DebugOptions.h"
 #include "game/driving/AICarController.h"
 #include "game/driving/CarCameraSetup.h"
+#include "game/driving/KeyboardDrivingControls.h"
 #include "game/driving/PlayerCarController.h"
 #include "game/frontend/FaderManager.h"
 #include "game/garage/CarCusto.h"
@@ -178,6 +179,7 @@ void GameManager::SpawnPlayerCar() {
       playerPhysics->canBeControlled = false;
       playerPhysics->externallyControlled = false;
     }
+    player->AddComponent<KeyboardDrivingControls>();
   } else {
     if (const RaceTrackManager_RaceLineNode* node = p->GetRaceLineNode(0)) {
       player->transform()->SetPosition(Ground(node->position() + Vector3(0, kGroundLift, 0)));

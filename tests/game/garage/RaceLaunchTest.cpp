@@ -20,6 +20,7 @@
 #include "game/devoptions/DebugOptions.h"
 #include "game/driving/AICarController.h"
 #include "game/driving/CarCameraSetup.h"
+#include "game/driving/KeyboardDrivingControls.h"
 #include "game/driving/PlayerCarController.h"
 #include "game/garage/CarCusto.h"
 #include "game/garage/GameManager.h"
@@ -200,6 +201,7 @@ TEST_F(RaceLaunchTest, ARaceFromOneInterfaceMirrorsThePlayerBesideTheOpponentAnd
 
   EXPECT_EQ(player()->GetComponent<AICarController>(), nullptr);
   EXPECT_NE(player()->GetComponent<PlayerCarController>(), nullptr);
+  EXPECT_NE(player()->GetComponent<KeyboardDrivingControls>(), nullptr);
   auto* playerPhysics = player()->GetComponent<VehiclePhysics>();
   EXPECT_FALSE(playerPhysics->canBeControlled);
   EXPECT_FALSE(playerPhysics->externallyControlled);
@@ -276,6 +278,7 @@ TEST_F(RaceLaunchTest, TheAIDrivesThePlayersCarWhenTheDeveloperOptionSaysSo) {
   EXPECT_FALSE(ai->assist);
   EXPECT_FALSE(player()->GetComponent<PlayerCarController>()->enabled());
   EXPECT_TRUE(player()->GetComponent<VehiclePhysics>()->externallyControlled);
+  EXPECT_EQ(player()->GetComponent<KeyboardDrivingControls>(), nullptr);  // the keys leave the AI alone
 }
 
 TEST_F(RaceLaunchTest, TheSpawnUnhooksItselfAndARestartHooksItAgain) {
