@@ -99,6 +99,9 @@ class Object : public Trackable {
   // Visits the components that are enabled on this active object (the way physics callbacks are
   // delivered). Safe against components added or removed by the visit; added ones are not visited.
   void ForEachActiveComponent(const std::function<void(Component*)>& visit);
+  // Changes whenever a component is added to or removed from this object, and differs between any two
+  // objects' lists: lists built from the components can be kept while the stamp stays the same.
+  std::uint64_t componentsStamp() const { return componentsStamp_; }
 
  private:
   friend class World;
@@ -125,6 +128,7 @@ class Object : public Trackable {
   std::vector<std::unique_ptr<Component>> components_;  // null entries wait for compaction
   int iterating_ = 0;
   int worldSlot_ = -1;
+  std::uint64_t componentsStamp_ = 0;
 };
 
 template <typename T>

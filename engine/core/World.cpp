@@ -7,11 +7,18 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-5;
+
+// One count for every object of every world, so no two component lists ever share a stamp.
+std::uint64_t NextComponentsStamp() {
+  static std::atomic<std::uint64_t> stamp{0};
+  return stamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool IsTransform(const Component* c) { return c == c->gameObject()->transform(); }
 
@@ -43,6 +50,7 @@ Object* World::CreateObject(std::string name, Scene* scene) {
   transform->live_ = true;
   raw->transform_ = transform.get();
   raw->components_.push_back(std::move(transform));
+  raw->componentsStamp_ = NextComponentsStamp();
   raw->worldSlot_ = static_cast<int>(objects_.size());
   objects_.push_back(std::move(object));
   ++liveObjects_;
@@ -55,6 +63,7 @@ Component* World::Attach(Object* object, std::unique_ptr<Component> component, s
   c->object_ = object;
   c->lifecycle_.hooks = hooks;
   object->components_.push_back(std::move(component));
+  object->componentsStamp_ = NextComponentsStamp();
   if (object->destroying_) return c;
   if (buildDepth_ > 0) {
     c->lifecycle_.awakeQueued = true;
@@ -317,6 +326,7 @@ void World::DestroyNow(Component* c) {
   auto it = std::find_if(object->components_.begin(), object->components_.end(),
                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   if (it == object->components_.end()) return;
+  object->componentsStamp_ = NextComponentsStamp();
   if (object->iterating_ > 0) {
     it->reset();
   } else {

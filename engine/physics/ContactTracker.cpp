@@ -10,18 +10,18 @@ namespace engine {
 namespace {
 
 // Components that hear about a collider's contacts: those of its object and, when the collider moves
-// with a body on another object, those of the body's object. Fills `out` (cleared first).
-void CollectReceivers(Collider* collider, std::vector<Ref<Component>>& out) {
+// with a body on another object (`body`), those of the body's object. All of them, switched on or not:
+// the list is kept while the objects' components stay the same, and each send asks who is live.
+void CollectReceivers(Object* own, Object* body, std::vector<Ref<Component>>& out) {
   out.clear();
   auto collect = [&out](Object* object) {
-    if (!object || !object->activeInHierarchy()) return;
+    if (!object) return;
     const int count = object->componentCount();
     for (int i = 0; i < count; ++i)
       if (Component* c = object->GetComponentAt(i)) out.emplace_back(c);
   };
-  Object* own = collider->gameObject();
   collect(own);
-  if (Rigidbody* body = collider->attachedRigidbody(); body && body->gameObject() != own) collect(body->gameObject());
+  collect(body);
 }
 
 }  // namespace
@@ -45,34 +45,38 @@ ContactTracker::Touch& ContactTracker::Report(Collider* a, Collider* b, bool tri
 
 // A callback may end contacts and so send again before this send is done: each nesting level has a
 // list of its own, kept from step to step.
-std::vector<Ref<Component>>& ContactTracker::ReceiversOf(Collider* collider) {
-  if (receiverDepth_ == static_cast<int>(receiverLists_.size())) receiverLists_.emplace_back();
-  std::vector<Ref<Component>>& out = receiverLists_[receiverDepth_];
-  CollectReceivers(collider, out);
-  return out;
+std::shared_ptr<const ContactTracker::Receivers> ContactTracker::ReceiversOf(Collider* collider) {
+  Object* own = collider->gameObject();
+  const Rigidbody* rb = collider->attachedRigidbody();
+  Object* body = rb && rb->gameObject() != own ? rb->gameObject() : nullptr;
+  CachedReceivers& cached = receivers_[collider];
+  const bool fresh = cached.list && cached.own == own && own && cached.ownStamp == own->componentsStamp() &&
+                     cached.body == body && (!body || cached.bodyStamp == body->componentsStamp());
+  if (!fresh) {
+    auto list = std::make_shared<Receivers>();
+    CollectReceivers(own, body, *list);
+    cached = {own, own ? own->componentsStamp() : 0, body, body ? body->componentsStamp() : 0, std::move(list)};
+  }
+  return cached.list;
 }
 
 void ContactTracker::SendTrigger(Collider* self, Collider* other, int which) {
-  const std::vector<Ref<Component>>& receivers = ReceiversOf(self);
-  ++receiverDepth_;
-  for (const Ref<Component>& ref : receivers) {
+  const std::shared_ptr<const Receivers> receivers = ReceiversOf(self);
+  for (const Ref<Component>& ref : *receivers) {
     Component* c = ref.get();
     if (!c || !c->isActiveAndEnabled()) continue;
     if (which == 0) c->OnTriggerEnter(other);
     else if (which == 1) c->OnTriggerStay(other);
     else c->OnTriggerExit(other);
   }
-  --receiverDepth_;
 }
 
 void ContactTracker::SendCollision(Collider* self, const Collision& collision) {
-  const std::vector<Ref<Component>>& receivers = ReceiversOf(self);
-  ++receiverDepth_;
-  for (const Ref<Component>& ref : receivers) {
+  const std::shared_ptr<const Receivers> receivers = ReceiversOf(self);
+  for (const Ref<Component>& ref : *receivers) {
     Component* c = ref.get();
     if (c && c->isActiveAndEnabled()) c->OnCollisionEnter(collision);
   }
-  --receiverDepth_;
 }
 
 void ContactTracker::Deliver() {
@@ -176,9 +180,11 @@ void ContactTracker::Forget(Collider* collider) {
     SendTrigger(a, b, 2);
     SendTrigger(b, a, 2);
   }
+  receivers_.erase(collider);
 }
 
 void ContactTracker::Clear() {
+  receivers_.clear();
   current_.clear();
   order_.clear();
   triggerPairs_.clear();

@@ -6,7 +6,7 @@
 #include "engine/physics/Collision.h"
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -56,7 +56,11 @@ class ContactTracker {
 
   void SendTrigger(Collider* self, Collider* other, int which);  // 0 enter, 1 stay, 2 exit
   void SendCollision(Collider* self, const Collision& collision);
-  std::vector<Ref<Component>>& ReceiversOf(Collider* collider);
+  using Receivers = std::vector<Ref<Component>>;
+  // The collider's receivers, kept from step to step while neither object's components change (a
+  // pair inside a trigger hears a stay every step). Shared, so a send keeps its list even when a
+  // callback makes the next send of the same collider rebuild it.
+  std::shared_ptr<const Receivers> ReceiversOf(Collider* collider);
 
   // This step's touches, in report order (the simulation's order, so callbacks come in a repeatable order).
   std::unordered_map<Key, Touch, KeyHash> current_;
@@ -74,9 +78,14 @@ class ContactTracker {
   };
   std::vector<TriggerSnapshot> triggerSnapshot_;
   std::vector<std::pair<Collider*, Collider*>> exitSnapshot_;
-  // Receiver lists by nesting depth of the sends (a deque keeps outer lists in place as it grows).
-  std::deque<std::vector<Ref<Component>>> receiverLists_;
-  int receiverDepth_ = 0;
+  struct CachedReceivers {
+    Object* own = nullptr;
+    std::uint64_t ownStamp = 0;
+    Object* body = nullptr;  // the object of the body the collider moves with, when another one
+    std::uint64_t bodyStamp = 0;
+    std::shared_ptr<const Receivers> list;
+  };
+  std::unordered_map<const Collider*, CachedReceivers> receivers_;
 };
 
 }  // namespace engine
