@@ -113,6 +113,11 @@ Quaternion Rigidbody::rotation() const {
   return FromBullet(state_->body->getWorldTransform().getRotation()).normalized();
 }
 
+Vector3 Rigidbody::forward() const {
+  if (!state_->inWorld) return transform()->forward();
+  return FromBullet(state_->body->getWorldTransform().getBasis().getColumn(2));
+}
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   btRigidBody* body = state_->body.get();
   if (isKinematic_) return;

@@ -53,6 +53,8 @@ class Rigidbody : public Component {
   // Pose of the body's object as the simulation has it.
   Vector3 position() const;
   Quaternion rotation() const;
+  // rotation() * Vector3::forward, read straight off the simulation's orientation (asked every step).
+  Vector3 forward() const;
 
   // Forces act during the next fixed step; impulses and velocity changes at once.
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);

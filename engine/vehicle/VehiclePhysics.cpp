@@ -71,7 +71,7 @@ void VehiclePhysics::OnCollisionEnter(const Collision& collision) {
 
 float VehiclePhysics::speed() const {
   if (!body_) return 0.0f;
-  return Vector3::Dot(body_->velocity(), body_->rotation() * Vector3::forward) * 3.6f;
+  return Vector3::Dot(body_->velocity(), body_->forward()) * 3.6f;
 }
 
 int VehiclePhysics::gear() const { return dynamics_ && canBeControlled ? dynamics_->gearbox().gear() : 0; }
