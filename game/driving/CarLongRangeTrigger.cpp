@@ -22,7 +22,11 @@ void CarLongRangeTrigger::FixedUpdate() {
   if (!_aIController || !_trackManager) return;
   const int target = _aIController->GetCurrentTarget();
   if (target < 0) return;
-  _transform->SetRotation(_trackManager->GetTrackSectionRotation(target));
+  if (target != _rotationTarget) {
+    _targetRotation = _trackManager->GetTrackSectionRotation(target);
+    _rotationTarget = target;
+  }
+  _transform->SetRotation(_targetRotation);
 }
 
 void CarLongRangeTrigger::OnTriggerStay(engine::Collider* other) {

@@ -1,6 +1,7 @@
 #pragma once
 // The AI's long box ahead, turned each step along the road of the car's section: the cars in it that
 // are not recovering give the lane speeds.
+#include "engine/math/Quaternion.h"
 #include "game/driving/CarTriggerBase.h"
 
 namespace engine {
@@ -24,6 +25,11 @@ class CarLongRangeTrigger : public CarTriggerBase {
   void Start() override;
   void FixedUpdate() override;
   void OnTriggerStay(engine::Collider* other) override;
+
+ private:
+  // The section rotation of the last target: it changes only when the target does.
+  int _rotationTarget = -1;
+  engine::Quaternion _targetRotation;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@ void CarSphereTrigger::Start() {
   _transform = transform();
   if (engine::Transform* parent = transform()->parent()) {
     _controller = parent->gameObject()->GetComponent<AbstractCarController>();
+    for (AbstractCarController* d : parent->gameObject()->GetComponents<AbstractCarController>()) _drivers.emplace_back(d);
   }
 }
 
@@ -21,8 +22,8 @@ void CarSphereTrigger::OnTriggerStay(engine::Collider* other) {
   if (!_controller) return;
   AbstractCarController* own = _controller;
   if (!own->enabled()) {
-    for (AbstractCarController* d : own->gameObject()->GetComponents<AbstractCarController>()) {
-      if (d->enabled()) own = d;
+    for (const engine::Ref<AbstractCarController>& d : _drivers) {
+      if (d && d->enabled()) own = d.get();
     }
   }
   if (own->GetNavigationMode() != RaceDriverNavigationMode::Recovery) return;
