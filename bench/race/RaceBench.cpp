@@ -32,6 +32,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,94 +138,93 @@ struct Race {
 
 // Steps of the recorded race, per step the inputs of each car.
 std::vector<std::array<Inputs, 2>> g_recording;
-// Best (shortest) wall time of each kind over its runs: the machine's other work only ever adds time.
-double g_raceWall = 0, g_physicsWall = 0, g_volumesWall = 0, g_simulated = 0;
 // Where the race left the cars, to show how closely a replay followed it.
 std::array<Vector3, 2> g_raceEnd;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// One whole race; records the drivers' inputs and where the cars ended. Returns the wall time.
+double RunRace(bool& finished) {
+  Race race(true);
+  std::vector<std::array<Inputs, 2>> recording;
+  const auto start = std::chrono::steady_clock::now();
+  while (!race.Finished() && recording.size() < 50 * 60 * 20) {
+    race.engine->loop().RunFrames(1);
+    std::array<Inputs, 2> now;
+    for (int c = 0; c < 2; ++c) {
+      const VehiclePhysics* v = race.cars[c];
+      now[c] = {v->throttleInput, v->brakeInput, v->steerInput};
+    }
+    recording.push_back(now);
+  }
+  const double wall = Seconds(start);
+  finished = race.Finished();
+  g_recording = std::move(recording);
+  for (int c = 0; c < 2; ++c) g_raceEnd[c] = race.cars[c]->transform()->position();
+  return wall;
+}
+
+// The recorded race with the same cars fed the recorded inputs and no drivers. The drivers set a
+// step's inputs in their fixed update, before the physics step uses them, so the replay sets step k's
+// inputs before running frame k; at the start the drivers let their cars reverse again. Returns the
+// wall time and how far the replayed cars end from where the race left them (near zero when the
+// physics repeated the race, so both runs did the same work).
+double RunReplay(bool withVolumes, float& drift) {
+  Race race(false, withVolumes);
+  for (VehiclePhysics* v : race.cars) {
+    v->canBeControlled = true;
+    v->allowAutoReverse = true;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& step : g_recording) {
+    for (int c = 0; c < 2; ++c) {
+      race.cars[c]->throttleInput = step[c][0];
+      race.cars[c]->brakeInput = step[c][1];
+      race.cars[c]->steerInput = step[c][2];
+    }
+    race.engine->loop().RunFrames(1);
+  }
+  const double wall = Seconds(start);
+  drift = 0;
+  for (int c = 0; c < 2; ++c) drift = std::max(drift, Vector3::Distance(race.cars[c]->transform()->position(), g_raceEnd[c]));
+  return wall;
+}
 
 void KeepBest(double& best, double wall) {
   if (best <= 0 || wall < best) best = wall;
 }
 
-void BM_WholeRace(benchmark::State& state) {
+// Each round runs the race, then its physics alone, then the physics with bare volumes, so a busy
+// spell of the machine slows all three alike; the best time of each over the rounds is kept (the
+// machine's other work only ever adds time).
+void BM_RaceBesideItsPhysics(benchmark::State& state) {
+  double race = 0, physics = 0, volumes = 0;
+  float drift = 0, volumesDrift = 0;
+  bool finished = false;
   for (auto _ : state) {
-    Race race(true);
-    std::vector<std::array<Inputs, 2>> recording;
-    const auto start = std::chrono::steady_clock::now();
-    int steps = 0;
-    while (!race.Finished() && steps < 50 * 60 * 20) {
-      race.engine->loop().RunFrames(1);
-      std::array<Inputs, 2> now;
-      for (int c = 0; c < 2; ++c) {
-        const VehiclePhysics* v = race.cars[c];
-        now[c] = {v->throttleInput, v->brakeInput, v->steerInput};
-      }
-      recording.push_back(now);
-      ++steps;
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(wall);
-    g_recording = std::move(recording);
-    g_simulated = steps * kStep;
-    KeepBest(g_raceWall, wall);
-    for (int c = 0; c < 2; ++c) g_raceEnd[c] = race.cars[c]->transform()->position();
-    state.counters["simulated_s"] = g_simulated;
-    state.counters["x_realtime"] = g_simulated / wall;
-    state.counters["finished"] = race.Finished() ? 1 : 0;
+    KeepBest(race, RunRace(finished));
+    KeepBest(physics, RunReplay(false, drift));
+    KeepBest(volumes, RunReplay(true, volumesDrift));
   }
-}
-
-// The drivers set a step's inputs in their fixed update, before the physics step uses them, so the
-// replay sets step k's recorded inputs before running frame k; at the start the drivers let their cars
-// reverse again.
-void Replay(benchmark::State& state, bool withVolumes, double& wallOut) {
-  for (auto _ : state) {
-    Race race(false, withVolumes);
-    for (VehiclePhysics* v : race.cars) {
-      v->canBeControlled = true;
-      v->allowAutoReverse = true;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (const auto& step : g_recording) {
-      for (int c = 0; c < 2; ++c) {
-        race.cars[c]->throttleInput = step[c][0];
-        race.cars[c]->brakeInput = step[c][1];
-        race.cars[c]->steerInput = step[c][2];
-      }
-      race.engine->loop().RunFrames(1);
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(wall);
-    KeepBest(wallOut, wall);
-    state.counters["simulated_s"] = g_recording.size() * kStep;
-    state.counters["x_realtime"] = g_recording.size() * kStep / wall;
-    // How far the replayed cars end from where the race left them: near zero when the physics alone
-    // repeats the race, so both runs did the same work.
-    float drift = 0;
-    for (int c = 0; c < 2; ++c) drift = std::max(drift, Vector3::Distance(race.cars[c]->transform()->position(), g_raceEnd[c]));
-    state.counters["end_drift_m"] = drift;
-  }
-}
-
-void BM_PhysicsAlone(benchmark::State& state) { Replay(state, false, g_physicsWall); }
-void BM_PhysicsWithVolumes(benchmark::State& state) { Replay(state, true, g_volumesWall); }
-
-void BM_GameLogicShare(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(g_raceWall);
-  const double share = g_physicsWall > 0 ? (g_raceWall - g_physicsWall) / g_physicsWall : 0;
-  state.counters["race_x_realtime"] = g_raceWall > 0 ? g_simulated / g_raceWall : 0;
-  state.counters["physics_x_realtime"] = g_physicsWall > 0 ? g_simulated / g_physicsWall : 0;
+  const double simulated = g_recording.size() * kStep;
+  const double share = (race - physics) / physics;
+  const double volumesShare = (volumes - physics) / physics;
+  state.counters["finished"] = finished ? 1 : 0;
+  state.counters["simulated_s"] = simulated;
+  state.counters["race_x_realtime"] = simulated / race;
+  state.counters["physics_x_realtime"] = simulated / physics;
   state.counters["logic_over_physics"] = share;
-  std::printf("best of 5 runs each: whole race %.0fx realtime; physics alone %.0fx realtime; game logic = %.1f %% "
-              "of physics (the bare perception volumes alone cost %.1f %%)\n",
-              g_simulated / g_raceWall, g_simulated / g_physicsWall, 100.0 * share,
-              g_physicsWall > 0 ? 100.0 * (g_volumesWall - g_physicsWall) / g_physicsWall : 0.0);
+  state.counters["volumes_over_physics"] = volumesShare;
+  state.counters["end_drift_m"] = std::max(drift, volumesDrift);
+  std::printf("best of %d rounds: whole race %.0fx realtime; physics alone %.0fx realtime; game logic = %.1f %% "
+              "of physics (the bare perception volumes alone cost %.1f %%); replays end %.3f m from the race\n",
+              static_cast<int>(state.iterations()), simulated / race, simulated / physics, 100.0 * share,
+              100.0 * volumesShare, std::max(drift, volumesDrift));
 }
 
-BENCHMARK(BM_WholeRace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PhysicsAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PhysicsWithVolumes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GameLogicShare)->Iterations(1);
+BENCHMARK(BM_RaceBesideItsPhysics)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
 }  // namespace game
