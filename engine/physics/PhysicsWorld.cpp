@@ -129,6 +129,7 @@ struct PhysicsWorld::Impl {
   // could meet directly (FindRidingTriggerTouches).
   std::vector<ColliderProxy*> ridingTriggers;
   std::vector<std::pair<btVector3, btVector3>> ridingBounds;  // scratch, one box per riding trigger
+  std::vector<btCollisionObject*> candidates;                 // scratch, objects a riding trigger may sense
 
   Impl() {
     for (auto& row : matrix) row = 0xFFFFFFFFu;
@@ -223,23 +224,30 @@ struct PhysicsWorld::Impl {
   }
 
   // The riding triggers' touches for this collision pass, against every object in the simulation and
-  // each other; bounding boxes sort out the far ones. The boxes of objects in the broadphase are the
-  // ones it has just brought up to date for this pass.
+  // each other. The objects on layers no riding trigger senses are set aside first (the road and walls
+  // for the perception volumes), then bounding boxes sort out the far ones. The boxes of objects in the
+  // broadphase are the ones it has just brought up to date for this pass.
   void FindRidingTriggerTouches() {
     if (ridingTriggers.empty()) return;
     ridingBounds.resize(ridingTriggers.size());
+    std::uint32_t sensed = 0;
     for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
       const btCollisionObject* o = ridingTriggers[i]->object.get();
       o->getCollisionShape()->getAabb(o->getWorldTransform(), ridingBounds[i].first, ridingBounds[i].second);
+      sensed |= matrix[__builtin_ctz(ridingTriggers[i]->sim.layerBits)];
     }
-    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    candidates.clear();
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int k = 0; k < objects.size(); ++k) {
+      const SimObject* sim = Sim(objects[k]);
+      if (objects[k]->getBroadphaseHandle() && (!sim || (sim->layerBits & sensed))) candidates.push_back(objects[k]);
+    }
     for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
       btCollisionObject* trigger = ridingTriggers[i]->object.get();
       const auto& [low, high] = ridingBounds[i];
-      for (int k = 0; k < objects.size(); ++k) {
-        const btBroadphaseProxy* handle = objects[k]->getBroadphaseHandle();
-        if (handle && TestAabbAgainstAabb2(low, high, handle->m_aabbMin, handle->m_aabbMax))
-          TouchRidingTrigger(trigger, objects[k]);
+      for (btCollisionObject* other : candidates) {
+        const btBroadphaseProxy* handle = other->getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(low, high, handle->m_aabbMin, handle->m_aabbMax)) TouchRidingTrigger(trigger, other);
       }
       for (std::size_t j = i + 1; j < ridingTriggers.size(); ++j)
         if (TestAabbAgainstAabb2(low, high, ridingBounds[j].first, ridingBounds[j].second))
