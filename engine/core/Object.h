@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -129,6 +130,13 @@ class Object : public Trackable {
   int iterating_ = 0;
   int worldSlot_ = -1;
   std::uint64_t componentsStamp_ = 0;
+  // GetComponent's answers, by the asked type, while the components keep lookupStamp_.
+  struct Lookup {
+    const void* kind;
+    void* found;
+  };
+  mutable std::vector<Lookup> lookups_;
+  mutable std::uint64_t lookupStamp_ = 0;
 };
 
 template <typename T>
@@ -146,11 +154,25 @@ T* Object::AddComponent(Args&&... args) {
 
 template <typename T>
 T* Object::GetComponent() const {
+  // Game code asks the same objects for the same kinds every step; the answers hold until the
+  // object's components change, and a type check per component costs more than a look in a short list.
+  const void* kind = &typeid(T);
+  if (lookupStamp_ != componentsStamp_) {
+    lookups_.clear();
+    lookupStamp_ = componentsStamp_;
+  }
+  for (const Lookup& l : lookups_)
+    if (l.kind == kind) return static_cast<T*>(l.found);
+  T* found = nullptr;
   for (const auto& c : components_) {
     if (!c) continue;
-    if (T* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = dynamic_cast<T*>(c.get())) {
+      found = t;
+      break;
+    }
   }
-  return nullptr;
+  lookups_.push_back({kind, found});
+  return found;
 }
 
 template <typename T>
