@@ -50,7 +50,9 @@ class World;
 
 // Phases a component can take part in; a bit each.
 enum class ComponentHook : std::uint8_t { FixedUpdate = 1, Update = 2, LateUpdate = 4 };
-constexpr std::uint8_t kAllComponentHooks = 1 | 2 | 4;
+// Bit of the hooks: the component overrides a contact callback (OnTrigger*, OnCollisionEnter).
+constexpr std::uint8_t kContactHooks = 8;
+constexpr std::uint8_t kAllComponentHooks = 1 | 2 | 4 | kContactHooks;
 
 class Component : public Trackable {
  public:
@@ -148,6 +150,16 @@ constexpr std::uint8_t HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= 4;
   } else {
     hooks |= 4;
+  }
+  if constexpr (requires { &T::OnTriggerEnter; &T::OnTriggerStay; &T::OnTriggerExit; &T::OnCollisionEnter; }) {
+    using TriggerHook = void (Component::*)(Collider*);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
+      hooks |= kContactHooks;
+  } else {
+    hooks |= kContactHooks;
   }
   return hooks;
 }

@@ -10,15 +10,16 @@ namespace engine {
 namespace {
 
 // Components that hear about a collider's contacts: those of its object and, when the collider moves
-// with a body on another object (`body`), those of the body's object. All of them, switched on or not:
-// the list is kept while the objects' components stay the same, and each send asks who is live.
+// with a body on another object (`body`), those of the body's object; only those with a contact
+// callback of their own. Switched on or not: the list is kept while the objects' components stay the
+// same, and each send asks who is live.
 void CollectReceivers(Object* own, Object* body, std::vector<Ref<Component>>& out) {
   out.clear();
   auto collect = [&out](Object* object) {
     if (!object) return;
     const int count = object->componentCount();
     for (int i = 0; i < count; ++i)
-      if (Component* c = object->GetComponentAt(i)) out.emplace_back(c);
+      if (Component* c = object->GetComponentAt(i); c && (c->lifecycle().hooks & kContactHooks)) out.emplace_back(c);
   };
   collect(own);
   collect(body);

@@ -176,6 +176,17 @@ TEST(Trigger, RidingVolumeSensesMeshesZonesBodiesAndOtherRidingVolumes) {
   EXPECT_EQ(hit.collider->gameObject()->name(), "Sensor A");
 }
 
+// Only components with a contact callback of their own are called; one inherited from a base counts.
+class InheritedJournal : public ContactJournal {};
+
+TEST(Trigger, CallbacksInheritedFromABaseAreDelivered) {
+  TriggerPass scene;
+  auto* inherited = scene.zone->AddComponent<InheritedJournal>();
+  scene.StepInside();
+  EXPECT_EQ(Count(inherited->Take(), "enter Mover"), 1);
+  EXPECT_EQ(Count(scene.zoneJournal->Take(), "enter Mover"), 1);
+}
+
 TEST(Trigger, ReportsWhichPartOfABodyIsInside) {
   PhysicsScene scene;
   Object* car = PhysicsScene::Box("Car", {0, 1, 0}, {2, 1, 4});
