@@ -4,7 +4,9 @@
 #include "engine/math/Mathf.h"
 #include "game/track/RaceTrackManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace game {
 
@@ -101,6 +103,28 @@ std::optional<Resolved> Resolve(const TrackLayout& layout) {
     r.lengths[fits[1]] = lb;
   }
   return r;
+}
+
+// GenerateTrackData, with each interface whose stretch has a straight-road speed of its own generated
+// again at that speed while the rest of the ring is locked, as an author tunes one part of a track.
+void GenerateLaneSpeeds(RaceTrackManager& m, const std::vector<std::optional<float>>& maxSpeeds) {
+  m.GenerateTrackData();
+  std::set<float> speeds;
+  for (const std::optional<float>& v : maxSpeeds) {
+    if (v) speeds.insert(*v);
+  }
+  if (speeds.empty()) return;
+  const int n = m.GetInterfaceCount();
+  std::vector<bool> locked(n);
+  for (int i = 0; i < n; ++i) locked[i] = m.GetInterface(i)->isLocked();
+  const float ringSpeed = m._autopop_MaxSpeed;
+  for (float speed : speeds) {
+    for (int i = 0; i < n; ++i) m.GetInterface(i)->isLocked(locked[i] || maxSpeeds[i] != speed);
+    m._autopop_MaxSpeed = speed;
+    m.GenerateTrackData();
+  }
+  for (int i = 0; i < n; ++i) m.GetInterface(i)->isLocked(locked[i]);
+  m._autopop_MaxSpeed = ringSpeed;
 }
 
 }  // namespace
@@ -233,7 +257,9 @@ bool BuildTrack(const TrackLayout& layout, RaceTrackManager& m, TrackModelFeatur
     }
   }
   for (int i = 0; i < m.GetInterfaceCount(); ++i) m.GetInterface(i)->RecalculateRaceLineNodes();
-  m.GenerateTrackData();
+  std::vector<std::optional<float>> maxSpeeds;
+  for (size_t segment : line->segment) maxSpeeds.push_back(layout.segments[segment].maxSpeed);
+  GenerateLaneSpeeds(m, maxSpeeds);
 
   if (layout.reverse) {
     m.ReverseTrack();
@@ -243,7 +269,8 @@ bool BuildTrack(const TrackLayout& layout, RaceTrackManager& m, TrackModelFeatur
         for (int k = 0; k < it.raceLineNodeCount(); ++k) it.GetRaceLineNode(k)->reverse(!it.GetRaceLineNode(k)->reverse());
       }
     }
-    m.GenerateTrackData();
+    std::reverse(maxSpeeds.begin(), maxSpeeds.end());  // the old interfaces N-1 ... 0
+    GenerateLaneSpeeds(m, maxSpeeds);
   }
 
   float distance = 0.0f;

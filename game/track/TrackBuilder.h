@@ -2,7 +2,8 @@
 // Builds a track model from a layout the way an author would with the authoring operations: one
 // interface appended per station along the centre line (CreateNewInterface, then placed, turned, widened
 // and given its lanes), MonoToDouble for the oncoming carriageway, GenerateTrackData for the lane
-// speeds, and ReverseTrack for a ring run the other way.
+// speeds (again on the stretches with a speed of their own, the rest locked), and ReverseTrack for a
+// ring run the other way.
 #include "game/track/TrackLayout.h"
 #include "game/track/TrackModelFeatures.h"
 #include "game/track/TrackStation.h"

@@ -211,6 +211,8 @@ std::optional<TrackLayout> ParseTrackLayout(std::string_view text, std::string_v
             if (auto b = r.Bool(v, field)) seg.noLaneChange = *b;
           } else if (name == "locked") {
             if (auto n = r.Positive(v, field)) seg.lockedSpeed = static_cast<float>(*n);
+          } else if (name == "maxSpeed") {
+            if (auto n = r.Positive(v, field)) seg.maxSpeed = static_cast<float>(*n);
           } else if (name == "brakeZone") {
             if (auto n = r.Positive(v, field)) seg.brakeZone = static_cast<float>(*n);
           } else {
@@ -219,6 +221,7 @@ std::optional<TrackLayout> ParseTrackLayout(std::string_view text, std::string_v
         }
         if (bend && seg.radius <= 0.0 && !s.contains("radius")) r.Fail(at + ".radius", "a bend needs a radius");
         if (seg.brakeZone && bend) r.Fail(at + ".brakeZone", "brake zones are boxes along a straight");
+        if (seg.maxSpeed && seg.lockedSpeed) r.Fail(at + ".maxSpeed", "a locked stretch keeps its speed and generates none");
         layout.segments.push_back(std::move(seg));
       }
     } else {

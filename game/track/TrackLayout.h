@@ -1,8 +1,9 @@
 #pragma once
 // A small description of a track from which the build tool makes its ring: a start, then straights and
 // bends with their lengths, radii, widths, banking and height changes, the lanes of each stretch, and
-// the stretches that are locked, forbid lane changes or brake. Straights marked "fit" take the lengths
-// that close the ring, and one climb marked "fit" the height that levels it.
+// the stretches that are locked, forbid lane changes, brake or are generated at a speed of their own.
+// Straights marked "fit" take the lengths that close the ring, and one climb marked "fit" the height
+// that levels it.
 #include "engine/math/Vector3.h"
 #include "game/track/TrackModelFeatures.h"
 
@@ -40,6 +41,9 @@ struct TrackLayoutSegment {
   std::optional<std::vector<TrackLayoutLane>> lanes;
   bool noLaneChange = false;
   std::optional<float> lockedSpeed;
+  // The lane speed generated where this stretch runs straight, in place of the manager's
+  // _autopop_MaxSpeed: a long straight such as a speed trap's approach is driven faster than the rest.
+  std::optional<float> maxSpeed;
   std::optional<float> brakeZone;
 };
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace game {
 namespace {
@@ -144,6 +146,60 @@ TEST(TrackBuilder, AReversedLayoutRunsTheOtherWayWithLanesDrivenTheNewWay) {
   EXPECT_TRUE(kept.GetInterface(0)->GetRaceLineNode(0)->reverse());
 }
 
+// A 300 m straight (with the given options), a hairpin, a plain 300 m straight and a hairpin back, on a
+// ring whose lanes are generated at ringSpeed.
+std::string StretchLayout(int ringSpeed, const std::string& firstStraight, const std::string& options) {
+  return R"({"settings": {"_autopop_MaxSpeed": )" + std::to_string(ringSpeed) + R"(, "_autopop_MinSpeed": 50}, )" +
+         options + R"("segments": [{"straight": 300)" + firstStraight +
+         R"(}, {"bend": 180, "radius": 40}, {"straight": 300}, {"bend": 180, "radius": 40}]})";
+}
+
+// The stations of the first straight are interfaces 1 to 30 (interface 0 is the start, which the last
+// hairpin ends at); a reversed ring holds them the other way round.
+bool OnFirstStraight(int interface, int count, bool reversed) {
+  const int station = reversed ? count - 1 - interface : interface;
+  return station >= 1 && station <= 30;
+}
+
+TEST(TrackBuilder, AStretchWithASpeedOfItsOwnIsGeneratedAtItAndTheRestOfTheRingAtTheRingsSpeed) {
+  for (const std::string reverse : {"", R"("reverse": true, "reverseLaneDirections": true, )"}) {
+    SCOPED_TRACE(reverse.empty() ? "forward" : "reversed");
+    RaceTrackManager tuned, allFast, allPlain;
+    TrackModelFeatures f;
+    ASSERT_TRUE(BuildTrack(*Parse(StretchLayout(120, R"(, "maxSpeed": 180)", reverse)), tuned, f));
+    ASSERT_TRUE(BuildTrack(*Parse(StretchLayout(180, "", reverse)), allFast, f));
+    ASSERT_TRUE(BuildTrack(*Parse(StretchLayout(120, "", reverse)), allPlain, f));
+    const int n = tuned.GetInterfaceCount();
+    ASSERT_EQ(n, allFast.GetInterfaceCount());
+    // Each interface has the speeds the whole ring would be generated with at its stretch's speed:
+    // the full speed along the straight and the slowing into the hairpin after it.
+    float slowest = 180.0f;
+    for (int i = 0; i < n; ++i) {
+      const RaceTrackManager& expected = OnFirstStraight(i, n, !reverse.empty()) ? allFast : allPlain;
+      const RaceTrackManager_TrackInterface& it = *tuned.GetInterface(i);
+      EXPECT_EQ(it.GetRaceLineNode(0)->speed(), expected.GetInterface(i)->GetRaceLineNode(0)->speed()) << i;
+      EXPECT_EQ(it.radius(), expected.GetInterface(i)->radius()) << i;
+      EXPECT_FALSE(it.isLocked()) << i;  // the stretches were locked only while the others were generated
+      if (OnFirstStraight(i, n, !reverse.empty())) slowest = std::min(slowest, it.GetRaceLineNode(0)->speed());
+    }
+    EXPECT_EQ(tuned.GetInterface(reverse.empty() ? 10 : n - 11)->GetRaceLineNode(0)->speed(), 180.0f);
+    EXPECT_EQ(tuned.GetInterface(reverse.empty() ? 53 : n - 54)->GetRaceLineNode(0)->speed(), 120.0f);
+    EXPECT_LT(slowest, 100.0f);  // it still slows for the hairpin at its end
+    EXPECT_EQ(tuned._autopop_MaxSpeed, 120.0f);
+  }
+}
+
+TEST(TrackBuilder, ALockedStretchKeepsItsSpeedBesideAStretchWithASpeedOfItsOwn) {
+  RaceTrackManager m;
+  TrackModelFeatures f;
+  ASSERT_TRUE(BuildTrack(*Parse(R"({"settings": {"_autopop_MaxSpeed": 120}, "segments": [
+    {"straight": 200, "maxSpeed": 180}, {"straight": 100, "locked": 44}, {"bend": 180, "radius": 40},
+    {"straight": 300}, {"bend": 180, "radius": 40}]})"), m, f));
+  EXPECT_EQ(m.GetInterface(10)->GetRaceLineNode(0)->speed(), 180.0f);
+  EXPECT_TRUE(m.GetInterface(25)->isLocked());
+  EXPECT_EQ(m.GetInterface(25)->GetRaceLineNode(0)->speed(), 44.0f);
+}
+
 struct LayoutError {
   std::string text;
   std::string expected;
@@ -179,6 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutError{R"({"segments": [{"straight": 100, "radius": -2}]})", "layout.json: segments[0].radius: must be above 0"},
         LayoutError{R"({"segments": [{"straight": 100, "wdith": 9}]})", "layout.json: segments[0].wdith: unknown key"},
         LayoutError{R"({"segments": [{"bend": 90}]})", "layout.json: segments[0].radius: a bend needs a radius"},
+        LayoutError{R"({"segments": [{"straight": 100, "maxSpeed": 0}]})", "layout.json: segments[0].maxSpeed: must be above 0"},
+        LayoutError{R"({"segments": [{"straight": 100, "maxSpeed": 190, "locked": 60}]})",
+                    "layout.json: segments[0].maxSpeed: a locked stretch keeps its speed and generates none"},
         LayoutError{R"({"lanes": [{"t": 1.0}], "segments": [{"straight": 10}]})",
                     "layout.json: lanes[0].t: a lane lies strictly between the walls (0 < t < 1)"},
         LayoutError{R"({"monoToDouble": true, "lanes": [{"t": 0.5}], "segments": [{"straight": 10}]})",
