@@ -75,7 +75,8 @@ TEST_F(ContentTest, ChallengesCoverEveryTypeSceneAndTrackVariant) {
 TEST_F(ContentTest, TargetsAreSensible) {
   for (const ChallengeDefinition* challenge : store->Challenges()) {
     if (challenge->type == ChallengeType::TOP_SPEED) {
-      EXPECT_GE(challenge->targetScore, 150.0f) << challenge->name;
+      // The slowest cars come through the speed traps at the ends of the long straights at 130-odd km/h.
+      EXPECT_GE(challenge->targetScore, 120.0f) << challenge->name;
       EXPECT_LE(challenge->targetScore, 230.0f) << challenge->name;
     }
     if (challenge->type == ChallengeType::TIME_ATTACK || challenge->type == ChallengeType::DELIVERY) {
