@@ -67,6 +67,33 @@ btTransform BodyFrame(const Rigidbody* rb, const Vector3& position, const Quater
   return ToBullet(position + rotation * rb->centerOfMass(), rotation);
 }
 
+// A solid child's frame in its body's frame (the body's object moved to its centre of mass), composed
+// from the local poses between them. A round trip through world coordinates loses a little at every
+// step far from the origin (a millimetre some kilometres out), which looked like game code moving the
+// child and rebuilt the body's shape and mass every step. Falls back to the round trip when the
+// collider is not below the body or a scale above the body would enter.
+btTransform ChildFrameInBody(const Collider* collider, const Rigidbody* rb) {
+  const Transform* bodyTransform = rb->transform();
+  bool composable = true;
+  for (const Transform* up = bodyTransform->parent(); up && composable; up = up->parent())
+    composable = up->localScale() == Vector3::one;
+  Vector3 p = collider->center();
+  Quaternion r = Quaternion::identity;
+  for (const Transform* t = collider->transform(); composable && t != bodyTransform; t = t->parent()) {
+    if (!t) {
+      composable = false;
+      break;
+    }
+    p = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), p);
+    r = t->localRotation() * r;
+  }
+  if (!composable) {
+    const Transform* t = bodyTransform;
+    return BodyFrame(rb, t->position(), t->rotation()).inverse() * ColliderFrame(collider);
+  }
+  return ToBullet(Vector3::Scale(bodyTransform->localScale(), p) - rb->centerOfMass(), r);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -436,14 +463,11 @@ struct PhysicsWorld::Impl {
     btCompoundShape& compound = state.compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     Rigidbody* rb = state.owner;
-    const Transform* t = rb->transform();
-    const btTransform bodyFrame = BodyFrame(rb, t->position(), t->rotation());
-    const btTransform toBody = bodyFrame.inverse();
     state.sim.layerBits = 0;
     for (std::size_t i = 0; i < state.children.size(); ++i) {
       ColliderProxy* child = state.children[i];
       if (child->shapeDirty) BuildShape(child);
-      compound.addChildShape(toBody * ColliderFrame(child->collider), child->shape.get());
+      compound.addChildShape(ChildFrameInBody(child->collider, rb), child->shape.get());
       child->childIndex = static_cast<int>(i);
       state.sim.layerBits |= 1u << LayerOf(child->collider);
     }
@@ -530,11 +554,10 @@ struct PhysicsWorld::Impl {
 
     // Child colliders that game code moved relative to the body.
     if (!state.children.empty()) {
-      const btTransform toBody = body->getWorldTransform().inverse();
       bool changed = false;
       for (ColliderProxy* child : state.children) {
         if (child->childIndex < 0) continue;
-        const btTransform local = toBody * ColliderFrame(child->collider);
+        const btTransform local = ChildFrameInBody(child->collider, rb);
         if (!SameTransform(local, state.compound.getChildTransform(child->childIndex))) {
           state.compound.updateChildTransform(child->childIndex, local, false);
           changed = true;
