@@ -271,13 +271,17 @@ struct PhysicsWorld::Impl {
     }
     for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
       btCollisionObject* trigger = ridingTriggers[i]->object.get();
+      const std::uint32_t senses = matrix[__builtin_ctz(ridingTriggers[i]->sim.layerBits)];
       const auto& [low, high] = ridingBounds[i];
       for (btCollisionObject* other : candidates) {
+        const SimObject* sim = Sim(other);
+        if (sim && !(sim->layerBits & senses)) continue;
         const btBroadphaseProxy* handle = other->getBroadphaseHandle();
         if (TestAabbAgainstAabb2(low, high, handle->m_aabbMin, handle->m_aabbMax)) TouchRidingTrigger(trigger, other);
       }
       for (std::size_t j = i + 1; j < ridingTriggers.size(); ++j)
-        if (TestAabbAgainstAabb2(low, high, ridingBounds[j].first, ridingBounds[j].second))
+        if ((ridingTriggers[j]->sim.layerBits & senses) &&
+            TestAabbAgainstAabb2(low, high, ridingBounds[j].first, ridingBounds[j].second))
           TouchRidingTrigger(trigger, ridingTriggers[j]->object.get());
     }
   }
