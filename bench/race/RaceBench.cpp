@@ -1,7 +1,9 @@
-// A whole headless RACE: two AI-driven cars (the player's one as with the developer option playerIsAi), three laps of the circuit, timed as simulated seconds per
-// wall second; beside it the same race's physics alone, the same cars fed the inputs their drivers gave
-// (recorded in the first run), so the share of the game logic shows as a ratio; and the same replay with
-// bare perception volumes on the cars, to part the volumes' physics cost from the drivers' own.
+// A whole headless RACE: two AI-driven cars (the player's one as with the developer option playerIsAi),
+// three laps of the circuit, timed as simulated seconds per wall second; beside it the same race's
+// physics alone, the same cars fed the inputs their drivers gave (recorded in the race run, replayed
+// so exactly that the cars end where the race left them), so the share of the game logic shows as a
+// ratio; and the same replay with bare perception volumes on the cars, to part the volumes' cost from
+// the drivers' own.
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/PrefabRegistry.h"
