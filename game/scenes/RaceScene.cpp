@@ -4,11 +4,15 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/localization/Localization.h"
 #include "engine/math/Color.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/RaceCamera.h"
+#include "game/driving/MobileButtons.h"
 #include "game/garage/StartLineManager.h"
 #include "game/race/ChallengeManager.h"
 #include "game/race/RaceSequenceManager.h"
@@ -18,6 +22,8 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/UiLayout.h"
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace game {
@@ -51,6 +57,14 @@ constexpr float kSpeedDigitWidth = 44;
 constexpr UiFrame kPausePanelFrame = Pinned(kCentre, {0, 0}, {560, 400});
 constexpr UiFrame kControlChoicePanelFrame = Pinned(kCentre, {0, 0}, {720, 420});
 constexpr UiFrame kPanelBackgroundFrame = Spanning({0, 0}, {1, 1});
+// The control choice: its title and hint across the top, the three modes side by side below, kept
+// clear of the information lines at the top left.
+constexpr UiFrame kControlChoiceTitleFrame = Pinned(kTop, {0, -28}, {640, 52});
+constexpr UiFrame kControlChoiceHintFrame = Pinned(kTop, {0, -84}, {640, 36});
+constexpr Vector2 kControlButtonSize{200, 200};
+constexpr float kControlButtonStep = 220;  // centre to centre
+constexpr float kControlButtonBottom = 40;
+constexpr UiFrame kControlButtonLabelFrame = Spanning({0, 0}, {1, 1}, 12);
 
 constexpr UiFrame kResultsPanelFrame = Pinned(kCentre, {0, -24}, {600, 440});
 constexpr UiFrame kResultTitleFrame = Pinned(kTop, {0, -20}, {560, 64});
@@ -65,6 +79,7 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kSoftGrey{0.8f, 0.82f, 0.86f, 1};
 constexpr Color kLineBackground{0, 0, 0, 0.31f};
 constexpr Color kPanelBackground{0.05f, 0.06f, 0.08f, 0.82f};
+constexpr Color kButtonFace{0.2f, 0.26f, 0.36f, 1};
 constexpr TextStyle kLineTitleStyle{20, TextAnchor::MiddleLeft, kSoftGrey};
 constexpr TextStyle kLineInfoStyle{24, TextAnchor::MiddleRight, kWhite};
 constexpr TextStyle kSpeedDigitStyle{52, TextAnchor::MiddleCenter, kWhite};
@@ -73,6 +88,21 @@ constexpr TextStyle kResultTitleStyle{44, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kRowTitleStyle{26, TextAnchor::MiddleLeft, kSoftGrey};
 constexpr TextStyle kRowValueStyle{30, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kLeaderboardPositionStyle{26, TextAnchor::MiddleCenter, kSoftGrey};
+constexpr TextStyle kControlChoiceTitleStyle{36, TextAnchor::MiddleCenter, kWhite};
+constexpr TextStyle kControlChoiceHintStyle{22, TextAnchor::MiddleCenter, kSoftGrey};
+constexpr TextStyle kControlButtonStyle{28, TextAnchor::MiddleCenter, kWhite};
+
+// The modes offered, left to right, with the settings panel's names for them.
+struct ControlChoice {
+  const char* name;
+  const char* labelKey;
+  int32_t mode;
+};
+constexpr ControlChoice kControlChoices[] = {
+    {"TouchButtonsChoice", "GarageUI.Settings.TouchButtons", MobileButtons::kTouchButtons},
+    {"TiltChoice", "GarageUI.Settings.Tilt", MobileButtons::kTilt},
+    {"SteeringWheelChoice", "GarageUI.Settings.SteeringWheel", MobileButtons::kSteeringWheel},
+};
 
 Object* Group(Object* parent, const std::string& name, const UiFrame& frame) {
   Object* object = Child(parent, name);
@@ -82,6 +112,34 @@ Object* Group(Object* parent, const std::string& name, const UiFrame& frame) {
 
 // A panel's dark backing, so that whatever it holds reads over the race.
 void Backing(Object* panel) { Widget<Image>(panel, "Background", kPanelBackgroundFrame)->color = kPanelBackground; }
+
+// The one-time control choice: a title and hint over one button per control mode. A click stores the
+// mode, resumes the race and closes the panel, so the countdown goes on.
+void ControlChoicePanel(Object* panel, MobileButtons* handlers) {
+  Backing(panel);
+  Label(panel, "Title", kControlChoiceTitleFrame, kControlChoiceTitleStyle)->text = Localize("RacingHUD.ControlChoice.Title");
+  Label(panel, "Hint", kControlChoiceHintFrame, kControlChoiceHintStyle)->text = Localize("RacingHUD.ControlChoice.Text");
+  const float first = -kControlButtonStep * (static_cast<float>(std::size(kControlChoices)) - 1) / 2;
+  for (std::size_t i = 0; i < std::size(kControlChoices); ++i) {
+    const ControlChoice& choice = kControlChoices[i];
+    const Vector2 at{first + kControlButtonStep * static_cast<float>(i), kControlButtonBottom};
+    auto* face = Widget<Image>(panel, choice.name, Pinned(kBottom, at, kControlButtonSize));
+    face->color = kButtonFace;
+    auto* button = face->gameObject()->AddComponent<Button>();
+    button->targetGraphic = face;
+    Label(face->gameObject(), "Label", kControlButtonLabelFrame, kControlButtonStyle)->text = Localize(choice.labelKey);
+    Ref<MobileButtons> buttons = handlers;
+    Ref<Object> shown = panel;
+    const int32_t mode = choice.mode;
+    button->onClick.Add([buttons, shown, mode] {
+      if (buttons) {
+        buttons->SetControlMode(mode);
+        buttons->Unpause();
+      }
+      if (shown) shown->SetActive(false);
+    });
+  }
+}
 
 TopLeftBlockLine* Line(Object* parent, const std::string& name, int row) {
   Object* object = Group(parent, name, Pinned(kTopLeft, kFirstLineAt - Vector2{0, kLineStep * row}, kLineSize));
@@ -99,6 +157,7 @@ void BuildHud() {
   Object* root = Object::Create("RacingHud");
   root->AddComponent<Canvas>()->sortingOrder = 10;
   auto* hud = root->AddComponent<RacingHudDisplay>();
+  auto* buttons = root->AddComponent<MobileButtons>();
   hud->ChallengeText = Label(root, "ChallengeText", kChallengeTextFrame, kChallengeTextStyle);
   hud->firstLine = Line(root, "FirstLine", 0);
   hud->secondLine = Line(root, "SecondLine", 1);
@@ -108,7 +167,7 @@ void BuildHud() {
   Backing(hud->pausePanel.get());
   hud->pausePanel->SetActive(false);
   hud->oneTimeControlPanel = Group(root, "ControlChoicePanel", kControlChoicePanelFrame);
-  Backing(hud->oneTimeControlPanel.get());
+  ControlChoicePanel(hud->oneTimeControlPanel.get(), buttons);
   hud->oneTimeControlPanel->SetActive(false);
   Group(root, "TachometerParent", kTachometerFrame);
   Object* speedometer = Group(root, "Speedometer", kSpeedometerFrame);
@@ -157,6 +216,9 @@ void BuildRaceScene(const char* sceneName) {
   view->AddComponent<Camera>();
   RaceCamera* chase = view->AddComponent<RaceCamera>();
   chase->SetChaseView(kChaseDistance, kChaseHeight);
+
+  // Routes the pointer to the HUD's buttons.
+  Object::Create("EventSystem")->AddComponent<EventSystem>();
 
   BuildHud();
 }

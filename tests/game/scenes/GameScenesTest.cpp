@@ -10,9 +10,15 @@
 #include "engine/core/PrefabRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/services/Platform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerData.h"
@@ -32,6 +38,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <set>
 
 namespace game {
@@ -167,17 +174,17 @@ TEST_F(GameScenesTest, ARaceSceneHoldsItsSequenceChallengeHolderStartLinesAndHud
   }
 }
 
-TEST_F(GameScenesTest, ARaceLaunchedFromTheGarageComesBackToTheSameGarage) {
-  Boot();
-  engine.loop().RunFrames(2);
+// From the garage, ALDA's first challenge (a RACE on the circuit) through the loading screen to the
+// countdown; `alda` is its garage car.
+void LaunchAldaRace(Engine& engine, CarCusto*& alda) {
   GameManager* manager = GameManager::instance;
-  CarCusto* alda = nullptr;
+  alda = nullptr;
   for (const auto& car : manager->ownedCars)
     if (car && car->playable && car->carDefRef->ID == "ALDA") alda = car.get();
   ASSERT_NE(alda, nullptr);
   manager->SelectCar(alda);
   manager->validChallenges = alda->carDefRef->challenges;
-  manager->challengeSelectedIndex = 0;  // ALDA's first challenge: a RACE on the circuit
+  manager->challengeSelectedIndex = 0;
   ASSERT_EQ(manager->SelectedChallenge()->sceneName, kCircuitSceneName);
 
   manager->StartLoadRace(kCircuitSceneName);
@@ -192,6 +199,14 @@ TEST_F(GameScenesTest, ARaceLaunchedFromTheGarageComesBackToTheSameGarage) {
   engine.loop().RunFrames(2);
   ASSERT_NE(RaceSequenceManager::instance, nullptr);
   EXPECT_EQ(RaceSequenceManager::instance->current(), RaceSequence::COUNTDOWN);
+}
+
+TEST_F(GameScenesTest, ARaceLaunchedFromTheGarageComesBackToTheSameGarage) {
+  Boot();
+  engine.loop().RunFrames(2);
+  GameManager* manager = GameManager::instance;
+  CarCusto* alda = nullptr;
+  ASSERT_NO_FATAL_FAILURE(LaunchAldaRace(engine, alda));
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), kCircuitSceneName);
   ASSERT_NE(manager->playerCar(), nullptr);
   EXPECT_EQ(manager->playerCar()->scene(), SceneManager::GetActiveScene());
@@ -203,6 +218,48 @@ TEST_F(GameScenesTest, ARaceLaunchedFromTheGarageComesBackToTheSameGarage) {
   EXPECT_TRUE(alda->gameObject()->activeSelf());
   EXPECT_EQ(RaceSequenceManager::instance, nullptr);
   EXPECT_EQ(CountNamed("ALDA_Drive"), 0);
+}
+
+TEST_F(GameScenesTest, AFreshPlayerChoosesTheControlsAtTheCountdownAndTheRaceGoesOnToDrive) {
+  ScriptedInputSource* script = InputSystem::Install(engine)->SetSource(std::make_unique<ScriptedInputSource>());
+  Screen::SetResolution(1280, 720);
+  Boot();
+  engine.loop().RunFrames(2);
+  ASSERT_LE(PlayerData::instance->GetInt("ControlMode", 2), 0);  // the cloud's answer for a fresh player
+  CarCusto* alda = nullptr;
+  ASSERT_NO_FATAL_FAILURE(LaunchAldaRace(engine, alda));
+  RaceSequenceManager* sequence = RaceSequenceManager::instance;
+  Object* panel = RaceSequenceManager::Hud()->oneTimeControlPanel.get();
+  ASSERT_NE(panel, nullptr);
+
+  // Once the fade-in is over the choice stands, and the countdown with it.
+  for (int i = 0; i < 600 && !panel->activeSelf(); ++i) engine.loop().RunFrames(1);
+  ASSERT_TRUE(panel->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  const float left = sequence->countdownTimer;
+  engine.loop().RunFrames(60);
+  EXPECT_EQ(sequence->countdownTimer, left);
+  EXPECT_EQ(sequence->current(), RaceSequence::COUNTDOWN);
+
+  // The player clicks the steering wheel, as a pointer on the screen.
+  Transform* wheel = panel->transform()->Find("SteeringWheelChoice");
+  ASSERT_NE(wheel, nullptr);
+  const auto corners = wheel->gameObject()->GetComponent<RectTransform>()->GetWorldCorners();
+  script->Click(Time::frameCount() + 1, (corners[0] + corners[2]) * 0.5f);
+  engine.loop().RunFrames(2);
+  EXPECT_EQ(PlayerData::instance->GetInt("ControlMode", 2), 3);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(RaceSequenceManager::Hud()->pausePanel->activeSelf());
+  EXPECT_FALSE(FaderManager::instance->fadeImageBack->gameObject()->activeSelf());
+
+  bool promptedAgain = false;
+  for (int i = 0; i < 600 && sequence->current() == RaceSequence::COUNTDOWN; ++i) {
+    engine.loop().RunFrames(1);
+    promptedAgain = promptedAgain || panel->activeSelf();
+  }
+  EXPECT_FALSE(promptedAgain);
+  EXPECT_EQ(sequence->current(), RaceSequence::DRIVE);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The texts of the loading screen and of the racing HUD all fit on a 1280 x 720 screen and none covers
-// another one that can be shown with it.
+// another one that can be shown with it (panels that are never open together may share the middle).
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
@@ -26,14 +26,16 @@ using namespace engine;
 
 struct Box {
   std::string name;
+  std::string panel;  // the root's child the text is under
   float xMin, yMin, xMax, yMax;
 };
 
-// Every text under the root, shown or not (panels open later), with its frame on the screen.
-void CollectTexts(Transform* t, std::vector<Box>& boxes) {
+// Every text at or under `t`, shown or not (panels open later), with its frame on the screen. `panel`
+// names the root's child `t` is under; empty for the root itself.
+void CollectTexts(Transform* t, std::vector<Box>& boxes, const std::string& panel) {
   if (const auto* text = t->gameObject()->GetComponent<Text>()) {
     const auto corners = text->rectTransform()->GetWorldCorners();
-    Box box{t->gameObject()->name(), corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    Box box{t->gameObject()->name(), panel, corners[0].x, corners[0].y, corners[0].x, corners[0].y};
     for (const Vector2& c : corners) {
       box.xMin = std::min(box.xMin, c.x), box.yMin = std::min(box.yMin, c.y);
       box.xMax = std::max(box.xMax, c.x), box.yMax = std::max(box.yMax, c.y);
@@ -42,7 +44,10 @@ void CollectTexts(Transform* t, std::vector<Box>& boxes) {
     if (Transform* parent = t->parent()) box.name = parent->gameObject()->name() + "/" + box.name;
     boxes.push_back(box);
   }
-  for (int i = 0; i < t->childCount(); ++i) CollectTexts(t->GetChild(i), boxes);
+  for (int i = 0; i < t->childCount(); ++i) {
+    Transform* child = t->GetChild(i);
+    CollectTexts(child, boxes, panel.empty() ? child->gameObject()->name() : panel);
+  }
 }
 
 bool Overlap(const Box& a, const Box& b) {
@@ -54,6 +59,8 @@ struct ScreenCase {
   const char* root;
   // Texts that take turns in one place, never shown together.
   std::set<std::pair<std::string, std::string>> turns;
+  // Panels that take turns in the middle of the screen, never open together.
+  std::set<std::pair<std::string, std::string>> panelTurns = {};
   friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.scene; }
 };
 
@@ -75,7 +82,7 @@ TEST_P(ScreenLayoutTest, EveryTextIsOnTheScreenAndClearOfTheOthers) {
   Object* root = Object::Find(c.root);
   ASSERT_NE(root, nullptr);
   std::vector<Box> boxes;
-  CollectTexts(root->transform(), boxes);
+  CollectTexts(root->transform(), boxes, "");
   ASSERT_FALSE(boxes.empty());
   for (const Box& box : boxes) {
     EXPECT_TRUE(box.xMin >= 0 && box.yMin >= 0 && box.xMax <= 1280 && box.yMax <= 720)
@@ -85,6 +92,8 @@ TEST_P(ScreenLayoutTest, EveryTextIsOnTheScreenAndClearOfTheOthers) {
   for (size_t i = 0; i < boxes.size(); ++i)
     for (size_t j = i + 1; j < boxes.size(); ++j) {
       if (c.turns.count({boxes[i].name, boxes[j].name}) || c.turns.count({boxes[j].name, boxes[i].name})) continue;
+      if (c.panelTurns.count({boxes[i].panel, boxes[j].panel}) || c.panelTurns.count({boxes[j].panel, boxes[i].panel}))
+        continue;
       EXPECT_FALSE(Overlap(boxes[i], boxes[j])) << boxes[i].name << " covers " << boxes[j].name;
     }
 }
@@ -92,8 +101,9 @@ TEST_P(ScreenLayoutTest, EveryTextIsOnTheScreenAndClearOfTheOthers) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
                          ::testing::Values(ScreenCase{kLoadingSceneName, "LoadingScreen",
                                                       {{"LoadingScreen/Progress", "LoadingScreen/PressToStart"}}},
-                                           ScreenCase{kCircuitSceneName, "RacingHud", {}},
-                                           ScreenCase{kCoastSceneName, "RacingHud", {}}),
+                                           // The control choice is made in the countdown, the results come at the end.
+                                           ScreenCase{kCircuitSceneName, "RacingHud", {}, {{"ControlChoicePanel", "ResultsPanel"}}},
+                                           ScreenCase{kCoastSceneName, "RacingHud", {}, {{"ControlChoicePanel", "ResultsPanel"}}}),
                          [](const auto& info) { return std::string(info.param.root) + std::to_string(info.index); });
 
 }  // namespace
