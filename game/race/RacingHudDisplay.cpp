@@ -7,6 +7,7 @@
 #include "game/core/ChallengeDefinition.h"
 #include "game/race/RaceGarage.h"
 #include "game/race/RaceProgress.h"
+#include "game/race/RaceSequenceManager.h"
 #include "game/race/TopLeftBlockLine.h"
 
 #include <cmath>
@@ -76,10 +77,22 @@ void RacingHudDisplay::RefreshSpeed(const VehiclePhysics& vehicle) {
   }
 }
 
+void RacingHudDisplay::RefreshRaceClock(const RaceSequenceManager& sequence) {
+  Text* clock = TimerLabel.get();
+  if (!clock) return;
+  // Outside DRIVE the clock's line holds what the layout put there (a RACE's "WIN"); it is not shown.
+  const bool driving = sequence.current() == RaceSequence::DRIVE;
+  clock->gameObject()->SetActive(driving);
+  if (driving) clock->text = sequence.RaceTimerString();
+}
+
 Routine RacingHudDisplay::Refresh() {
   for (;;) {
     // Without a player vehicle there is nothing to show; the next tick looks again.
-    if (VehiclePhysics* vehicle = VehicleSceneManager::Instance().activePlayerVehicle()) RefreshSpeed(*vehicle);
+    if (VehiclePhysics* vehicle = VehicleSceneManager::Instance().activePlayerVehicle()) {
+      RefreshSpeed(*vehicle);
+      if (RaceSequenceManager::instance) RefreshRaceClock(*RaceSequenceManager::instance);
+    }
     co_await Seconds(kRefreshInterval);
   }
 }

@@ -2,8 +2,8 @@
 // The racing HUD, as far as the race drives it: the challenge title, the three information lines and
 // the time-gap line among them, the race clock's label, the pause and one-time control panels, the
 // results panel and the displayed speed. Widget references are set by the scene set-up; each optional
-// one may be missing. The HUD's own refresh keeps the speedometer up to date; gear, engine speed,
-// countdown and clock are not refreshed yet.
+// one may be missing. The HUD's own refresh keeps the speedometer and the race clock up to date; gear,
+// engine speed and countdown are not refreshed yet.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/vehicle/VehicleSettings.h"
@@ -20,6 +20,7 @@ class VehiclePhysics;
 namespace game {
 using namespace engine;
 
+class RaceSequenceManager;
 class ResultsPanel;
 class TopLeftBlockLine;
 
@@ -57,6 +58,8 @@ class RacingHudDisplay : public Component {
   float roadMultiplier() const { return roadMultiplier_; }
   // The speed step of the refresh: the displayed speed, its digits and, in a TOP_SPEED, the first line.
   void RefreshSpeed(const VehiclePhysics& vehicle);
+  // The clock step of the refresh: `TimerLabel` is shown only in DRIVE, where it reads the race clock.
+  void RefreshRaceClock(const RaceSequenceManager& sequence);
 
   // Lays the information lines out for the selected challenge: titles, first values, which line
   // carries the race clock and which one is the gap line. A TEST_DRIVE keeps the lines as they are.
