@@ -55,14 +55,15 @@ constexpr UiFrame kSpeedometerFrame = Pinned(kBottomRight, {-310, 40}, {132, 64}
 constexpr int kSpeedDigits = 3;
 constexpr float kSpeedDigitWidth = 44;
 constexpr UiFrame kPausePanelFrame = Pinned(kCentre, {0, 0}, {560, 400});
-constexpr UiFrame kControlChoicePanelFrame = Pinned(kCentre, {0, 0}, {720, 420});
+// Wide and tall enough to hide the pause panel, which the prompt's pause shows beneath it, and narrow
+// enough to stay clear of the information lines and the rev counter.
+constexpr UiFrame kControlChoicePanelFrame = Pinned(kCentre, {0, 0}, {620, 420});
 constexpr UiFrame kPanelBackgroundFrame = Spanning({0, 0}, {1, 1});
-// The control choice: its title and hint across the top, the three modes side by side below, kept
-// clear of the information lines at the top left.
-constexpr UiFrame kControlChoiceTitleFrame = Pinned(kTop, {0, -28}, {640, 52});
-constexpr UiFrame kControlChoiceHintFrame = Pinned(kTop, {0, -84}, {640, 36});
-constexpr Vector2 kControlButtonSize{200, 200};
-constexpr float kControlButtonStep = 220;  // centre to centre
+// The control choice: its title and hint across the top, the three modes side by side below.
+constexpr UiFrame kControlChoiceTitleFrame = Pinned(kTop, {0, -28}, {580, 52});
+constexpr UiFrame kControlChoiceHintFrame = Pinned(kTop, {0, -84}, {580, 36});
+constexpr Vector2 kControlButtonSize{180, 180};
+constexpr float kControlButtonStep = 200;  // centre to centre
 constexpr float kControlButtonBottom = 40;
 constexpr UiFrame kControlButtonLabelFrame = Spanning({0, 0}, {1, 1}, 12);
 
