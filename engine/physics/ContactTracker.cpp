@@ -114,9 +114,13 @@ void ContactTracker::Deliver() {
     SendTrigger(b, a, 2);
   }
 
+  // Pairs end during delivery only through Forget (a callback switching a collider off); while none
+  // has, every pair of this step is known to be inside without looking it up again.
+  const std::uint64_t forgetsBefore = forgets_;
+  auto stillInside = [&](const Key& key) { return forgets_ == forgetsBefore || triggerPairs_.count(key) > 0; };
   for (const TriggerSnapshot& touch : triggerTouches) {
     if (triggerPairs_.count(touch.key)) continue;
-    if (!current_.count(touch.key)) continue;  // ended by a callback
+    if (forgets_ != forgetsBefore && !current_.count(touch.key)) continue;  // ended by a callback
     Touch inside;
     inside.a = touch.a;
     inside.b = touch.b;
@@ -124,12 +128,12 @@ void ContactTracker::Deliver() {
     triggerPairs_.emplace(touch.key, inside);
     triggerOrder_.push_back(touch.key);
     SendTrigger(touch.a, touch.b, 0);
-    if (triggerPairs_.count(touch.key)) SendTrigger(touch.b, touch.a, 0);
+    if (stillInside(touch.key)) SendTrigger(touch.b, touch.a, 0);
   }
   for (const TriggerSnapshot& touch : triggerTouches) {
-    if (!triggerPairs_.count(touch.key)) continue;
+    if (!stillInside(touch.key)) continue;
     SendTrigger(touch.a, touch.b, 1);
-    if (triggerPairs_.count(touch.key)) SendTrigger(touch.b, touch.a, 1);
+    if (stillInside(touch.key)) SendTrigger(touch.b, touch.a, 1);
   }
 
   std::unordered_map<Key, char, KeyHash> stillTouching;
@@ -164,6 +168,7 @@ void ContactTracker::Deliver() {
 }
 
 void ContactTracker::Forget(Collider* collider) {
+  ++forgets_;
   std::vector<std::pair<Collider*, Collider*>> exits;
   for (auto it = triggerOrder_.begin(); it != triggerOrder_.end();) {
     if (it->a == collider || it->b == collider) {
@@ -185,6 +190,7 @@ void ContactTracker::Forget(Collider* collider) {
 }
 
 void ContactTracker::Clear() {
+  ++forgets_;
   receivers_.clear();
   current_.clear();
   order_.clear();

@@ -86,6 +86,7 @@ class ContactTracker {
     std::shared_ptr<const Receivers> list;
   };
   std::unordered_map<const Collider*, CachedReceivers> receivers_;
+  std::uint64_t forgets_ = 0;  // calls of Forget and Clear so far
 };
 
 }  // namespace engine

@@ -625,6 +625,10 @@ struct PhysicsWorld::Impl {
       btCollisionObject* object = p->object.get();
       if (!object) continue;
       const btTransform frame = ColliderFrame(p->collider);
+      if (p->outsideBroadphase) {
+        object->setWorldTransform(frame);  // only the trigger pass reads it; it rides a moving body anyway
+        continue;
+      }
       if (!SameTransform(frame, object->getWorldTransform())) {
         if (p->body) object->setInterpolationWorldTransform(object->getWorldTransform());
         else object->setInterpolationWorldTransform(frame);

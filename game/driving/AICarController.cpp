@@ -225,12 +225,19 @@ void AICarController::ComputeTargetSpeed(const RaceTrackManager_RaceLineNode* no
   if (d < r) _currentTargetSpeed = Mathf::Lerp(_prevTargetSpeed, node->speed(), 1.0f - d / r);
 }
 
+const Vector3& AICarController::FlatLookOf(const RaceTrackManager_TrackInterface* target, float sense, FlatLook& kept) {
+  if (kept.of != target || kept.sense != sense || kept.look != target->look()) {
+    kept = {target, target->look(), sense, Flat(target->look()) * sense};
+  }
+  return kept.value;
+}
+
 void AICarController::UpdateTrackPosition() {
   _currentPosition = transform()->position();
   const float sense = reverseDirection ? -1.0f : 1.0f;
   const int n = _trackManager->GetInterfaceCount();
-  const Vector3 nC = Flat(_currentTarget->look()) * sense;
-  const Vector3 nP = Flat(_previousTarget->look()) * sense;
+  const Vector3 nC = FlatLookOf(_currentTarget, sense, currentLook_);
+  const Vector3 nP = FlatLookOf(_previousTarget, sense, previousLook_);
   if (Vector3::Dot(nC, _currentPosition - _currentTarget->position()) > 0.0f) {
     _prevTargetSpeed = _currentTargetSpeed;
     _previousTarget = _currentTarget;

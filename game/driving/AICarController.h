@@ -135,6 +135,17 @@ class AICarController : public AbstractCarController {
   bool HasInterests() const { return false; }
 
   std::vector<engine::Ref<engine::Object>> builtVolumes_;  // removed with the driver
+
+  // An interface's look flattened onto the ground and turned with the driving sense, kept while the
+  // interface, its look and the sense stay the same (asked for both targets every step).
+  struct FlatLook {
+    const RaceTrackManager_TrackInterface* of = nullptr;
+    engine::Vector3 look;
+    float sense = 0.0f;
+    engine::Vector3 value;
+  };
+  static const engine::Vector3& FlatLookOf(const RaceTrackManager_TrackInterface* target, float sense, FlatLook& kept);
+  FlatLook currentLook_, previousLook_;
 };
 
 }  // namespace game
