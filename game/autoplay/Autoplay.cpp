@@ -12,6 +12,7 @@
 #include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/services/Platform.h"
+#include "engine/ui/Button.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
@@ -26,6 +27,7 @@
 #include "game/garage/GameManager.h"
 #include "game/loading/Loading.h"
 #include "game/race/RaceSequenceManager.h"
+#include "game/race/RacingHudDisplay.h"
 #include "game/track/RaceMap.h"
 #include "game/track/RaceTrackManager.h"
 
@@ -152,6 +154,31 @@ Routine Autoplay::WaitFor(const char* what, std::function<bool()> condition) {
   }
 }
 
+// A first race asks once, in its countdown, which controls the player wants (the game waits paused
+// until then); answered as a player would, with the tilt button. A later race does not ask.
+Routine Autoplay::AnswerControlChoice() {
+  auto panel = []() -> Object* {
+    RacingHudDisplay* hud = RaceSequenceManager::Hud();
+    Object* shown = hud ? hud->oneTimeControlPanel.get() : nullptr;
+    return shown && shown->activeInHierarchy() ? shown : nullptr;
+  };
+  std::function<bool()> askedOrChosen = [panel] {
+    return panel() || (PlayerData::instance && PlayerData::instance->GetInt("ControlMode", 2) > 0);
+  };
+  co_await WaitFor("the control choice is asked or made before", askedOrChosen);
+  if (failed_) co_return;
+  Object* asking = panel();
+  if (!asking) co_return;
+  Transform* choice = asking->transform()->Find(kControlChoiceButton);
+  Button* button = choice ? choice->gameObject()->GetComponent<Button>() : nullptr;
+  if (!button || !button->Press()) {
+    Fail("a control choice button to press");
+    co_return;
+  }
+  Log::Info("Autoplay: chose the controls ({})", kControlChoiceButton);
+  co_await NextFrame();
+}
+
 Routine Autoplay::Play() {
   std::function<bool()> garageReady = [] {
     Scene* active = SceneManager::GetActiveScene();
@@ -184,10 +211,8 @@ Routine Autoplay::Play() {
             challenge->sceneName);
   co_await Seconds(1.0f);  // the camera's move to the car
 
-  // Until the mobile controls exist, the AI drives the player's car; the one-time control-mode
-  // question of the countdown is answered beforehand, as a player who chose before would have.
+  // Until the touch controls exist, the AI drives the player's car.
   DebugOptions::Current().playerIsAi = true;
-  if (PlayerData* data = PlayerData::instance; data && data->GetInt("ControlMode", 2) <= 0) data->SetControlMode(2);
   Log::Info("Autoplay: launching {}", challenge->sceneName);
   manager.StartLoadRace(challenge->sceneName);
   std::function<bool()> invited = [] {
@@ -211,6 +236,8 @@ Routine Autoplay::Play() {
     return RaceSequenceManager::instance && RaceSequenceManager::instance->current() == RaceSequence::COUNTDOWN;
   };
   co_await WaitFor("race reaches COUNTDOWN", countdown);
+  if (failed_) co_return;
+  co_await AnswerControlChoice();
   if (failed_) co_return;
   co_await Seconds(kSettleTime);
   if (!CheckCarsOnRoad()) {

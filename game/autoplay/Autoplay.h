@@ -19,6 +19,7 @@ class RacePathRecorder;
 class Autoplay : public engine::Component {
  public:
   static constexpr float kStepTimeout = 30.0f;      // seconds of game time per step
+  static constexpr const char* kControlChoiceButton = "TiltChoice";  // the answer to the one-time question
   static constexpr float kSettleTime = 1.0f;        // into the countdown before the cars are checked
   static constexpr const char* kPreferredCar = "ALDA";
   static constexpr float kDriveTimeout = 1200.0f;   // seconds of game time from DRIVE to RESULTS
@@ -42,6 +43,7 @@ class Autoplay : public engine::Component {
 
  private:
   engine::Routine Play();
+  engine::Routine AnswerControlChoice();
   engine::Routine WaitFor(const char* what, std::function<bool()> condition);
   void Fail(const char* what);
   bool CheckCarsOnRoad();
