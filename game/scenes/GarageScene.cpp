@@ -1,6 +1,6 @@
 // "Garage_Scene": the garage anchors in their two orders, the garage camera with its orbit controller,
-// and the long-lived managers (garage manager, player data, screen fader, text table), which survive
-// every later load.
+// the long-lived managers (garage manager, player data, screen fader, text table), which survive
+// every later load, and the keyboard controls with their two lines at the bottom of the screen.
 #include "engine/camera/Camera.h"
 #include "engine/camera/OrbitCameraController.h"
 #include "engine/core/Object.h"
@@ -19,6 +19,7 @@
 #include "game/frontend/FaderManager.h"
 #include "game/frontend/LocManager.h"
 #include "game/garage/GameManager.h"
+#include "game/garage/GarageKeyboardControls.h"
 #include "game/garage/GarageTaps.h"
 #include "game/loading/Loading.h"
 #include "game/race/PlayerDataRaceLink.h"
@@ -56,6 +57,14 @@ constexpr int kBackLayerOrder = 5;
 constexpr UiFrame kFadeLayerFrame = Spanning({0, 0}, {1, 1});
 constexpr UiFrame kLoadingTextFrame = Pinned({0.5f, 0.5f}, {0, 0}, {900, 80});
 constexpr TextStyle kLoadingTextStyle{36, TextAnchor::MiddleCenter, Color(1, 1, 1, 1)};
+
+// The keyboard's selection line and key hint sit along the bottom, below the cars, under the fader.
+constexpr int kKeysCanvasOrder = 20;
+constexpr Vector2 kBottom{0.5f, 0};
+constexpr UiFrame kSelectionLineFrame = Pinned(kBottom, {0, 64}, {1200, 44});
+constexpr UiFrame kKeysHintFrame = Pinned(kBottom, {0, 20}, {1200, 32});
+constexpr TextStyle kSelectionLineStyle{30, TextAnchor::MiddleCenter, Color(1, 1, 1, 1)};
+constexpr TextStyle kKeysHintStyle{22, TextAnchor::MiddleCenter, Color(0.78f, 0.8f, 0.84f, 1)};
 
 std::vector<Ref<Transform>> BuildAnchors() {
   Object* root = Object::Create("CarAnchors");
@@ -113,6 +122,15 @@ void BuildFader(Object* parent) {
   }
 }
 
+// Its own root, so it goes with the garage when a race loads.
+void BuildKeyboardControls() {
+  Object* root = Object::Create("GarageKeys");
+  root->AddComponent<Canvas>()->sortingOrder = kKeysCanvasOrder;
+  auto* keys = root->AddComponent<GarageKeyboardControls>();
+  keys->selectionText = Label(root, "SelectionLine", kSelectionLineFrame, kSelectionLineStyle);
+  keys->hintText = Label(root, "KeysHint", kKeysHintFrame, kKeysHintStyle);
+}
+
 void BuildPlayerData(Object* parent) {
   auto* data = Child(parent, "PlayerData")->AddComponent<PlayerData>();
   const RecordStore& records = RecordStore::Game();
@@ -167,6 +185,7 @@ void BuildGarageScene() {
   BuildPlayerData(managers);
   BuildFader(managers);
   Child(managers, "LocManager")->AddComponent<LocManager>();
+  BuildKeyboardControls();
 }
 
 }  // namespace game

@@ -48,7 +48,9 @@ TEST_F(LocalizationTableTest, EveryKeyTheGameLooksUpHasATextInEachLanguage) {
       "RacingHUD.TopLeft.Best", "RacingHUD.TopLeft.Distance", "RacingHUD.TopLeft.Gap", "RacingHUD.TopLeft.Objective",
       "RacingHUD.TopLeft.Position", "RacingHUD.TopLeft.Time", "RacingHUD.TopLeft.YourSpeed", "Sharesheet.DefaultText",
       "Sharesheet.DefaultURL", "TrackName.Section", "Nova_Hidden", "WIN", "PrivacyPopup.PrivacyPolicyLink",
-      "PrivacyPopup.TermsLink"};
+      "PrivacyPopup.TermsLink", "GarageKeys.ChooseCar", "GarageKeys.Hint", "GarageKeys.Locked",
+      "GarageKeys.NoChallenge", "GarageKeys.Type.Race", "GarageKeys.Type.TimeAttack", "GarageKeys.Type.TopSpeed",
+      "GarageKeys.Type.Delivery", "GarageKeys.Type.TestDrive"};
   for (int page = 1; page <= 4; ++page) {
     keys.push_back("HelpPanel.Title" + std::to_string(page));
     keys.push_back("HelpPanel.Page" + std::to_string(page));

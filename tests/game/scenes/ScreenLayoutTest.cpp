@@ -1,4 +1,4 @@
-// The texts of the loading screen and of the racing HUD all fit on a 1280 x 720 screen and none covers
+// The texts of the garage's key lines, of the loading screen and of the racing HUD all fit on a 1280 x 720 screen and none covers
 // another one that can be shown with it (panels that are never open together may share the middle).
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
@@ -99,7 +99,8 @@ TEST_P(ScreenLayoutTest, EveryTextIsOnTheScreenAndClearOfTheOthers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
-                         ::testing::Values(ScreenCase{kLoadingSceneName, "LoadingScreen",
+                         ::testing::Values(ScreenCase{kGarageSceneName, "GarageKeys", {}},
+                                           ScreenCase{kLoadingSceneName, "LoadingScreen",
                                                       {{"LoadingScreen/Progress", "LoadingScreen/PressToStart"}}},
                                            // The control choice is made in the countdown, the results come at the end.
                                            ScreenCase{kCircuitSceneName, "RacingHud", {}, {{"ControlChoicePanel", "ResultsPanel"}}},
