@@ -1,6 +1,9 @@
 #include "game/race/RacingHudDisplay.h"
 
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/localization/Localization.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
@@ -8,6 +11,7 @@
 #include "game/race/RaceGarage.h"
 #include "game/race/RaceProgress.h"
 #include "game/race/RaceSequenceManager.h"
+#include "game/race/ResultsPanel.h"
 #include "game/race/TopLeftBlockLine.h"
 
 #include <cmath>
@@ -34,6 +38,17 @@ void SetBestOrObjective(TopLeftBlockLine* line, const ChallengeDefinition& chall
     SetLine(line, "RacingHUD.TopLeft.Objective");
     SetInfo(line, challenge.FormattedTargetScore());
   }
+}
+
+const ChallengeDefinition* SelectedChallenge() {
+  RaceGarage* garage = RaceGarage::Current();
+  return garage ? garage->SelectedChallenge() : nullptr;
+}
+
+bool Shown(const Ref<Text>& label) { return label && label->gameObject()->activeSelf(); }
+
+void SetShown(Object* object, bool shown) {
+  if (object) object->SetActive(shown);
 }
 
 }  // namespace
@@ -70,8 +85,7 @@ void RacingHudDisplay::RefreshSpeed(const VehiclePhysics& vehicle) {
   for (std::size_t p = 0; p < KMHLabel.size(); ++p) {
     if (Text* digit = KMHLabel[p].get()) digit->text = SpeedDigit(displaySpeed, static_cast<int>(p));
   }
-  RaceGarage* garage = RaceGarage::Current();
-  const ChallengeDefinition* challenge = garage ? garage->SelectedChallenge() : nullptr;
+  const ChallengeDefinition* challenge = SelectedChallenge();
   if (challenge && challenge->type == ChallengeType::TOP_SPEED) {
     SetInfo(firstLine.get(), std::to_string(std::lround(displaySpeed)));
   }
@@ -86,12 +100,90 @@ void RacingHudDisplay::RefreshRaceClock(const RaceSequenceManager& sequence) {
   if (driving) clock->text = sequence.RaceTimerString();
 }
 
+std::string RacingHudDisplay::RpmText(float engineRpm) { return std::to_string(std::lround(engineRpm)) + " RPM"; }
+
+std::string RacingHudDisplay::GearText(int gearDirection, int gear, bool changingGear) {
+  if (gearDirection == 0 || changingGear) return "N";
+  return gearDirection > 0 ? std::to_string(gear + 1) : "R";
+}
+
+std::string RacingHudDisplay::CountdownText(float countdownTimer) {
+  return std::to_string(static_cast<std::int64_t>(std::ceil(countdownTimer)));
+}
+
+void RacingHudDisplay::RefreshEngine(const VehiclePhysics& vehicle) {
+  if (Text* rpm = RPMLabel.get()) rpm->text = RpmText(vehicle.engineRPM());
+  if (Text* gear = GearLabel.get()) gear->text = GearText(vehicle.gearDirection(), vehicle.gear(), vehicle.changingGear());
+}
+
+void RacingHudDisplay::HideCountdown() {
+  if (CountdownLabel) CountdownLabel->gameObject()->SetActive(false);
+}
+
+void RacingHudDisplay::RefreshCountdown(const RaceSequenceManager& sequence) {
+  Text* label = CountdownLabel.get();
+  if (!label) return;
+  if (sequence.countdownTimer > 0) label->gameObject()->SetActive(true);
+  switch (sequence.current()) {
+    case RaceSequence::COUNTDOWN:
+      label->text = CountdownText(sequence.countdownTimer);
+      break;
+    case RaceSequence::DRIVE:
+      // Once: a hide already on its way must not be pushed back by the next ticks, and a label that
+      // is already gone has nothing left to say.
+      if (hideCountdownPending_ || !label->gameObject()->activeSelf()) break;
+      label->text = "GO !!";
+      hideCountdownPending_ = Invoke(
+                                  [this] {
+                                    hideCountdownPending_ = false;
+                                    HideCountdown();
+                                  },
+                                  kGoShownFor) != 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void RacingHudDisplay::RefreshPanels(const RaceSequenceManager& sequence) {
+  if (Image* gauge = DamageGauge.get()) {
+    const ChallengeDefinition* challenge = SelectedChallenge();
+    const bool delivery = challenge && challenge->type == ChallengeType::DELIVERY;
+    // The gauge's frame goes with it; a gauge placed straight on the HUD must not take the HUD away.
+    Transform* parent = gauge->transform()->parent();
+    Object* frame = parent && parent != transform() ? parent->gameObject() : gauge->gameObject();
+    SetShown(frame, delivery);
+  }
+  if (resultsPanel) SetShown(resultsPanel->gameObject(), sequence.current() == RaceSequence::RESULTS);
+}
+
+void RacingHudDisplay::RefreshReverseHint(RaceSequence state, int gearDirection, float speed, float dt) {
+  Text* hint = brakeToReverseLabel.get();
+  if (!hint) return;
+  const bool driving = state == RaceSequence::DRIVE && !Shown(CountdownLabel);
+  const bool forward = gearDirection > 0;
+  speed = std::fabs(speed);  // rolling back slowly in a forward gear is just as stuck
+  if (!hint->gameObject()->activeSelf()) {
+    if (driving && forward && speed < kBlockedSpeed) blockedTime_ += dt;
+    if (blockedTime_ > kBlockedBeforeHint) hint->gameObject()->SetActive(true);
+  } else if (!driving || !forward || speed > kBlockedSpeed) {
+    hint->gameObject()->SetActive(false);
+    blockedTime_ = 0;
+  }
+}
+
 Routine RacingHudDisplay::Refresh() {
   for (;;) {
     // Without a player vehicle there is nothing to show; the next tick looks again.
     if (VehiclePhysics* vehicle = VehicleSceneManager::Instance().activePlayerVehicle()) {
+      RefreshEngine(*vehicle);
       RefreshSpeed(*vehicle);
-      if (RaceSequenceManager::instance) RefreshRaceClock(*RaceSequenceManager::instance);
+      if (RaceSequenceManager* sequence = RaceSequenceManager::instance) {
+        RefreshCountdown(*sequence);
+        RefreshRaceClock(*sequence);
+        RefreshPanels(*sequence);
+        RefreshReverseHint(sequence->current(), vehicle->gearDirection(), vehicle->speed(), Time::deltaTime());
+      }
     }
     co_await Seconds(kRefreshInterval);
   }

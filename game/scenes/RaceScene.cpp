@@ -37,9 +37,10 @@ constexpr float kChaseHeight = 2.2f;
 const char* const kStartLineNames[] = {"StartLine_A", "StartLine_B", "StartLine_C", "StartLine_D", "StartLine_CRev"};
 
 // The HUD's layout, authored at 1280 x 720: the three information lines stacked at the top left, the
-// challenge title at the top centre, the rev counter's place at the bottom right, the pause, control
-// choice and results panels in the middle. The results panel reads in rows: the verdict, the score,
-// the objective, the gap, the leaderboard place.
+// challenge title at the top centre, the countdown in the middle, the rev counter's place at the bottom
+// right with the gear and engine speed in it and the speed digits beside it, the reverse hint at the
+// bottom centre, the pause, control choice and results panels in the middle. The results panel reads
+// in rows: the verdict, the score, the objective, the gap, the leaderboard place.
 constexpr Vector2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0},
     kBottomRight{1, 0};
 constexpr Vector2 kLineSize{300, 46};
@@ -54,6 +55,13 @@ constexpr UiFrame kTachometerFrame = Pinned(kBottomRight, {-32, 32}, {260, 260})
 constexpr UiFrame kSpeedometerFrame = Pinned(kBottomRight, {-310, 40}, {132, 64});
 constexpr int kSpeedDigits = 3;
 constexpr float kSpeedDigitWidth = 44;
+// Gear and engine speed at the middle of the rev counter's place (its centre is 162 px in from the
+// right and 162 px up), where a rev counter moves the gear onto its own dial.
+constexpr UiFrame kGearFrame = Pinned(kBottomRight, {-122, 124}, {80, 80});
+constexpr UiFrame kRpmFrame = Pinned(kBottomRight, {-58, 84}, {208, 34});
+// The countdown: big, in the middle, where the eye waits for the start; the panels open over it.
+constexpr UiFrame kCountdownFrame = Pinned(kCentre, {0, 0}, {560, 220});
+constexpr UiFrame kBrakeToReverseFrame = Pinned(kBottom, {0, 150}, {600, 44});
 constexpr UiFrame kPausePanelFrame = Pinned(kCentre, {0, 0}, {560, 400});
 // Wide and tall enough to hide the pause panel, which the prompt's pause shows beneath it, and narrow
 // enough to stay clear of the information lines and the rev counter.
@@ -78,12 +86,17 @@ constexpr UiFrame kLeaderboardPositionFrame = Pinned(kBottom, {0, 28}, {536, 56}
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kSoftGrey{0.8f, 0.82f, 0.86f, 1};
+constexpr Color kAmber{1, 0.78f, 0.25f, 1};
 constexpr Color kLineBackground{0, 0, 0, 0.31f};
 constexpr Color kPanelBackground{0.05f, 0.06f, 0.08f, 0.82f};
 constexpr Color kButtonFace{0.2f, 0.26f, 0.36f, 1};
 constexpr TextStyle kLineTitleStyle{20, TextAnchor::MiddleLeft, kSoftGrey};
 constexpr TextStyle kLineInfoStyle{24, TextAnchor::MiddleRight, kWhite};
 constexpr TextStyle kSpeedDigitStyle{52, TextAnchor::MiddleCenter, kWhite};
+constexpr TextStyle kGearStyle{64, TextAnchor::MiddleCenter, kAmber};
+constexpr TextStyle kRpmStyle{24, TextAnchor::MiddleCenter, kSoftGrey};
+constexpr TextStyle kCountdownStyle{160, TextAnchor::MiddleCenter, kWhite};
+constexpr TextStyle kBrakeToReverseStyle{30, TextAnchor::MiddleCenter, kAmber};
 constexpr TextStyle kChallengeTextStyle{40, TextAnchor::UpperCenter, kWhite};
 constexpr TextStyle kResultTitleStyle{44, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kRowTitleStyle{26, TextAnchor::MiddleLeft, kSoftGrey};
@@ -164,6 +177,9 @@ void BuildHud() {
   hud->secondLine = Line(root, "SecondLine", 1);
   hud->thirdLine = Line(root, "ThirdLine", 2);
   hud->GapTime = hud->thirdLine;
+  // Before the panels, so that a panel opened in the countdown covers the number.
+  hud->CountdownLabel = Label(root, "CountdownLabel", kCountdownFrame, kCountdownStyle);
+  hud->CountdownLabel->gameObject()->SetActive(false);
   hud->pausePanel = Group(root, "PausePanel", kPausePanelFrame);
   Backing(hud->pausePanel.get());
   hud->pausePanel->SetActive(false);
@@ -177,6 +193,11 @@ void BuildHud() {
     hud->KMHLabel.push_back(Label(speedometer, "Digit" + std::to_string(p), digit, kSpeedDigitStyle));
   }
   hud->KMHFaking = 1.0f;
+  hud->GearLabel = Label(root, "GearLabel", kGearFrame, kGearStyle);
+  hud->RPMLabel = Label(root, "RPMLabel", kRpmFrame, kRpmStyle);
+  hud->brakeToReverseLabel = Label(root, "BrakeToReverseLabel", kBrakeToReverseFrame, kBrakeToReverseStyle);
+  hud->brakeToReverseLabel->text = Localize("RacingHUD.BrakeToReverse");
+  hud->brakeToReverseLabel->gameObject()->SetActive(false);
 
   Object* panelObject = Group(root, "ResultsPanel", kResultsPanelFrame);
   auto* panel = panelObject->AddComponent<ResultsPanel>();

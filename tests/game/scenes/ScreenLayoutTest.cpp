@@ -64,6 +64,13 @@ struct ScreenCase {
   friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.scene; }
 };
 
+// The control choice is made in the countdown, the results come at the end. The countdown number sits
+// beneath the control choice, which covers it while open, and is gone a second into the race; the
+// reverse hint shows only while driving.
+const std::set<std::pair<std::string, std::string>> kRacingHudPanelTurns = {
+    {"ControlChoicePanel", "ResultsPanel"}, {"CountdownLabel", "ControlChoicePanel"},
+    {"CountdownLabel", "ResultsPanel"}, {"BrakeToReverseLabel", "ResultsPanel"}};
+
 class ScreenLayoutTest : public ::testing::TestWithParam<ScreenCase> {
  protected:
   ScreenLayoutTest() {
@@ -102,9 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
                          ::testing::Values(ScreenCase{kGarageSceneName, "GarageKeys", {}},
                                            ScreenCase{kLoadingSceneName, "LoadingScreen",
                                                       {{"LoadingScreen/Progress", "LoadingScreen/PressToStart"}}},
-                                           // The control choice is made in the countdown, the results come at the end.
-                                           ScreenCase{kCircuitSceneName, "RacingHud", {}, {{"ControlChoicePanel", "ResultsPanel"}}},
-                                           ScreenCase{kCoastSceneName, "RacingHud", {}, {{"ControlChoicePanel", "ResultsPanel"}}}),
+                                           ScreenCase{kCircuitSceneName, "RacingHud", {}, kRacingHudPanelTurns},
+                                           ScreenCase{kCoastSceneName, "RacingHud", {}, kRacingHudPanelTurns}),
                          [](const auto& info) { return std::string(info.param.root) + std::to_string(info.index); });
 
 }  // namespace
