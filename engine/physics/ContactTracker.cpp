@@ -29,23 +29,38 @@ void CollectReceivers(Object* own, Object* body, std::vector<Ref<Component>>& ou
 
 void ContactTracker::BeginStep() {
   current_.clear();
-  order_.clear();
+  currentIndex_.clear();
+}
+
+ContactTracker::Touch* ContactTracker::FindCurrent(const Key& key) {
+  if (current_.size() > kIndexFrom) {
+    const auto found = currentIndex_.find(key);
+    return found == currentIndex_.end() ? nullptr : &current_[found->second];
+  }
+  for (Touch& touch : current_)
+    if (MakeKey(touch.a, touch.b) == key) return &touch;
+  return nullptr;
+}
+
+void ContactTracker::IndexCurrent() {
+  currentIndex_.clear();
+  if (current_.size() <= kIndexFrom) return;
+  for (std::size_t i = 0; i < current_.size(); ++i) currentIndex_.emplace(MakeKey(current_[i].a, current_[i].b), i);
 }
 
 ContactTracker::Touch& ContactTracker::Report(Collider* a, Collider* b, bool trigger) {
   const Key key = MakeKey(a, b);
-  auto [it, inserted] = current_.try_emplace(key);
-  if (inserted) {
-    order_.push_back(key);
-    it->second.a = a;
-    it->second.b = b;
-    it->second.trigger = trigger;
-  }
-  return it->second;
+  if (Touch* known = FindCurrent(key)) return *known;
+  Touch& touch = current_.emplace_back();
+  touch.a = a;
+  touch.b = b;
+  touch.trigger = trigger;
+  if (current_.size() == kIndexFrom + 1) IndexCurrent();
+  else if (current_.size() > kIndexFrom + 1) currentIndex_.emplace(key, current_.size() - 1);
+  return touch;
 }
 
-// A callback may end contacts and so send again before this send is done: each nesting level has a
-// list of its own, kept from step to step.
+// Shared, so a send keeps its list even when one of its callbacks makes the next send rebuild it.
 std::shared_ptr<const ContactTracker::Receivers> ContactTracker::ReceiversOf(Collider* collider) {
   Object* own = collider->gameObject();
   const Rigidbody* rb = collider->attachedRigidbody();
@@ -86,21 +101,18 @@ void ContactTracker::Deliver() {
   std::vector<TriggerSnapshot>& triggerTouches = triggerSnapshot_;
   triggerTouches.clear();
   std::vector<std::pair<Key, Touch>> collisionTouches;
-  for (const Key& key : order_) {
-    const auto found = current_.find(key);
-    if (found == current_.end()) continue;
-    const Touch& touch = found->second;
+  for (const Touch& touch : current_) {
+    const Key key = MakeKey(touch.a, touch.b);
     if (touch.trigger) triggerTouches.push_back({key, touch.a, touch.b});
     else collisionTouches.emplace_back(key, touch);
   }
-  order_.clear();
 
   // Exits: pairs inside last step and not now, in the order they entered.
   std::vector<std::pair<Collider*, Collider*>>& exits = exitSnapshot_;
   exits.clear();
   for (auto it = triggerOrder_.begin(); it != triggerOrder_.end();) {
-    const auto now = current_.find(*it);
-    if (now == current_.end() || !now->second.trigger) {
+    const Touch* now = FindCurrent(*it);
+    if (!now || !now->trigger) {
       const Touch& last = triggerPairs_.at(*it);
       exits.emplace_back(last.a, last.b);
       triggerPairs_.erase(*it);
@@ -120,7 +132,7 @@ void ContactTracker::Deliver() {
   auto stillInside = [&](const Key& key) { return forgets_ == forgetsBefore || triggerPairs_.count(key) > 0; };
   for (const TriggerSnapshot& touch : triggerTouches) {
     if (triggerPairs_.count(touch.key)) continue;
-    if (forgets_ != forgetsBefore && !current_.count(touch.key)) continue;  // ended by a callback
+    if (forgets_ != forgetsBefore && !FindCurrent(touch.key)) continue;  // ended by a callback
     Touch inside;
     inside.a = touch.a;
     inside.b = touch.b;
@@ -138,7 +150,7 @@ void ContactTracker::Deliver() {
 
   std::unordered_map<Key, char, KeyHash> stillTouching;
   for (auto& [key, touch] : collisionTouches) {
-    if (!current_.count(key)) continue;
+    if (!FindCurrent(key)) continue;
     stillTouching.emplace(key, 0);
     if (collisionPairs_.count(key)) continue;
     collisionPairs_.emplace(key, 0);
@@ -181,7 +193,7 @@ void ContactTracker::Forget(Collider* collider) {
     }
   }
   std::erase_if(collisionPairs_, [&](const auto& e) { return e.first.a == collider || e.first.b == collider; });
-  std::erase_if(current_, [&](const auto& e) { return e.first.a == collider || e.first.b == collider; });
+  if (std::erase_if(current_, [&](const Touch& t) { return t.a == collider || t.b == collider; }) > 0) IndexCurrent();
   for (auto [a, b] : exits) {
     SendTrigger(a, b, 2);
     SendTrigger(b, a, 2);
@@ -193,7 +205,7 @@ void ContactTracker::Clear() {
   ++forgets_;
   receivers_.clear();
   current_.clear();
-  order_.clear();
+  currentIndex_.clear();
   triggerPairs_.clear();
   triggerOrder_.clear();
   collisionPairs_.clear();

@@ -20,7 +20,7 @@ class ContactTracker {
  public:
   // This step's report: a touching pair, with its contact points seen from `a`.
   struct Touch {
-    Collider* a = nullptr;
+    Collider* a = nullptr;  // as first reported
     Collider* b = nullptr;
     bool trigger = false;
     Vector3 relativeVelocityOfBSeenFromA;
@@ -62,9 +62,14 @@ class ContactTracker {
   // callback makes the next send of the same collider rebuild it.
   std::shared_ptr<const Receivers> ReceiversOf(Collider* collider);
 
-  // This step's touches, in report order (the simulation's order, so callbacks come in a repeatable order).
-  std::unordered_map<Key, Touch, KeyHash> current_;
-  std::vector<Key> order_;
+  // This step's touches, in report order (the simulation's order, so callbacks come in a repeatable
+  // order). A step has few of them, so they are looked up by walking the list; an index by pair is kept
+  // only while there are many.
+  static constexpr std::size_t kIndexFrom = 16;
+  std::vector<Touch> current_;
+  std::unordered_map<Key, std::size_t, KeyHash> currentIndex_;
+  Touch* FindCurrent(const Key& key);
+  void IndexCurrent();
   // Trigger pairs inside as of the last delivery, in the order they entered.
   std::unordered_map<Key, Touch, KeyHash> triggerPairs_;
   std::vector<Key> triggerOrder_;

@@ -130,6 +130,33 @@ TEST(Trigger, CarTriggerLayerSensesCarBodiesButNotTheRoad) {
   EXPECT_EQ(Count(journal->Take(), "exit Other"), 1);
 }
 
+// Many pairs in one step (more than a step usually has): each still enters once, stays every step
+// and leaves once.
+TEST(Trigger, ManyPairsInOneStepEachEnterStayAndExitOnce) {
+  PhysicsScene scene;
+  Object* zone = PhysicsScene::Box("Zone", {0, 0, 0}, {60, 4, 4}, true);
+  auto* journal = zone->AddComponent<ContactJournal>();
+  std::vector<Object*> movers;
+  for (int i = 0; i < 24; ++i) {
+    movers.push_back(PhysicsScene::Box("Mover " + std::to_string(i), {-27.5f + 2.4f * i, 0, 0}, {1, 1, 1}));
+    PhysicsScene::Body(movers.back());
+  }
+  scene.Steps(3);
+  Entries seen = journal->Take();
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = "Mover " + std::to_string(i);
+    EXPECT_EQ(Count(seen, "enter " + name), 1) << name;
+    EXPECT_EQ(Count(seen, "stay " + name), 3) << name;
+  }
+  for (int i = 0; i < 24; i += 2) movers[i]->SetActive(false);
+  scene.Steps(1);
+  seen = journal->Take();
+  EXPECT_EQ(Count(seen, "exit Mover 0"), 1);
+  EXPECT_EQ(Count(seen, "stay Mover 0"), 0);
+  EXPECT_EQ(Count(seen, "stay Mover 1"), 1);
+  EXPECT_EQ(Count(seen, "exit Mover 1"), 0);
+}
+
 // Volumes riding a body are kept out of the broadphase; they must still meet everything a volume
 // meets: triangle meshes, static zones, other bodies and other riding volumes, but not their own body.
 TEST(Trigger, RidingVolumeSensesMeshesZonesBodiesAndOtherRidingVolumes) {
