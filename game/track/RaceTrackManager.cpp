@@ -203,6 +203,31 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
       mergeAheadDistance = mergeDistanceResult - remaining;
     }
     if (remaining <= 0.0f && found) return result;
+    if (found) {
+      // From here on only a merge can still change the answer, and only one reached with merge
+      // distance left. Once one is seen, or none lies within reach, the walk would end with `result`
+      // anyway: the lane ahead of the car is at least as long as the straight line to any of its nodes,
+      // so a node farther than the distance left (with a margin for rounding) is out of reach.
+      if (mergeAhead) return result;
+      const float left = remaining - m;
+      if (!(left > 0.0f)) return result;
+      const Vector3 from = node(cur, R);
+      const float reach = left * 1.0001f + 0.001f;
+      bool mergeInReach = false;
+      int k = index;
+      for (int scanned = 0; scanned < n; ++scanned) {
+        const RaceTrackManager_TrackInterface* before = &_trackInterfaces[k];
+        k += step;
+        if (k == n) k = 0;
+        if (k == -1) k = n - 1;
+        if ((node(before, R) - from).sqrMagnitude() > reach * reach) break;
+        if (before->raceLineNodeCount() > _trackInterfaces[k].raceLineNodeCount()) {
+          mergeInReach = true;
+          break;
+        }
+      }
+      if (!mergeInReach) return result;
+    }
 
     startR = node(cur, R);
     startP = node(cur, P);
