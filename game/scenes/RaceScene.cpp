@@ -193,6 +193,8 @@ void BuildHud() {
     hud->KMHLabel.push_back(Label(speedometer, "Digit" + std::to_string(p), digit, kSpeedDigitStyle));
   }
   hud->KMHFaking = 1.0f;
+  // A dark backing of its own, so that the gear reads over a bright dial as well as over the road.
+  Widget<Image>(root, "GearBackground", kGearFrame)->color = kPanelBackground;
   hud->GearLabel = Label(root, "GearLabel", kGearFrame, kGearStyle);
   hud->RPMLabel = Label(root, "RPMLabel", kRpmFrame, kRpmStyle);
   hud->brakeToReverseLabel = Label(root, "BrakeToReverseLabel", kBrakeToReverseFrame, kBrakeToReverseStyle);
