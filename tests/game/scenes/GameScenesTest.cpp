@@ -32,7 +32,7 @@
 #include "game/race/RaceSequenceManager.h"
 #include "game/race/RacingHudDisplay.h"
 #include "game/scenes/GameTemplateNames.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/game/scenes/FirstRunPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -70,16 +70,8 @@ class GameScenesTest : public ::testing::Test {
     return count;
   }
 
-  testing_support::TemporaryFolder folder;
-  bool remoteWritten_ = static_cast<bool>(std::ofstream(folder / "remote.json") << "{}");
-  Platform platform{[this] {
-    PlatformOptions options;
-    options.dataFolder = folder / "data";
-    options.cloudFolder = folder / "cloud";
-    options.remoteSettingsSource = (folder / "remote.json").string();
-    options.offline = true;
-    return options;
-  }()};
+  FirstRunPlatform firstRun;
+  Platform& platform = firstRun.platform;
   Engine engine;
 };
 

@@ -24,7 +24,7 @@
 #include "game/race/ChallengeManager.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/scenes/GameScenes.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/game/scenes/FirstRunPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -81,16 +81,8 @@ class GarageKeyboardTest : public ::testing::Test {
     return line ? line->GetComponent<Text>()->text : "<no line>";
   }
 
-  testing_support::TemporaryFolder folder;
-  bool remoteWritten_ = static_cast<bool>(std::ofstream(folder / "remote.json") << "{}");
-  Platform platform{[this] {
-    PlatformOptions options;
-    options.dataFolder = folder / "data";
-    options.cloudFolder = folder / "cloud";
-    options.remoteSettingsSource = (folder / "remote.json").string();
-    options.offline = true;
-    return options;
-  }()};
+  FirstRunPlatform firstRun;
+  Platform& platform = firstRun.platform;
   Engine engine;
   ScriptedInputSource* script = nullptr;
 };
