@@ -156,7 +156,6 @@ struct PhysicsWorld::Impl {
   // could meet directly (FindRidingTriggerTouches).
   std::vector<ColliderProxy*> ridingTriggers;
   std::vector<std::pair<btVector3, btVector3>> ridingBounds;  // scratch, one box per riding trigger
-  std::vector<btCollisionObject*> candidates;                 // scratch, objects a riding trigger may sense
 
   Impl() {
     for (auto& row : matrix) row = 0xFFFFFFFFu;
@@ -226,14 +225,9 @@ struct PhysicsWorld::Impl {
     });
   }
 
-  // A riding trigger against one simulation object: shapes the exact test answers are tested here,
-  // anything else (a triangle mesh) goes through the simulation's own contact query.
-  void TouchRidingTrigger(btCollisionObject* trigger, btCollisionObject* other) {
-    if (!dispatcher.needsCollision(trigger, other)) return;
-    if (SimpleObject(other)) {
-      FindTriggerTouches(trigger, other);
-      return;
-    }
+  // A riding trigger against an object the exact test cannot answer (a triangle mesh): the
+  // simulation's own contact query.
+  void TouchThroughContactQuery(btCollisionObject* trigger, btCollisionObject* other) {
     struct Touching : btCollisionWorld::ContactResultCallback {
       bool touching = false;
       bool needsCollision(btBroadphaseProxy*) const override { return true; }
@@ -250,9 +244,60 @@ struct PhysicsWorld::Impl {
     if (a && b) triggerTouches.emplace_back(a, b);
   }
 
+  // One simple part of an object a riding trigger may sense, in its world frame for this pass.
+  struct SensedPart {
+    const btCollisionShape* shape;
+    btTransform frame;
+    btScalar radius;
+    int index;  // child index in a body's compound, -1 for an object of one shape
+  };
+  struct Sensed {
+    btCollisionObject* object;
+    const SimObject* sim;
+    bool simple;  // answered by the exact test, part by part
+    std::size_t firstPart, partCount;
+  };
+  std::vector<Sensed> sensedObjects;   // scratch: the objects a riding trigger may sense this pass
+  std::vector<SensedPart> sensedParts;  // scratch: their parts, placed for this pass
+
+  void AddSensed(btCollisionObject* object) {
+    Sensed sensed{object, Sim(object), SimpleObject(object), sensedParts.size(), 0};
+    if (sensed.simple) {
+      ForEachPart(object, [&](const btCollisionShape& shape, const btTransform& frame, int index) {
+        sensedParts.push_back({&shape, frame, BoundingRadius(shape), index});
+      });
+      sensed.partCount = sensedParts.size() - sensed.firstPart;
+    }
+    sensedObjects.push_back(sensed);
+  }
+
+  // `trigger` (one simple shape) against one sensed object, as the broadphase pass would decide it.
+  void TouchRidingTrigger(btCollisionObject* trigger, const btCollisionShape& shape, const btTransform& frame,
+                          const Sensed& other) {
+    if (!Interacts(trigger, other.object) || !trigger->checkCollideWith(other.object) ||
+        !other.object->checkCollideWith(trigger))
+      return;
+    if (!other.simple) {
+      TouchThroughContactQuery(trigger, other.object);
+      return;
+    }
+    Collider* colliderA = ColliderAt(Sim(trigger), -1);
+    if (!colliderA) return;
+    const btScalar radius = BoundingRadius(shape);
+    for (std::size_t i = other.firstPart; i < other.firstPart + other.partCount; ++i) {
+      const SensedPart& part = sensedParts[i];
+      // Bounding spheres first: most parts of a body lie far from a small trigger's edge.
+      const btScalar reach = radius + part.radius;
+      if ((frame.getOrigin() - part.frame.getOrigin()).length2() > reach * reach) continue;
+      if (!SimpleShapesTouch(shape, frame, *part.shape, part.frame)) continue;
+      if (Collider* colliderB = ColliderAt(other.sim, part.index)) triggerTouches.emplace_back(colliderA, colliderB);
+    }
+  }
+
   // The riding triggers' touches for this collision pass, against every object in the simulation and
   // each other. The objects on layers no riding trigger senses are set aside first (the road and walls
-  // for the perception volumes), then bounding boxes sort out the far ones. The boxes of objects in the
+  // for the perception volumes), and the parts of the others are placed once for all triggers; then
+  // the collision matrix and bounding boxes sort out the far ones. The boxes of objects in the
   // broadphase are the ones it has just brought up to date for this pass.
   void FindRidingTriggerTouches() {
     if (ridingTriggers.empty()) return;
@@ -263,26 +308,33 @@ struct PhysicsWorld::Impl {
       o->getCollisionShape()->getAabb(o->getWorldTransform(), ridingBounds[i].first, ridingBounds[i].second);
       sensed |= matrix[__builtin_ctz(ridingTriggers[i]->sim.layerBits)];
     }
-    candidates.clear();
+    sensedObjects.clear();
+    sensedParts.clear();
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
     for (int k = 0; k < objects.size(); ++k) {
       const SimObject* sim = Sim(objects[k]);
-      if (objects[k]->getBroadphaseHandle() && (!sim || (sim->layerBits & sensed))) candidates.push_back(objects[k]);
+      if (objects[k]->getBroadphaseHandle() && (!sim || (sim->layerBits & sensed))) AddSensed(objects[k]);
     }
+    const std::size_t inWorld = sensedObjects.size();
+    for (ColliderProxy* proxy : ridingTriggers) AddSensed(proxy->object.get());
+
     for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
       btCollisionObject* trigger = ridingTriggers[i]->object.get();
+      const btCollisionShape& shape = *trigger->getCollisionShape();
+      const btTransform& frame = trigger->getWorldTransform();
       const std::uint32_t senses = matrix[__builtin_ctz(ridingTriggers[i]->sim.layerBits)];
       const auto& [low, high] = ridingBounds[i];
-      for (btCollisionObject* other : candidates) {
-        const SimObject* sim = Sim(other);
-        if (sim && !(sim->layerBits & senses)) continue;
-        const btBroadphaseProxy* handle = other->getBroadphaseHandle();
-        if (TestAabbAgainstAabb2(low, high, handle->m_aabbMin, handle->m_aabbMax)) TouchRidingTrigger(trigger, other);
+      for (std::size_t k = 0; k < inWorld; ++k) {
+        const Sensed& other = sensedObjects[k];
+        if (other.sim && !(other.sim->layerBits & senses)) continue;
+        const btBroadphaseProxy* handle = other.object->getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(low, high, handle->m_aabbMin, handle->m_aabbMax))
+          TouchRidingTrigger(trigger, shape, frame, other);
       }
       for (std::size_t j = i + 1; j < ridingTriggers.size(); ++j)
         if ((ridingTriggers[j]->sim.layerBits & senses) &&
             TestAabbAgainstAabb2(low, high, ridingBounds[j].first, ridingBounds[j].second))
-          TouchRidingTrigger(trigger, ridingTriggers[j]->object.get());
+          TouchRidingTrigger(trigger, shape, frame, sensedObjects[inWorld + j]);
     }
   }
 
