@@ -216,13 +216,27 @@ struct PhysicsWorld::Impl {
       if (!colliderA) return;
       const btScalar radiusA = BoundingRadius(shapeA);
       ForEachPart(b, [&](const btCollisionShape& shapeB, const btTransform& frameB, int indexB) {
-        // Bounding spheres first: most parts of a body lie far from a small trigger's edge.
-        const btScalar reach = radiusA + BoundingRadius(shapeB);
-        if ((frameA.getOrigin() - frameB.getOrigin()).length2() > reach * reach) return;
-        if (!SimpleShapesTouch(shapeA, frameA, shapeB, frameB)) return;
-        if (Collider* colliderB = ColliderAt(sb, indexB)) triggerTouches.emplace_back(colliderA, colliderB);
+        TouchPart(colliderA, shapeA, frameA, radiusA, {&shapeB, frameB, BoundingRadius(shapeB), indexB}, sb);
       });
     });
+  }
+
+  // One simple part of an object, in its world frame.
+  struct SensedPart {
+    const btCollisionShape* shape;
+    btTransform frame;
+    btScalar radius;  // of a sphere round it
+    int index;        // child index in a body's compound, -1 for an object of one shape
+  };
+
+  // A trigger's part against a part of another object (of `otherSim`): a touch when they overlap.
+  void TouchPart(Collider* colliderA, const btCollisionShape& shapeA, const btTransform& frameA, btScalar radiusA,
+                 const SensedPart& part, const SimObject* otherSim) {
+    // Bounding spheres first: most parts of a body lie far from a small trigger's edge.
+    const btScalar reach = radiusA + part.radius;
+    if ((frameA.getOrigin() - part.frame.getOrigin()).length2() > reach * reach) return;
+    if (!SimpleShapesTouch(shapeA, frameA, *part.shape, part.frame)) return;
+    if (Collider* colliderB = ColliderAt(otherSim, part.index)) triggerTouches.emplace_back(colliderA, colliderB);
   }
 
   // A riding trigger against an object the exact test cannot answer (a triangle mesh): the
@@ -244,13 +258,7 @@ struct PhysicsWorld::Impl {
     if (a && b) triggerTouches.emplace_back(a, b);
   }
 
-  // One simple part of an object a riding trigger may sense, in its world frame for this pass.
-  struct SensedPart {
-    const btCollisionShape* shape;
-    btTransform frame;
-    btScalar radius;
-    int index;  // child index in a body's compound, -1 for an object of one shape
-  };
+  // An object a riding trigger may sense, its parts placed for this pass.
   struct Sensed {
     btCollisionObject* object;
     const SimObject* sim;
@@ -284,14 +292,8 @@ struct PhysicsWorld::Impl {
     Collider* colliderA = ColliderAt(Sim(trigger), -1);
     if (!colliderA) return;
     const btScalar radius = BoundingRadius(shape);
-    for (std::size_t i = other.firstPart; i < other.firstPart + other.partCount; ++i) {
-      const SensedPart& part = sensedParts[i];
-      // Bounding spheres first: most parts of a body lie far from a small trigger's edge.
-      const btScalar reach = radius + part.radius;
-      if ((frame.getOrigin() - part.frame.getOrigin()).length2() > reach * reach) continue;
-      if (!SimpleShapesTouch(shape, frame, *part.shape, part.frame)) continue;
-      if (Collider* colliderB = ColliderAt(other.sim, part.index)) triggerTouches.emplace_back(colliderA, colliderB);
-    }
+    for (std::size_t i = other.firstPart; i < other.firstPart + other.partCount; ++i)
+      TouchPart(colliderA, shape, frame, radius, sensedParts[i], other.sim);
   }
 
   // The riding triggers' touches for this collision pass, against every object in the simulation and
