@@ -1,6 +1,7 @@
 #include "game/driving/KeyboardDrivingControls.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/input/KeyCode.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "game/driving/DrivingContext.h"
@@ -16,12 +17,8 @@ using engine::KeyCode;
 
 namespace {
 
-struct KeyBinding {
-  KeyCode key;
-  KeyboardDrivingControls::DrivingAction action;
-};
-
 using Action = KeyboardDrivingControls::DrivingAction;
+using KeyBinding = engine::KeyBinding<Action>;
 
 // Arrows for one hand, WASD for the other; Space is the big brake pedal.
 constexpr KeyBinding kBindings[] = {
@@ -38,10 +35,7 @@ float Pressed(Action action) { return KeyboardDrivingControls::Held(action) ? 1.
 }  // namespace
 
 bool KeyboardDrivingControls::Held(DrivingAction action) {
-  for (const KeyBinding& binding : kBindings) {
-    if (binding.action == action && Input::GetKey(binding.key)) return true;
-  }
-  return false;
+  return engine::AnyKeyHeld(std::span<const KeyBinding>(kBindings), action);
 }
 
 void KeyboardDrivingControls::ReadKeys(PlayerControlInputs& controls) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/input/KeyCode.h"
 #include "engine/localization/Localization.h"
 #include "engine/log/Log.h"
@@ -19,18 +19,13 @@
 
 namespace game {
 
-using engine::Input;
 using engine::KeyCode;
 using engine::Localize;
 
 namespace {
 
 using Action = GarageKeyboardControls::GarageAction;
-
-struct KeyBinding {
-  KeyCode key;
-  Action action;
-};
+using KeyBinding = engine::KeyBinding<Action>;
 
 // Arrows for one hand, WASD for the other; Enter or the space bar to go.
 constexpr KeyBinding kBindings[] = {
@@ -98,12 +93,8 @@ void GarageKeyboardControls::Update() {
   GameManager* manager = GameManager::instance;
   if (!manager) return;
   if (!launched_ && Listening()) {
-    for (const KeyBinding& binding : kBindings) {
-      if (Input::GetKeyDown(binding.key)) {
-        Perform(*manager, binding.action);
-        break;
-      }
-    }
+    if (const std::optional<Action> action = engine::ActionPressed(std::span<const KeyBinding>(kBindings)))
+      Perform(*manager, *action);
   }
   FollowSelectedCar(*manager);
   RefreshLine(*manager);
