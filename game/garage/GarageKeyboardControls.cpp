@@ -51,8 +51,9 @@ const char* TypeKey(ChallengeType type) {
 }
 
 // The challenges the garage offers for a car: none for a locked preview or the bonus placeholder.
-std::vector<const ChallengeDefinition*> ChallengesOf(const CarCusto* car) {
-  if (!car || !car->playable || !car->carDefRef) return {};
+const std::vector<const ChallengeDefinition*>& ChallengesOf(const CarCusto* car) {
+  static const std::vector<const ChallengeDefinition*> kNone;
+  if (!car || !car->playable || !car->carDefRef) return kNone;
   return car->carDefRef->challenges;
 }
 
@@ -127,9 +128,10 @@ void GarageKeyboardControls::Perform(GameManager& manager, GarageAction action) 
 }
 
 void GarageKeyboardControls::FollowSelectedCar(GameManager& manager) {
-  std::vector<const ChallengeDefinition*> challenges = ChallengesOf(manager.SelectedCar());
+  // Asked every frame: compared in place, copied only when the selection brought another list.
+  const std::vector<const ChallengeDefinition*>& challenges = ChallengesOf(manager.SelectedCar());
   if (challenges == manager.validChallenges) return;
-  manager.validChallenges = std::move(challenges);
+  manager.validChallenges = challenges;
   manager.challengeSelectedIndex = manager.validChallenges.empty() ? -1 : 0;
 }
 
