@@ -7,10 +7,7 @@
 
 namespace game::DrivingContext {
 
-const ChallengeDefinition* Challenge() {
-  RaceGarage* garage = RaceGarage::Current();
-  return garage ? garage->SelectedChallenge() : nullptr;
-}
+const ChallengeDefinition* Challenge() { return RaceGarage::CurrentChallenge(); }
 
 ChallengeType Type() {
   if (const ChallengeDefinition* c = Challenge()) return c->type;

@@ -20,8 +20,7 @@ void StartLineManager::Start() {
   for (const auto& line : startLines) {
     if (line) line->SetActive(false);
   }
-  RaceGarage* garage = RaceGarage::Current();
-  const ChallengeDefinition* challenge = garage ? garage->SelectedChallenge() : nullptr;
+  const ChallengeDefinition* challenge = RaceGarage::CurrentChallenge();
   const int index = StartLineIndex(challenge ? challenge->trackManager : std::string_view());
   if (startLines[index]) startLines[index]->SetActive(true);
 }

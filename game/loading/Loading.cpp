@@ -58,8 +58,7 @@ void Loading::Start() {
   for (const auto& car : garageCars) {
     if (car) car->SetActive(false);
   }
-  RaceGarage* garage = RaceGarage::Current();
-  const ChallengeDefinition* challenge = garage ? garage->SelectedChallenge() : nullptr;
+  const ChallengeDefinition* challenge = RaceGarage::CurrentChallenge();
   const bool testDrive = challenge && challenge->type == ChallengeType::TEST_DRIVE;
   for (const auto& object : toHideInTestDrive) {
     if (object) object->SetActive(!testDrive);

@@ -14,6 +14,7 @@ RaceEnvironment* gEnvironment = nullptr;
 RaceProgress* LivePlayerDataProgress();
 
 RaceGarage* RaceGarage::Current() { return gGarage; }
+const ChallengeDefinition* RaceGarage::CurrentChallenge() { return gGarage ? gGarage->SelectedChallenge() : nullptr; }
 void RaceGarage::SetCurrent(RaceGarage* garage) { gGarage = garage; }
 RaceProgress* RaceProgress::Current() { return gProgress ? gProgress : LivePlayerDataProgress(); }
 void RaceProgress::SetCurrent(RaceProgress* progress) { gProgress = progress; }

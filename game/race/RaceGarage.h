@@ -26,6 +26,8 @@ class RaceGarage {
 
   // The live garage manager, or none (a race scene started on its own, tools).
   static RaceGarage* Current();
+  // The live garage manager's selected challenge; nullptr without a garage manager or a selection.
+  static const ChallengeDefinition* CurrentChallenge();
   static void SetCurrent(RaceGarage* garage);
 };
 

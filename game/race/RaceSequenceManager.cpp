@@ -17,6 +17,7 @@
 #include "game/frontend/FaderManager.h"
 #include "game/race/RaceGarage.h"
 #include "game/race/RaceEnvironment.h"
+#include "game/race/HudWidgets.h"
 #include "game/race/RaceProgress.h"
 #include "game/race/RaceResult.h"
 #include "game/race/RaceTimeText.h"
@@ -38,18 +39,6 @@ Analytics* RaceAnalytics() {
   return platform ? &platform->analytics() : nullptr;
 }
 
-const ChallengeDefinition* SelectedChallenge() {
-  RaceGarage* garage = RaceGarage::Current();
-  return garage ? garage->SelectedChallenge() : nullptr;
-}
-
-void SetShown(Object* object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-template <typename T>
-void SetShown(const Ref<T>& widget, bool shown) {
-  if (widget) widget->gameObject()->SetActive(shown);
-}
 void SetText(const Ref<Text>& widget, const std::string& text) {
   if (widget) widget->text = text;
 }
@@ -223,7 +212,7 @@ void RaceSequenceManager::DisplayTimeGap() {
   RacingHudDisplay* hud = Hud();
   if (!hud || !hud->GapTime) return;
   TopLeftBlockLine& line = *hud->GapTime;
-  const ChallengeDefinition* challenge = SelectedChallenge();
+  const ChallengeDefinition* challenge = RaceGarage::CurrentChallenge();
   bool noGap = challenge && (challenge->type == ChallengeType::DELIVERY || challenge->type == ChallengeType::TOP_SPEED);
   if (current_ != RaceSequence::DRIVE || noGap) {
     SetText(line.Info, "");
@@ -305,7 +294,7 @@ std::string RaceSequenceManager::RaceTimerString() const { return RaceTimerText(
 
 void RaceSequenceManager::DisplayChallenge() {
   RacingHudDisplay* hud = Hud();
-  const ChallengeDefinition* challenge = SelectedChallenge();
+  const ChallengeDefinition* challenge = RaceGarage::CurrentChallenge();
   if (!hud || !hud->ChallengeText || !challenge) return;
   SetShown(hud->ChallengeText, true);
   SetText(hud->ChallengeText, Localize(challenge->challengeName));
@@ -318,7 +307,7 @@ void RaceSequenceManager::HideChallenge() {
 }
 
 void RaceSequenceManager::CheckTraffic() {
-  const ChallengeDefinition* challenge = SelectedChallenge();
+  const ChallengeDefinition* challenge = RaceGarage::CurrentChallenge();
   RaceEnvironment* environment = RaceEnvironment::Current();
   if (challenge && environment) environment->SetTrafficEnabled(challenge->hasTraffic);
 }
@@ -346,7 +335,7 @@ void RaceSequenceManager::DisplayResult() {
     SetColor(panel->gapBG, outcome);
   }
 
-  const ChallengeDefinition* challenge = SelectedChallenge();
+  const ChallengeDefinition* challenge = RaceGarage::CurrentChallenge();
   if (!challenge) {
     Log::Error("No selected challenge: the results show no score");
     return;

@@ -9,6 +9,7 @@
 #include "engine/vehicle/VehicleSceneManager.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/race/RaceGarage.h"
+#include "game/race/HudWidgets.h"
 #include "game/race/RaceProgress.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/race/ResultsPanel.h"
@@ -40,23 +41,11 @@ void SetBestOrObjective(TopLeftBlockLine* line, const ChallengeDefinition& chall
   }
 }
 
-const ChallengeDefinition* SelectedChallenge() {
-  RaceGarage* garage = RaceGarage::Current();
-  return garage ? garage->SelectedChallenge() : nullptr;
-}
-
-bool Shown(const Ref<Text>& label) { return label && label->gameObject()->activeSelf(); }
-
-void SetShown(Object* object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-
 }  // namespace
 
 void RacingHudDisplay::OnEnable() {
   VehicleSceneManager::Instance().RegisterPlayerCanvas(gameObject());
-  RaceGarage* garage = RaceGarage::Current();
-  const ChallengeDefinition* challenge = garage ? garage->SelectedChallenge() : nullptr;
+  const ChallengeDefinition* challenge = RaceGarage::CurrentChallenge();
   roadMultiplier_ = challenge ? RoadMultiplierFor(challenge->sceneName) : 1.0f;
   StopRoutine(refresh_);
   refresh_ = StartRoutine(Refresh());
@@ -85,7 +74,7 @@ void RacingHudDisplay::RefreshSpeed(const VehiclePhysics& vehicle) {
   for (std::size_t p = 0; p < KMHLabel.size(); ++p) {
     if (Text* digit = KMHLabel[p].get()) digit->text = SpeedDigit(displaySpeed, static_cast<int>(p));
   }
-  const ChallengeDefinition* challenge = SelectedChallenge();
+  const ChallengeDefinition* challenge = RaceGarage::CurrentChallenge();
   if (challenge && challenge->type == ChallengeType::TOP_SPEED) {
     SetInfo(firstLine.get(), std::to_string(std::lround(displaySpeed)));
   }
@@ -116,9 +105,7 @@ void RacingHudDisplay::RefreshEngine(const VehiclePhysics& vehicle) {
   if (Text* gear = GearLabel.get()) gear->text = GearText(vehicle.gearDirection(), vehicle.gear(), vehicle.changingGear());
 }
 
-void RacingHudDisplay::HideCountdown() {
-  if (CountdownLabel) CountdownLabel->gameObject()->SetActive(false);
-}
+void RacingHudDisplay::HideCountdown() { SetShown(CountdownLabel, false); }
 
 void RacingHudDisplay::RefreshCountdown(const RaceSequenceManager& sequence) {
   Text* label = CountdownLabel.get();
@@ -147,7 +134,7 @@ void RacingHudDisplay::RefreshCountdown(const RaceSequenceManager& sequence) {
 
 void RacingHudDisplay::RefreshPanels(const RaceSequenceManager& sequence) {
   if (Image* gauge = DamageGauge.get()) {
-    const ChallengeDefinition* challenge = SelectedChallenge();
+    const ChallengeDefinition* challenge = RaceGarage::CurrentChallenge();
     const bool delivery = challenge && challenge->type == ChallengeType::DELIVERY;
     // The gauge's frame goes with it; a gauge placed straight on the HUD must not take the HUD away.
     Transform* parent = gauge->transform()->parent();
@@ -190,8 +177,7 @@ Routine RacingHudDisplay::Refresh() {
 }
 
 void RacingHudDisplay::SetChallengeSpecificHUD() {
-  RaceGarage* garage = RaceGarage::Current();
-  const ChallengeDefinition* challenge = garage ? garage->SelectedChallenge() : nullptr;
+  const ChallengeDefinition* challenge = RaceGarage::CurrentChallenge();
   if (!challenge) return;
   TopLeftBlockLine* first = firstLine.get();
   TopLeftBlockLine* second = secondLine.get();
