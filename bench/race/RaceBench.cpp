@@ -34,6 +34,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -147,8 +149,9 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// One whole race; records the drivers' inputs and where the cars ended. Returns the wall time.
-double RunRace(bool& finished) {
+// One whole race; records the drivers' inputs and where the cars ended. Returns the wall time. The runs
+// stay out of line so that a profiler can tell the parts apart.
+[[gnu::noinline]] double RunRace(bool& finished) {
   Race race(true);
   std::vector<std::array<Inputs, 2>> recording;
   const auto start = std::chrono::steady_clock::now();
@@ -173,7 +176,7 @@ double RunRace(bool& finished) {
 // inputs before running frame k; at the start the drivers let their cars reverse again. Returns the
 // wall time and how far the replayed cars end from where the race left them (near zero when the
 // physics repeated the race, so both runs did the same work).
-double RunReplay(bool withVolumes, float& drift) {
+[[gnu::noinline]] double RunReplay(bool withVolumes, float& drift) {
   Race race(false, withVolumes);
   for (VehiclePhysics* v : race.cars) {
     v->canBeControlled = true;
@@ -201,14 +204,20 @@ void KeepBest(double& best, double wall) {
 // Each round runs the race, then its physics alone, then the physics with bare volumes, so a busy
 // spell of the machine slows all three alike; the best time of each over the rounds is kept (the
 // machine's other work only ever adds time).
+// CORSAVIA_RACE_BENCH_ONLY=race|physics|volumes runs only that part after the first round (which runs
+// the race to record it), for profiling one part on its own; the figures of the others stay empty.
 void BM_RaceBesideItsPhysics(benchmark::State& state) {
   double race = 0, physics = 0, volumes = 0;
   float drift = 0, volumesDrift = 0;
   bool finished = false;
+  const char* only = std::getenv("CORSAVIA_RACE_BENCH_ONLY");
+  const auto runs = [&](const char* part) { return !only || std::strcmp(only, part) == 0; };
+  bool recorded = false;
   for (auto _ : state) {
-    KeepBest(race, RunRace(finished));
-    KeepBest(physics, RunReplay(false, drift));
-    KeepBest(volumes, RunReplay(true, volumesDrift));
+    if (runs("race") || !recorded) KeepBest(race, RunRace(finished));
+    recorded = true;
+    if (runs("physics")) KeepBest(physics, RunReplay(false, drift));
+    if (runs("volumes")) KeepBest(volumes, RunReplay(true, volumesDrift));
   }
   const double simulated = g_recording.size() * kStep;
   const double share = (race - physics) / physics;
