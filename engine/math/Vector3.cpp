@@ -6,18 +6,6 @@
 
 namespace engine {
 
-namespace {
-constexpr float kNormalizeEpsilon = 1e-5f;
-}
-
-float Vector3::magnitude() const { return std::sqrt(sqrMagnitude()); }
-
-Vector3 Vector3::normalized() const {
-  const float length = magnitude();
-  if (length > kNormalizeEpsilon) return *this / length;
-  return zero;
-}
-
 Vector3 Vector3::Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
 Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta) {

@@ -1,5 +1,7 @@
 #pragma once
 // A point or direction in the world: left-handed, x right, y up, z forward.
+#include <cmath>
+
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
@@ -41,9 +43,14 @@ struct Vector3 {
   constexpr bool operator==(const Vector3&) const = default;
 
   float sqrMagnitude() const { return x * x + y * y + z * z; }
-  float magnitude() const;
+  // Inline: the drivers and the physics wrapper call these several times per car per step.
+  float magnitude() const { return std::sqrt(sqrMagnitude()); }
   // Unit vector in the same direction; the zero vector when the length is at most 1e-5.
-  Vector3 normalized() const;
+  Vector3 normalized() const {
+    const float length = magnitude();
+    if (length > 1e-5f) return *this / length;
+    return Vector3(0.0f, 0.0f, 0.0f);
+  }
   void Normalize() { *this = normalized(); }
 
   static constexpr float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
