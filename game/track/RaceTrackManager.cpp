@@ -20,10 +20,9 @@ bool OnTrueSide(const Vector3& normal, const Vector3& point, const Vector3& p) {
 
 // The maths types' length and normalisation (zero below 1e-5), inlined: these queries run every step.
 inline float Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-inline Vector3 Unit(const Vector3& v) {
-  const float length = Length(v);
-  return length > 0.00001f ? v / length : Vector3::zero;
-}
+// Unit(v) for a v whose Length is already known.
+inline Vector3 UnitOfLength(const Vector3& v, float length) { return length > 0.00001f ? v / length : Vector3::zero; }
+inline Vector3 Unit(const Vector3& v) { return UnitOfLength(v, Length(v)); }
 inline Vector3 Horizontal(const Vector3& v) { return Unit(Vector3(v.x, 0.0f, v.z)); }
 
 Plane WallPlane(const Vector3& normal, const Vector3& wallNode) {
@@ -146,6 +145,40 @@ bool RaceTrackManager::GetTrackData(int interfaceNum, const Vector3& carPosition
   return FillTrackData(s, local.x > 0.0f, td);
 }
 
+void RaceTrackManager::RebuildMerges() const {
+  const int n = GetInterfaceCount();
+  MergeTable& t = _merges;
+  auto lanes = [this](int i) { return _trackInterfaces[i].raceLineNodeCount(); };
+  t.forward.assign(n, -1);
+  t.reverse.assign(n, -1);
+  // Two sweeps against each direction: the second carries the first merge met across the ring's seam.
+  int next = -1;
+  for (int sweep = 0; sweep < 2; ++sweep) {
+    for (int i = n - 1; i >= 0; --i) {
+      if (lanes(i) > lanes(Next(i))) next = i;
+      t.forward[i] = next;
+    }
+  }
+  next = -1;
+  for (int sweep = 0; sweep < 2; ++sweep) {
+    for (int i = 0; i < n; ++i) {
+      if (lanes(i) > lanes(Previous(i))) next = i;
+      t.reverse[i] = next;
+    }
+  }
+  t.stamp = LaneLayoutStamp::Current();
+  t.ring = _trackInterfaces.data();
+  t.size = _trackInterfaces.size();
+}
+
+inline const RaceTrackManager::MergeTable& RaceTrackManager::Merges() const {
+  if (_merges.stamp != LaneLayoutStamp::Current() || _merges.ring != _trackInterfaces.data() ||
+      _merges.size != _trackInterfaces.size()) {
+    RebuildMerges();
+  }
+  return _merges;
+}
+
 Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, int prevrlnindex,
                                                 float laneInterpolator, const Vector3& pos,
                                                 float lookaheaddistance, bool& mergeAhead,
@@ -164,84 +197,102 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
   auto node = [](const RaceTrackManager_TrackInterface* x, int lane) -> const Vector3& {
     return x->GetMatchingRaceLineNode(lane)->position();
   };
+  // Where lanes P and R match the same nodes at both ends of a piece, every value worked out for lane R
+  // on it is the one lane P would give, to the bit, and is used for both (the usual case: no lane change).
+  auto sharedPiece = [R, P](const RaceTrackManager_TrackInterface* a, const RaceTrackManager_TrackInterface* b) {
+    return a->GetMatchingRaceLineNodeIndex(R) == a->GetMatchingRaceLineNodeIndex(P) &&
+           b->GetMatchingRaceLineNodeIndex(R) == b->GetMatchingRaceLineNodeIndex(P);
+  };
 
   // The car projected onto both lane lines of its own section.
-  Vector3 nR = Unit(node(cur, R) - node(other, R));
+  const Vector3 nR = Unit(node(cur, R) - node(other, R));
   Vector3 startR = node(other, R) + nR * Vector3::Dot(nR, pos - node(other, R));
-  Vector3 nP = Unit(node(cur, P) - node(other, P));
-  Vector3 startP = node(other, P) + nP * Vector3::Dot(nP, pos - node(other, P));
+  const bool ownPieceShared = sharedPiece(cur, other);
+  const Vector3 nP = ownPieceShared ? nR : Unit(node(cur, P) - node(other, P));
+  const Vector3 startP = ownPieceShared ? startR : node(other, P) + nP * Vector3::Dot(nP, pos - node(other, P));
   // Lane P ending at the car's own target interface: the car stays on it whatever the progress.
   const int kCur = cur->GetMatchingRaceLineNodeIndex(P);
   const int kOther = other->GetMatchingRaceLineNodeIndex(P);
 
   bool found = false;
+  bool merge = false;
+  float mergeDistance = 0.0f;
   float look = lookaheaddistance;
   float remaining = mergeDistanceResult;
   Vector3 result = Vector3::zero;
+  // The outputs are written once at the end, so the walk keeps the ring in registers while it runs.
+  auto answer = [&](const Vector3& point) {
+    mergeAhead = merge;
+    if (merge) mergeAheadDistance = mergeDistance;
+    return point;
+  };
 
   // Lanes without length or non-finite distances would never be used up: after every lap the walk
   // checks that it still makes progress, and otherwise answers with what it has.
   int stepsThisLap = 0;
   float lookAtLapStart = look;
   float remainingAtLapStart = remaining;
+  bool ownPiece = true;
 
   for (;;) {
-    float m = Length(node(cur, R) - startR);
+    const Vector3& endR = node(cur, R);
+    const Vector3 pieceToEnd = endR - startR;
+    const float m = Length(pieceToEnd);
     if (!found && m >= look) {
-      Vector3 pieceP = Unit(node(cur, P) - node(other, P));
-      Vector3 pieceR = Unit(node(cur, R) - node(other, R));
+      // Past the car's own piece the walk starts on lane R's node, so the piece's direction is the
+      // remainder just measured over its length; on the own piece it is the one the projection used.
+      Vector3 pieceR = ownPiece ? nR : UnitOfLength(pieceToEnd, m);
+      Vector3 fromP = startP;
+      Vector3 pieceP = nP;
+      if (!ownPiece) {
+        const bool shared = sharedPiece(cur, other);
+        fromP = shared ? startR : node(other, P);
+        pieceP = shared ? pieceR : Unit(node(cur, P) - node(other, P));
+      }
+      const Vector3 onP = fromP + pieceP * look;
       if (kCur < kOther) {
-        result = startP + pieceP * look;
+        result = onP;
       } else {
-        result = Vector3::Lerp(startP + pieceP * look, startR + pieceR * look, Mathf::Clamp01(laneInterpolator));
+        // The maths types' Lerp, whose own clamp leaves a clamped value as it is.
+        result = Vector3::LerpUnclamped(onP, startR + pieceR * look, Mathf::Clamp01(laneInterpolator));
       }
       found = true;
     }
     if (!found && m < look) look -= m;
-    if (remaining > 0.0f && !mergeAhead && other->raceLineNodeCount() > cur->raceLineNodeCount()) {
-      mergeAhead = true;
-      mergeAheadDistance = mergeDistanceResult - remaining;
+    if (remaining > 0.0f && !merge && other->raceLineNodeCount() > cur->raceLineNodeCount()) {
+      merge = true;
+      mergeDistance = mergeDistanceResult - remaining;
     }
-    if (remaining <= 0.0f && found) return result;
+    if (remaining <= 0.0f && found) return answer(result);
     if (found) {
       // From here on only a merge can still change the answer, and only one reached with merge
-      // distance left. Once one is seen, or none lies within reach, the walk would end with `result`
-      // anyway: the lane ahead of the car is at least as long as the straight line to any of its nodes,
-      // so a node farther than the distance left (with a margin for rounding) is out of reach.
-      if (mergeAhead) return result;
+      // distance left. Once one is seen, or the next one lies out of reach, the walk would end with
+      // `result` anyway: the lane ahead of the car is at least as long as the straight line to any of
+      // its nodes, so a merge node farther than the distance left (with a margin for rounding) is out
+      // of reach, and so is every merge after it.
+      if (merge) return answer(result);
       const float left = remaining - m;
-      if (!(left > 0.0f)) return result;
-      const Vector3 from = node(cur, R);
+      if (!(left > 0.0f)) return answer(result);
+      const MergeTable& merges = Merges();
+      const int next = (isReverse ? merges.reverse : merges.forward)[index];
+      if (next < 0) return answer(result);
       const float reach = left * 1.0001f + 0.001f;
-      bool mergeInReach = false;
-      int k = index;
-      for (int scanned = 0; scanned < n; ++scanned) {
-        const RaceTrackManager_TrackInterface* before = &_trackInterfaces[k];
-        k += step;
-        if (k == n) k = 0;
-        if (k == -1) k = n - 1;
-        if ((node(before, R) - from).sqrMagnitude() > reach * reach) break;
-        if (before->raceLineNodeCount() > _trackInterfaces[k].raceLineNodeCount()) {
-          mergeInReach = true;
-          break;
-        }
-      }
-      if (!mergeInReach) return result;
+      if ((node(&_trackInterfaces[next], R) - endR).sqrMagnitude() > reach * reach) return answer(result);
     }
 
-    startR = node(cur, R);
-    startP = node(cur, P);
+    startR = endR;
     remaining -= m;
     index += step;
     if (index == n) index = 0;
     if (index == -1) index = n - 1;
     other = cur;
     cur = &_trackInterfaces[index];
+    ownPiece = false;
 
     if (++stepsThisLap == n) {
       bool lookProgress = found || look < lookAtLapStart;
       bool mergeProgress = remaining <= 0.0f || remaining < remainingAtLapStart;
-      if (!lookProgress || !mergeProgress) return found ? result : startR;
+      if (!lookProgress || !mergeProgress) return answer(found ? result : startR);
       stepsThisLap = 0;
       lookAtLapStart = look;
       remainingAtLapStart = remaining;

@@ -13,6 +13,7 @@
 #include "game/track/RaceTrackManager_TrackInterface.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,6 +128,18 @@ class RaceTrackManager : public Component {
   WallSample SampleWalls(int interfaceNum, const Vector3& p) const;
   static bool FillTrackData(const WallSample& sample, bool backwards, RaceTrackManager_TrackData& td);
 
+  // For every interface and both driving directions, the first interface from it onwards (itself
+  // included) that has more lanes than the next one that way, or -1: where the steering walk would meet
+  // a merge. Rebuilt from the lane counts whenever LaneLayoutStamp has moved or the ring was replaced.
+  struct MergeTable {
+    std::uint64_t stamp = 0;
+    const RaceTrackManager_TrackInterface* ring = nullptr;
+    std::size_t size = 0;
+    std::vector<int> forward, reverse;
+  };
+  const MergeTable& Merges() const;
+  void RebuildMerges() const;
+
   static Ref<RaceTrackManager> _instance;
 
   int _visualFlags = 255;
@@ -135,6 +148,7 @@ class RaceTrackManager : public Component {
   int _castLayer = 0;
   std::vector<RaceTrackManager_TrackInterface> _trackInterfaces;
   std::array<Color, 5> _raceLineNodeColor{};
+  mutable MergeTable _merges;
 };
 
 }  // namespace game

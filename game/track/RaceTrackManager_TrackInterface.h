@@ -7,10 +7,31 @@
 #include "game/track/RaceTrackManager_RaceLineNode.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace game {
 using namespace engine;
+
+// A process-wide count that moves whenever a lane count may have changed: a lane added or removed, or
+// an interface made, copied over or destroyed (which covers every change of a ring's order or size).
+// The track model keeps tables derived from the lane counts and rebuilds them once this has moved.
+class LaneLayoutStamp {
+ public:
+  static std::uint64_t Current() { return _count.load(std::memory_order_relaxed); }
+  static void Bump() { _count.fetch_add(1, std::memory_order_relaxed); }
+
+  LaneLayoutStamp() { Bump(); }
+  LaneLayoutStamp(const LaneLayoutStamp&) { Bump(); }
+  LaneLayoutStamp& operator=(const LaneLayoutStamp&) {
+    Bump();
+    return *this;
+  }
+  ~LaneLayoutStamp() { Bump(); }
+
+ private:
+  static inline std::atomic<std::uint64_t> _count{1};
+};
 
 class RaceTrackManager_TrackInterface {
  public:
@@ -92,7 +113,9 @@ class RaceTrackManager_TrackInterface {
   float _trackDistance = 0.0f;
   // At most five lanes, kept inline so the per-step queries touch one block of memory per interface.
   std::array<RaceTrackManager_RaceLineNode, MaxRaceLineNodes> _raceLineNodes{};
+  // Changed only together with LaneLayoutStamp::Bump() (a fresh or copied interface bumps it itself).
   int _raceLineNodeCount = 0;
+  [[no_unique_address]] LaneLayoutStamp _laneLayoutStamp;
 };
 
 }  // namespace game

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace game {
 namespace {
 
@@ -254,6 +256,133 @@ TEST(RaceTrackManagerSteering, ARingWithoutLengthEndsTheWalkInsteadOfHanging) {
   float mergeDistance = 0.0f;
   Vector3 target = track.GetRoadAheadDirection(1, 0, 0, 1.0f, Vector3(1, 0, 1), 20.0f, merge, mergeDistance, 150.0f);
   ExpectNear(target, Vector3(0, 0, 0));
+}
+
+TEST(RaceTrackManagerSteering, AMergeAcrossAHairpinCountsAlongTheLaneNotInAStraightLine) {
+  // A circle of radius 30 with one lane at its middle line: interfaces 13 on lose the second lane, so
+  // the merge is at interface 12, straight across from interface 0 (60 m) but 12 pieces along the lane.
+  RaceTrackManager track;
+  CircleRing(track, 24, 30.0f, {Lane(0.5f), Lane(0.8f)});
+  for (int i = 13; i < 24; ++i) track.GetInterface(i)->DeleteRaceLineNode(1);
+  const Vector3 car = track.GetInterface(0)->GetRaceLineNode(0)->position();
+  const float piece = Vector3::Distance(car, track.GetInterface(1)->GetRaceLineNode(0)->position());
+  struct Case {
+    float mergeDistance;
+    bool expectMerge;
+  };
+  for (Case c : {Case{80.0f, false}, Case{150.0f, true}}) {
+    bool merge = !c.expectMerge;
+    float mergeDistance = -1.0f;
+    track.GetRoadAheadDirection(1, 0, 0, 1.0f, car, 20.0f, merge, mergeDistance, c.mergeDistance);
+    EXPECT_EQ(merge, c.expectMerge) << c.mergeDistance;
+    if (c.expectMerge) {
+      EXPECT_NEAR(mergeDistance, 12.0f * piece, 1e-3f);
+    }
+  }
+}
+
+// What the steering walk answers must follow every edit of the ring made after it was first asked,
+// exactly as on a ring that had the edit before any question.
+class SteeringAfterEdits : public ::testing::Test {
+ protected:
+  // Two lanes from z = -20 to 290 and one lane from z = 300 to 400: the only merge is out of the
+  // merge distance of the cars asked about (and met in reverse across the closing section).
+  static void Build(RaceTrackManager& track) {
+    for (float z = -20; z <= 400; z += 10) {
+      if (z < 300) {
+        AddInterface(track, Vector3(0, 0, z), {Lane(0.25f), Lane(0.75f)});
+      } else {
+        AddInterface(track, Vector3(0, 0, z), {Lane(0.75f)});
+      }
+    }
+  }
+  static int At(float z) { return static_cast<int>((z + 20.0f) / 10.0f); }
+
+  struct Answer {
+    Vector3 point;
+    bool merge = false;
+    float mergeDistance = -1.0f;
+  };
+  static std::vector<Answer> Ask(const RaceTrackManager& track) {
+    struct Car {
+      int target, lane, previousLane;
+      Vector3 position;
+      float lookAhead;
+      bool reverse;
+    };
+    // The last car drives back from near the end of the ring, on the part of it that grows when
+    // interfaces are inserted.
+    const int last = track.GetInterfaceCount() - 1;
+    std::vector<Answer> answers;
+    for (Car car : {Car{At(10), 1, 1, Vector3(2, 0, 3), 25.0f, false}, Car{At(10), 0, 0, Vector3(-2, 0, 3), 25.0f, false},
+                    Car{At(40), 0, 1, Vector3(1, 0, 35), 25.0f, false},
+                    Car{At(100), 0, 0, Vector3(-2, 0, 103), 25.0f, true},
+                    Car{last - 1, 0, 0, Vector3(2, 0, 397), 3.0f, true}}) {
+      Answer a;
+      a.point = track.GetRoadAheadDirection(car.target, car.lane, car.previousLane, 0.5f, car.position, car.lookAhead,
+                                            a.merge, a.mergeDistance, 150.0f, car.reverse);
+      answers.push_back(a);
+    }
+    return answers;
+  }
+
+  struct Edit {
+    const char* name;
+    void (*apply)(RaceTrackManager&);
+  };
+};
+
+TEST_F(SteeringAfterEdits, AnswersAreThoseOfARingEditedBeforeAnyQuestion) {
+  const Edit edits[] = {
+      {"lane dropped from z = 100",
+       [](RaceTrackManager& t) {
+         for (float z = 100; z < 300; z += 10) t.GetInterface(At(z))->DeleteRaceLineNode(0);
+       }},
+      {"third lane from z = 60 to 80",
+       [](RaceTrackManager& t) {
+         for (float z = 60; z <= 80; z += 10) t.GetInterface(At(z))->AddRaceLineNode(t.GetInterface(At(z)));
+       }},
+      {"one-lane interface copied over z = 120",
+       [](RaceTrackManager& t) {
+         // Its own place, with the lanes of the first one-lane interface.
+         RaceTrackManager_TrackInterface& it = *t.GetInterface(At(120));
+         const Vector3 place = it.position();
+         it = *t.GetInterface(At(300));
+         it.SetPosition(place, 1u);
+       }},
+      {"interfaces inserted before z = 50",
+       [](RaceTrackManager& t) {
+         for (int k = 0; k < 3; ++k) {
+           t.currentInterface(At(50));
+           t.CreateNewInterface();
+         }
+       }},
+      {"the one-lane stretch moved to z = 150 (ring rebuilt)",
+       [](RaceTrackManager& t) {
+         t.Reset();
+         for (float z = -20; z <= 400; z += 10) {
+           AddInterface(t, Vector3(0, 0, z), z < 150 ? std::vector{Lane(0.25f), Lane(0.75f)} : std::vector{Lane(0.75f)});
+         }
+       }},
+      {"lane node moved across the road at z = 30",
+       [](RaceTrackManager& t) { t.GetInterface(At(30))->RecalculateRaceLineNode(1, 0.9f); }},
+  };
+  for (const Edit& edit : edits) {
+    RaceTrackManager asked;
+    Build(asked);
+    Ask(asked);
+    edit.apply(asked);
+    RaceTrackManager fresh;
+    Build(fresh);
+    edit.apply(fresh);
+    std::vector<Answer> expected = Ask(fresh);
+    std::vector<Answer> actual = Ask(asked);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(actual[i].point, expected[i].point) << edit.name << ", car " << i;
+      EXPECT_EQ(actual[i].merge, expected[i].merge) << edit.name << ", car " << i;
+      EXPECT_EQ(actual[i].mergeDistance, expected[i].mergeDistance) << edit.name << ", car " << i;
+    }
+  }
 }
 
 // ---- Lane neighbours and the closest lane ----
