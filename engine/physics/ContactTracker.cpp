@@ -25,27 +25,43 @@ void CollectReceivers(Object* own, Object* body, std::vector<Ref<Component>>& ou
   collect(body);
 }
 
+// Finds a pair in a list walked while short and indexed once long.
+template <typename T, typename KeyOf, typename Index, typename Key>
+inline T* FindPair(std::vector<T>& list, const Index& index, std::size_t indexFrom, const Key& key, KeyOf keyOf) {
+  if (list.size() <= indexFrom) {
+    for (T& item : list)
+      if (keyOf(item) == key) return &item;
+    return nullptr;
+  }
+  const auto found = index.find(key);
+  return found == index.end() ? nullptr : &list[found->second];
+}
+
 }  // namespace
 
 void ContactTracker::BeginStep() {
   current_.clear();
-  currentIndex_.clear();
+  if (!currentIndex_.empty()) currentIndex_.clear();
 }
 
 ContactTracker::Touch* ContactTracker::FindCurrent(const Key& key) {
-  if (current_.size() > kIndexFrom) {
-    const auto found = currentIndex_.find(key);
-    return found == currentIndex_.end() ? nullptr : &current_[found->second];
-  }
-  for (Touch& touch : current_)
-    if (MakeKey(touch.a, touch.b) == key) return &touch;
-  return nullptr;
+  return FindPair(current_, currentIndex_, kIndexFrom, key, [](const Touch& t) { return MakeKey(t.a, t.b); });
 }
 
 void ContactTracker::IndexCurrent() {
   currentIndex_.clear();
   if (current_.size() <= kIndexFrom) return;
   for (std::size_t i = 0; i < current_.size(); ++i) currentIndex_.emplace(MakeKey(current_[i].a, current_[i].b), i);
+}
+
+ContactTracker::Inside* ContactTracker::FindInside(const Key& key) {
+  return FindPair(inside_, insideIndex_, kIndexFrom, key, [](const Inside& p) { return p.key; });
+}
+
+void ContactTracker::IndexInside() {
+  insideIndex_.clear();
+  if (inside_.size() <= kIndexFrom) return;
+  for (std::size_t i = 0; i < inside_.size(); ++i) insideIndex_.emplace(inside_[i].key, i);
 }
 
 ContactTracker::Touch& ContactTracker::Report(Collider* a, Collider* b, bool trigger) {
@@ -60,94 +76,114 @@ ContactTracker::Touch& ContactTracker::Report(Collider* a, Collider* b, bool tri
   return touch;
 }
 
-// Shared, so a send keeps its list even when one of its callbacks makes the next send rebuild it.
-std::shared_ptr<const ContactTracker::Receivers> ContactTracker::ReceiversOf(Collider* collider) {
+void ContactTracker::Retire(std::unique_ptr<const Receivers> list) {
+  if (list) retired_.push_back(std::move(list));
+}
+
+// Asked for every send, so the check that the kept list still holds stays small; rebuilding is apart.
+inline const ContactTracker::Receivers& ContactTracker::ReceiversOf(Collider* collider, CachedReceivers& cached) {
   Object* own = collider->gameObject();
   const Rigidbody* rb = collider->attachedRigidbody();
   Object* body = rb && rb->gameObject() != own ? rb->gameObject() : nullptr;
-  CachedReceivers& cached = receivers_[collider];
-  const bool fresh = cached.list && cached.own == own && own && cached.ownStamp == own->componentsStamp() &&
-                     cached.body == body && (!body || cached.bodyStamp == body->componentsStamp());
-  if (!fresh) {
-    auto list = std::make_shared<Receivers>();
-    CollectReceivers(own, body, *list);
-    cached = {own, own ? own->componentsStamp() : 0, body, body ? body->componentsStamp() : 0, std::move(list)};
+  if (cached.list && cached.own == own && own && cached.ownStamp == own->componentsStamp() && cached.body == body &&
+      (!body || cached.bodyStamp == body->componentsStamp())) {
+    return *cached.list;
   }
-  return cached.list;
+  return Rebuild(own, body, cached);
 }
 
-void ContactTracker::SendTrigger(Collider* self, Collider* other, int which) {
-  const std::shared_ptr<const Receivers> receivers = ReceiversOf(self);
-  for (const Ref<Component>& ref : *receivers) {
+const ContactTracker::Receivers& ContactTracker::Rebuild(Object* own, Object* body, CachedReceivers& cached) {
+  auto list = std::make_unique<Receivers>();
+  CollectReceivers(own, body, *list);
+  Retire(std::move(cached.list));
+  cached = {own, own ? own->componentsStamp() : 0, body, body ? body->componentsStamp() : 0, std::move(list)};
+  return *cached.list;
+}
+
+template <ContactTracker::TriggerCall call>
+inline void ContactTracker::SendTrigger(Collider* self, CachedReceivers& receivers, Collider* other) {
+  // The list stays whole while its callbacks run (see Retire); the cache entry itself may not.
+  const Receivers& list = ReceiversOf(self, receivers);
+  for (const Ref<Component>& ref : list) {
     Component* c = ref.get();
     if (!c || !c->isActiveAndEnabled()) continue;
-    if (which == 0) c->OnTriggerEnter(other);
-    else if (which == 1) c->OnTriggerStay(other);
+    if constexpr (call == TriggerCall::Enter) c->OnTriggerEnter(other);
+    else if constexpr (call == TriggerCall::Stay) c->OnTriggerStay(other);
     else c->OnTriggerExit(other);
   }
 }
 
 void ContactTracker::SendCollision(Collider* self, const Collision& collision) {
-  const std::shared_ptr<const Receivers> receivers = ReceiversOf(self);
-  for (const Ref<Component>& ref : *receivers) {
+  const Receivers& list = ReceiversOf(self, CacheOf(self));
+  for (const Ref<Component>& ref : list) {
     Component* c = ref.get();
     if (c && c->isActiveAndEnabled()) c->OnCollisionEnter(collision);
   }
 }
 
 void ContactTracker::Deliver() {
-  // Snapshots: callbacks may switch objects off, which removes pairs while we walk. The lists are kept
-  // from step to step so that a step allocates nothing for its trigger pairs.
+  // No send runs between deliveries, so the lists callbacks made stale can go now.
+  if (!retired_.empty()) retired_.clear();
+  ++deliveries_;
+  const std::uint64_t forgetsBefore = forgets_;
+
+  // Snapshots: callbacks may switch objects off, which removes pairs while we walk. The trigger lists
+  // are kept from step to step so that a step allocates nothing for its trigger pairs. Matching this
+  // step's touches with the pairs inside marks those still touching.
   std::vector<TriggerSnapshot>& triggerTouches = triggerSnapshot_;
   triggerTouches.clear();
   std::vector<std::pair<Key, Touch>> collisionTouches;
   for (const Touch& touch : current_) {
     const Key key = MakeKey(touch.a, touch.b);
-    if (touch.trigger) triggerTouches.push_back({key, touch.a, touch.b});
-    else collisionTouches.emplace_back(key, touch);
+    if (!touch.trigger) {
+      collisionTouches.emplace_back(key, touch);
+      continue;
+    }
+    TriggerSnapshot& snapshot = triggerTouches.emplace_back(TriggerSnapshot{key, touch.a, touch.b, nullptr, nullptr, false});
+    if (Inside* inside = FindInside(key)) {
+      inside->seen = deliveries_;
+      const bool asEntered = inside->a == touch.a;
+      snapshot.receiversOfA = asEntered ? inside->receiversOfA : inside->receiversOfB;
+      snapshot.receiversOfB = asEntered ? inside->receiversOfB : inside->receiversOfA;
+      snapshot.wasInside = true;
+    }
   }
 
   // Exits: pairs inside last step and not now, in the order they entered.
-  std::vector<std::pair<Collider*, Collider*>>& exits = exitSnapshot_;
+  std::vector<Inside>& exits = exitSnapshot_;
   exits.clear();
-  for (auto it = triggerOrder_.begin(); it != triggerOrder_.end();) {
-    const Touch* now = FindCurrent(*it);
-    if (!now || !now->trigger) {
-      const Touch& last = triggerPairs_.at(*it);
-      exits.emplace_back(last.a, last.b);
-      triggerPairs_.erase(*it);
-      it = triggerOrder_.erase(it);
-    } else {
-      ++it;
-    }
+  const auto ended = [this](const Inside& pair) { return pair.seen != deliveries_; };
+  for (const Inside& pair : inside_)
+    if (ended(pair)) exits.push_back(pair);
+  if (!exits.empty()) {
+    std::erase_if(inside_, ended);
+    IndexInside();
   }
-  for (auto [a, b] : exits) {
-    SendTrigger(a, b, 2);
-    SendTrigger(b, a, 2);
+  // A callback may forget a collider of a later exit, so each send looks its receivers up again.
+  for (const Inside& pair : exits) {
+    SendTrigger<TriggerCall::Exit>(pair.a, CacheOf(pair.a), pair.b);
+    SendTrigger<TriggerCall::Exit>(pair.b, CacheOf(pair.b), pair.a);
   }
 
-  // Pairs end during delivery only through Forget (a callback switching a collider off); while none
-  // has, every pair of this step is known to be inside without looking it up again.
-  const std::uint64_t forgetsBefore = forgets_;
-  auto stillInside = [&](const Key& key) { return forgets_ == forgetsBefore || triggerPairs_.count(key) > 0; };
-  for (const TriggerSnapshot& touch : triggerTouches) {
-    if (triggerPairs_.count(touch.key)) continue;
+  for (TriggerSnapshot& touch : triggerTouches) {
+    if (touch.wasInside) continue;
     if (forgets_ != forgetsBefore && !FindCurrent(touch.key)) continue;  // ended by a callback
-    Touch inside;
-    inside.a = touch.a;
-    inside.b = touch.b;
-    inside.trigger = true;
-    triggerPairs_.emplace(touch.key, inside);
-    triggerOrder_.push_back(touch.key);
-    SendTrigger(touch.a, touch.b, 0);
-    if (stillInside(touch.key)) SendTrigger(touch.b, touch.a, 0);
+    touch.receiversOfA = &CacheOf(touch.a);
+    touch.receiversOfB = &CacheOf(touch.b);
+    inside_.push_back({touch.key, touch.a, touch.b, touch.receiversOfA, touch.receiversOfB, deliveries_});
+    if (inside_.size() == kIndexFrom + 1) IndexInside();
+    else if (inside_.size() > kIndexFrom + 1) insideIndex_.emplace(touch.key, inside_.size() - 1);
+    SendTrigger<TriggerCall::Enter>(touch.a, *touch.receiversOfA, touch.b);
+    if (StillInside(touch.key, forgetsBefore)) SendTrigger<TriggerCall::Enter>(touch.b, *touch.receiversOfB, touch.a);
   }
+  // A pair still inside has both colliders in the world, so its receiver entries are whole.
   for (const TriggerSnapshot& touch : triggerTouches) {
-    if (!stillInside(touch.key)) continue;
-    SendTrigger(touch.a, touch.b, 1);
-    if (stillInside(touch.key)) SendTrigger(touch.b, touch.a, 1);
+    if (!StillInside(touch.key, forgetsBefore)) continue;
+    SendTrigger<TriggerCall::Stay>(touch.a, *touch.receiversOfA, touch.b);
+    if (StillInside(touch.key, forgetsBefore)) SendTrigger<TriggerCall::Stay>(touch.b, *touch.receiversOfB, touch.a);
   }
 
+  if (collisionTouches.empty() && collisionPairs_.empty()) return;
   std::unordered_map<Key, char, KeyHash> stillTouching;
   for (auto& [key, touch] : collisionTouches) {
     if (!FindCurrent(key)) continue;
@@ -181,33 +217,33 @@ void ContactTracker::Deliver() {
 
 void ContactTracker::Forget(Collider* collider) {
   ++forgets_;
-  std::vector<std::pair<Collider*, Collider*>> exits;
-  for (auto it = triggerOrder_.begin(); it != triggerOrder_.end();) {
-    if (it->a == collider || it->b == collider) {
-      const Touch& last = triggerPairs_.at(*it);
-      exits.emplace_back(last.a, last.b);
-      triggerPairs_.erase(*it);
-      it = triggerOrder_.erase(it);
-    } else {
-      ++it;
-    }
+  std::vector<Inside> exits;
+  for (const Inside& pair : inside_)
+    if (pair.a == collider || pair.b == collider) exits.push_back(pair);
+  if (!exits.empty()) {
+    std::erase_if(inside_, [&](const Inside& p) { return p.a == collider || p.b == collider; });
+    IndexInside();
   }
   std::erase_if(collisionPairs_, [&](const auto& e) { return e.first.a == collider || e.first.b == collider; });
   if (std::erase_if(current_, [&](const Touch& t) { return t.a == collider || t.b == collider; }) > 0) IndexCurrent();
-  for (auto [a, b] : exits) {
-    SendTrigger(a, b, 2);
-    SendTrigger(b, a, 2);
+  for (const Inside& pair : exits) {
+    SendTrigger<TriggerCall::Exit>(pair.a, CacheOf(pair.a), pair.b);
+    SendTrigger<TriggerCall::Exit>(pair.b, CacheOf(pair.b), pair.a);
   }
-  receivers_.erase(collider);
+  if (const auto it = receivers_.find(collider); it != receivers_.end()) {
+    Retire(std::move(it->second.list));
+    receivers_.erase(it);
+  }
 }
 
 void ContactTracker::Clear() {
   ++forgets_;
+  for (auto& [collider, cached] : receivers_) Retire(std::move(cached.list));
   receivers_.clear();
   current_.clear();
   currentIndex_.clear();
-  triggerPairs_.clear();
-  triggerOrder_.clear();
+  inside_.clear();
+  insideIndex_.clear();
   collisionPairs_.clear();
 }
 

@@ -6,8 +6,8 @@
 #include "engine/physics/Collision.h"
 
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -37,9 +37,11 @@ class ContactTracker {
   void Forget(Collider* collider);
   void Clear();
 
-  int touchingTriggerPairs() const { return static_cast<int>(triggerPairs_.size()); }
+  int touchingTriggerPairs() const { return static_cast<int>(inside_.size()); }
   // The two solid colliders were touching at the last delivery.
-  bool WereTouching(Collider* a, Collider* b) const { return collisionPairs_.count(MakeKey(a, b)) > 0; }
+  bool WereTouching(Collider* a, Collider* b) const {
+    return !collisionPairs_.empty() && collisionPairs_.count(MakeKey(a, b)) > 0;
+  }
 
  private:
   struct Key {
@@ -54,44 +56,77 @@ class ContactTracker {
   };
   static Key MakeKey(Collider* a, Collider* b) { return a < b ? Key{a, b} : Key{b, a}; }
 
-  void SendTrigger(Collider* self, Collider* other, int which);  // 0 enter, 1 stay, 2 exit
-  void SendCollision(Collider* self, const Collision& collision);
+  // The components that hear about a collider's contacts, kept from step to step while neither object's
+  // components change (a pair inside a trigger hears a stay every step). An entry lives until its
+  // collider is forgotten, so the pairs inside keep pointers to the entries of their two colliders
+  // instead of looking them up for every call.
   using Receivers = std::vector<Ref<Component>>;
-  // The collider's receivers, kept from step to step while neither object's components change (a
-  // pair inside a trigger hears a stay every step). Shared, so a send keeps its list even when a
-  // callback makes the next send of the same collider rebuild it.
-  std::shared_ptr<const Receivers> ReceiversOf(Collider* collider);
-
-  // This step's touches, in report order (the simulation's order, so callbacks come in a repeatable
-  // order). A step has few of them, so they are looked up by walking the list; an index by pair is kept
-  // only while there are many.
-  static constexpr std::size_t kIndexFrom = 16;
-  std::vector<Touch> current_;
-  std::unordered_map<Key, std::size_t, KeyHash> currentIndex_;
-  Touch* FindCurrent(const Key& key);
-  void IndexCurrent();
-  // Trigger pairs inside as of the last delivery, in the order they entered.
-  std::unordered_map<Key, Touch, KeyHash> triggerPairs_;
-  std::vector<Key> triggerOrder_;
-  // Solid pairs touching as of the last delivery.
-  std::unordered_map<Key, char, KeyHash> collisionPairs_;
-  // Deliver's snapshots of this step's trigger touches and exits (kept to reuse their storage).
-  struct TriggerSnapshot {
-    Key key;
-    Collider* a;
-    Collider* b;
-  };
-  std::vector<TriggerSnapshot> triggerSnapshot_;
-  std::vector<std::pair<Collider*, Collider*>> exitSnapshot_;
   struct CachedReceivers {
     Object* own = nullptr;
     std::uint64_t ownStamp = 0;
     Object* body = nullptr;  // the object of the body the collider moves with, when another one
     std::uint64_t bodyStamp = 0;
-    std::shared_ptr<const Receivers> list;
+    std::unique_ptr<const Receivers> list;
   };
+  CachedReceivers& CacheOf(Collider* collider) { return receivers_[collider]; }
+  const Receivers& ReceiversOf(Collider* collider, CachedReceivers& cached);
+  const Receivers& Rebuild(Object* own, Object* body, CachedReceivers& cached);
+  // A list a callback made stale (or whose collider left) may still be walked by the send that ran the
+  // callback: it is kept until the next delivery.
+  void Retire(std::unique_ptr<const Receivers> list);
+
+  enum class TriggerCall { Enter, Stay, Exit };
+  template <TriggerCall call>
+  void SendTrigger(Collider* self, CachedReceivers& receivers, Collider* other);
+  void SendCollision(Collider* self, const Collision& collision);
+
+  // This step's touches, in report order (the simulation's order, so callbacks come in a repeatable
+  // order). A step has few of them, so they are looked up by walking the list; an index by pair is kept
+  // only while there are many. The same goes for the pairs inside.
+  static constexpr std::size_t kIndexFrom = 16;
+  std::vector<Touch> current_;
+  std::unordered_map<Key, std::size_t, KeyHash> currentIndex_;
+  Touch* FindCurrent(const Key& key);
+  void IndexCurrent();
+
+  // Trigger pairs inside as of the last delivery, in the order they entered.
+  struct Inside {
+    Key key;
+    Collider* a;  // as reported when the pair entered
+    Collider* b;
+    CachedReceivers* receiversOfA;
+    CachedReceivers* receiversOfB;
+    std::uint64_t seen;  // the last delivery that found the pair touching
+  };
+  std::vector<Inside> inside_;
+  std::unordered_map<Key, std::size_t, KeyHash> insideIndex_;
+  Inside* FindInside(const Key& key);
+  void IndexInside();
+  bool StillInside(const Key& key, std::uint64_t forgetsBefore) {
+    // Pairs end during delivery only through Forget (a callback switching a collider off); while none
+    // has, every pair of this step is known to be inside without looking it up again.
+    return forgets_ == forgetsBefore || FindInside(key) != nullptr;
+  }
+
+  // Solid pairs touching as of the last delivery.
+  std::unordered_map<Key, char, KeyHash> collisionPairs_;
+
+  // Deliver's snapshots of this step's trigger touches and exits (kept to reuse their storage).
+  struct TriggerSnapshot {
+    Key key;
+    Collider* a;  // as reported this step
+    Collider* b;
+    CachedReceivers* receiversOfA;  // set once the pair is inside
+    CachedReceivers* receiversOfB;
+    bool wasInside;
+  };
+  std::vector<TriggerSnapshot> triggerSnapshot_;
+  std::vector<Inside> exitSnapshot_;
+
   std::unordered_map<const Collider*, CachedReceivers> receivers_;
+  std::vector<std::unique_ptr<const Receivers>> retired_;
   std::uint64_t forgets_ = 0;  // calls of Forget and Clear so far
+  std::uint64_t deliveries_ = 0;
 };
 
 }  // namespace engine

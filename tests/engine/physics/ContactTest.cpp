@@ -214,6 +214,108 @@ TEST(Trigger, CallbacksInheritedFromABaseAreDelivered) {
   EXPECT_EQ(Count(scene.zoneJournal->Take(), "enter Mover"), 1);
 }
 
+// The components that hear a collider's contacts are kept from step to step; they must follow the
+// components added and removed between steps, on the collider's object and on its body's object.
+TEST(Trigger, ComponentsAddedOrRemovedWhileInsideHearFromTheNextStep) {
+  TriggerPass scene;
+  scene.StepInside();
+  scene.zoneJournal->Take();
+  auto* late = scene.zone->AddComponent<ContactJournal>();
+  scene.Steps(1);
+  EXPECT_EQ(late->Take(), Entries{"stay Mover"}) << "a pair already inside brings no enter";
+  EXPECT_EQ(scene.zoneJournal->Take(), Entries{"stay Mover"});
+
+  Object::DestroyImmediate(scene.zoneJournal);
+  scene.Steps(1);
+  EXPECT_EQ(late->Take(), Entries{"stay Mover"});
+
+  // A body added above a volume's object: the body's object now hears the volume's contacts too.
+  Object* holder = PhysicsScene::Box("Holder", {0, 30, 0}, {1, 1, 1});
+  auto* holderJournal = holder->AddComponent<ContactJournal>();
+  scene.zone->transform()->SetParent(holder->transform());
+  scene.Steps(1);
+  EXPECT_TRUE(holderJournal->Take().empty()) << "no body yet: the holder is only a parent";
+  PhysicsScene::Body(holder, 1.0f, false)->SetIsKinematic(true);
+  scene.Steps(1);
+  EXPECT_EQ(Count(holderJournal->Take(), "stay Mover"), 1);
+  auto* holderLate = holder->AddComponent<ContactJournal>();
+  scene.Steps(1);
+  EXPECT_EQ(Count(holderLate->Take(), "stay Mover"), 1) << "added to the body's object";
+}
+
+// A callback that switches another object off before that object's enter of the same step is delivered:
+// the object left the world, so its volume hears no enter (and no exit) about it.
+class SwitchOffOnExit : public Component {
+ public:
+  Object* target = nullptr;
+  void OnTriggerExit(Collider*) override {
+    if (target) target->SetActive(false);
+    target = nullptr;
+  }
+};
+
+TEST(Trigger, ObjectSwitchedOffByAnEarlierCallbackOfTheStepNeverEnters) {
+  TriggerPass scene;
+  scene.body->SetVelocity(Vector3::zero);
+  scene.mover->transform()->SetPosition({0, 1, 0});
+  scene.Steps(1);
+  Object* other = PhysicsScene::Box("Other Zone", {20, 1, 0}, {2, 2, 2}, true);
+  auto* otherJournal = other->AddComponent<ContactJournal>();
+  Object* late = PhysicsScene::Box("Late", {40, 1, 0}, {1, 1, 1});
+  PhysicsScene::Body(late);
+  scene.zone->AddComponent<SwitchOffOnExit>()->target = late;
+  scene.Steps(1);
+  // In one step the mover leaves the zone (whose exit switches Late off) and Late arrives in the other zone.
+  scene.mover->transform()->SetPosition({-10, 1, 0});
+  late->transform()->SetPosition({20, 1, 0});
+  scene.Steps(2);
+  EXPECT_EQ(Count(scene.zoneJournal->Take(), "exit Mover"), 1);
+  EXPECT_FALSE(late->activeSelf());
+  EXPECT_TRUE(otherJournal->Take().empty());
+}
+
+// Callbacks that change the components of the object being called and end its pair (switching the other
+// object off or destroying it) while its receivers are walked: the exit arrives at once, to the new
+// component too, and nothing freed is touched.
+class Meddler : public Component {
+ public:
+  ContactJournal* added = nullptr;
+  bool destroyOther = false;
+  void OnTriggerStay(Collider* other) override {
+    if (added) return;
+    added = gameObject()->AddComponent<ContactJournal>();
+    if (destroyOther) Object::DestroyImmediate(other->gameObject());
+    else other->gameObject()->SetActive(false);
+  }
+};
+
+// Counts without looking at the other collider, which may be gone when it is called after the meddler.
+class Tally : public Component {
+ public:
+  int exits = 0;
+  void OnTriggerExit(Collider*) override { ++exits; }
+};
+
+TEST(Trigger, CallbacksChangingComponentsOrDestroyingTheOtherMidDeliveryAreSafe) {
+  for (const bool destroy : {false, true}) {
+    TriggerPass scene;
+    scene.body->SetVelocity(Vector3::zero);
+    scene.mover->transform()->SetPosition({0, 1, 0});
+    auto* meddler = scene.zone->AddComponent<Meddler>();
+    meddler->destroyOther = destroy;
+    auto* tally = scene.zone->AddComponent<Tally>();  // called after the meddler
+    scene.Steps(2);
+    ASSERT_NE(meddler->added, nullptr);
+    const Entries heard = scene.zoneJournal->Take();
+    EXPECT_EQ(Count(heard, "enter Mover"), 1) << destroy;
+    EXPECT_EQ(Count(heard, "exit Mover"), 1) << destroy;
+    EXPECT_EQ(meddler->added->Take(), Entries{"exit Mover"}) << destroy;
+    EXPECT_EQ(tally->exits, 1) << destroy;
+    scene.Steps(2);
+    EXPECT_TRUE(scene.zoneJournal->Take().empty()) << "the pair is over";
+  }
+}
+
 TEST(Trigger, ReportsWhichPartOfABodyIsInside) {
   PhysicsScene scene;
   Object* car = PhysicsScene::Box("Car", {0, 1, 0}, {2, 1, 4});
