@@ -258,85 +258,149 @@ struct PhysicsWorld::Impl {
     if (a && b) triggerTouches.emplace_back(a, b);
   }
 
-  // An object a riding trigger may sense, its parts placed for this pass.
-  struct Sensed {
-    btCollisionObject* object;
-    const SimObject* sim;
-    bool simple;  // answered by the exact test, part by part
-    std::size_t firstPart, partCount;
+  // What the riding trigger pass tests, worked out again only when something it rests on changes
+  // (an object joins or leaves the simulation, a body's parts, a layer, the collision matrix): for each
+  // riding trigger the objects its layer senses that are not its own body, in the simulation's order,
+  // and the other riding triggers after it that it senses, with the shapes' bounding radii. Working
+  // this out every pass cost more than the few overlap tests it leads to.
+  struct PlannedPart {
+    const btCollisionShape* shape;
+    btScalar radius;      // of a sphere round it
+    int index;            // child index in a body's compound, -1 for an object of one shape
+    Collider* collider;   // the collider it stands for, nullptr when none
   };
-  std::vector<Sensed> sensedObjects;   // scratch: the objects a riding trigger may sense this pass
-  std::vector<SensedPart> sensedParts;  // scratch: their parts, placed for this pass
+  struct PlannedObject {
+    btCollisionObject* object;
+    bool simple;  // answered by the exact test, part by part
+    std::uint32_t firstPart, partCount;
+    long placedPass;  // the pass its parts' frames were placed for
+  };
+  struct PlannedTrigger {
+    btCollisionObject* object;
+    std::uint32_t firstTarget, targetCount;  // into plannedTargets: objects in the simulation
+    std::uint32_t firstRider, riderCount;    // into plannedRiders: later riding triggers
+  };
+  bool ridingPlanDirty = true;
+  int plannedObjectCount = 0;  // the simulation's objects the plan was made from
+  long ridingPass = 0;
+  std::vector<PlannedObject> plannedObjects;
+  std::vector<PlannedPart> plannedParts;  // the objects' parts, then one per riding trigger
+  std::vector<btTransform> partFrames;    // scratch: the objects' parts placed for this pass
+  std::vector<PlannedTrigger> plannedTriggers;
+  std::vector<std::uint32_t> plannedTargets, plannedRiders;
+  std::uint32_t firstRidingPart = 0;  // riding trigger i's own part is plannedParts[firstRidingPart + i]
 
-  void AddSensed(btCollisionObject* object) {
-    Sensed sensed{object, Sim(object), SimpleObject(object), sensedParts.size(), 0};
-    if (sensed.simple) {
-      ForEachPart(object, [&](const btCollisionShape& shape, const btTransform& frame, int index) {
-        sensedParts.push_back({&shape, frame, BoundingRadius(shape), index});
-      });
-      sensed.partCount = sensedParts.size() - sensed.firstPart;
-    }
-    sensedObjects.push_back(sensed);
+  PlannedPart PartOf(const SimObject* sim, const btCollisionShape& shape, int index) const {
+    return {&shape, BoundingRadius(shape), index, ColliderAt(sim, index)};
   }
 
-  // `trigger` (one simple shape) against one sensed object, as the broadphase pass would decide it.
-  void TouchRidingTrigger(btCollisionObject* trigger, const btCollisionShape& shape, const btTransform& frame,
-                          const Sensed& other) {
-    if (!Interacts(trigger, other.object) || !trigger->checkCollideWith(other.object) ||
-        !other.object->checkCollideWith(trigger))
-      return;
-    if (!other.simple) {
-      TouchThroughContactQuery(trigger, other.object);
-      return;
-    }
-    Collider* colliderA = ColliderAt(Sim(trigger), -1);
-    if (!colliderA) return;
-    const btScalar radius = BoundingRadius(shape);
-    for (std::size_t i = other.firstPart; i < other.firstPart + other.partCount; ++i)
-      TouchPart(colliderA, shape, frame, radius, sensedParts[i], other.sim);
-  }
-
-  // The riding triggers' touches for this collision pass, against every object in the simulation and
-  // each other. The objects on layers no riding trigger senses are set aside first (the road and walls
-  // for the perception volumes), and the parts of the others are placed once for all triggers; then
-  // the collision matrix and bounding boxes sort out the far ones. The boxes of objects in the
-  // broadphase are the ones it has just brought up to date for this pass.
-  void FindRidingTriggerTouches() {
-    if (ridingTriggers.empty()) return;
-    ridingBounds.resize(ridingTriggers.size());
+  void PlanRidingTriggers() {
+    ridingPlanDirty = false;
+    plannedObjects.clear();
+    plannedParts.clear();
+    plannedTriggers.clear();
+    plannedTargets.clear();
+    plannedRiders.clear();
     std::uint32_t sensed = 0;
-    for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
-      const btCollisionObject* o = ridingTriggers[i]->object.get();
-      o->getCollisionShape()->getAabb(o->getWorldTransform(), ridingBounds[i].first, ridingBounds[i].second);
-      sensed |= matrix[__builtin_ctz(ridingTriggers[i]->sim.layerBits)];
-    }
-    sensedObjects.clear();
-    sensedParts.clear();
+    for (const ColliderProxy* proxy : ridingTriggers) sensed |= matrix[__builtin_ctz(proxy->sim.layerBits)];
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    plannedObjectCount = objects.size();
     for (int k = 0; k < objects.size(); ++k) {
-      const SimObject* sim = Sim(objects[k]);
-      if (objects[k]->getBroadphaseHandle() && (!sim || (sim->layerBits & sensed))) AddSensed(objects[k]);
+      btCollisionObject* object = objects[k];
+      const SimObject* sim = Sim(object);
+      if (!object->getBroadphaseHandle() || (sim && !(sim->layerBits & sensed))) continue;
+      PlannedObject planned{object, SimpleObject(object), static_cast<std::uint32_t>(plannedParts.size()), 0, -1};
+      if (planned.simple) {
+        ForEachPart(object, [&](const btCollisionShape& shape, const btTransform&, int index) {
+          plannedParts.push_back(PartOf(sim, shape, index));
+        });
+        planned.partCount = static_cast<std::uint32_t>(plannedParts.size()) - planned.firstPart;
+      }
+      plannedObjects.push_back(planned);
     }
-    const std::size_t inWorld = sensedObjects.size();
-    for (ColliderProxy* proxy : ridingTriggers) AddSensed(proxy->object.get());
+    firstRidingPart = static_cast<std::uint32_t>(plannedParts.size());
+    for (ColliderProxy* proxy : ridingTriggers)
+      plannedParts.push_back(PartOf(&proxy->sim, *proxy->object->getCollisionShape(), -1));
+    partFrames.resize(firstRidingPart);
 
     for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
       btCollisionObject* trigger = ridingTriggers[i]->object.get();
-      const btCollisionShape& shape = *trigger->getCollisionShape();
-      const btTransform& frame = trigger->getWorldTransform();
       const std::uint32_t senses = matrix[__builtin_ctz(ridingTriggers[i]->sim.layerBits)];
-      const auto& [low, high] = ridingBounds[i];
-      for (std::size_t k = 0; k < inWorld; ++k) {
-        const Sensed& other = sensedObjects[k];
-        if (other.sim && !(other.sim->layerBits & senses)) continue;
-        const btBroadphaseProxy* handle = other.object->getBroadphaseHandle();
-        if (TestAabbAgainstAabb2(low, high, handle->m_aabbMin, handle->m_aabbMax))
-          TouchRidingTrigger(trigger, shape, frame, other);
+      PlannedTrigger planned{trigger, static_cast<std::uint32_t>(plannedTargets.size()), 0,
+                             static_cast<std::uint32_t>(plannedRiders.size()), 0};
+      for (std::size_t k = 0; k < plannedObjects.size(); ++k) {
+        const SimObject* sim = Sim(plannedObjects[k].object);
+        if (sim && !(sim->layerBits & senses)) continue;
+        if (Interacts(trigger, plannedObjects[k].object)) plannedTargets.push_back(static_cast<std::uint32_t>(k));
       }
+      planned.targetCount = static_cast<std::uint32_t>(plannedTargets.size()) - planned.firstTarget;
       for (std::size_t j = i + 1; j < ridingTriggers.size(); ++j)
-        if ((ridingTriggers[j]->sim.layerBits & senses) &&
-            TestAabbAgainstAabb2(low, high, ridingBounds[j].first, ridingBounds[j].second))
-          TouchRidingTrigger(trigger, shape, frame, sensedObjects[inWorld + j]);
+        if ((ridingTriggers[j]->sim.layerBits & senses) && Interacts(trigger, ridingTriggers[j]->object.get()))
+          plannedRiders.push_back(static_cast<std::uint32_t>(j));
+      planned.riderCount = static_cast<std::uint32_t>(plannedRiders.size()) - planned.firstRider;
+      plannedTriggers.push_back(planned);
+    }
+  }
+
+  // A riding trigger's part against another planned part, each in its frame for this pass.
+  void TouchPlannedPart(const PlannedPart& trigger, const btTransform& frame, const PlannedPart& other,
+                        const btTransform& otherFrame) {
+    // Bounding spheres first: most parts of a body lie far from a small trigger's edge.
+    const btScalar reach = trigger.radius + other.radius;
+    if ((frame.getOrigin() - otherFrame.getOrigin()).length2() > reach * reach) return;
+    if (!SimpleShapesTouch(*trigger.shape, frame, *other.shape, otherFrame)) return;
+    if (other.collider) triggerTouches.emplace_back(trigger.collider, other.collider);
+  }
+
+  // The parts of a planned object in this pass's frames, placed on first use.
+  void PlaceParts(PlannedObject& planned) {
+    if (planned.placedPass == ridingPass) return;
+    planned.placedPass = ridingPass;
+    std::uint32_t part = planned.firstPart;
+    ForEachPart(planned.object, [&](const btCollisionShape&, const btTransform& frame, int) { partFrames[part++] = frame; });
+  }
+
+  // The riding triggers' touches for this collision pass, against every object in the simulation and
+  // each other, as the broadphase pass would decide them: the plan has sorted out the collision
+  // matrix, then the bounding boxes sort out the far ones. The boxes of objects in the broadphase are
+  // the ones it has just brought up to date for this pass.
+  void FindRidingTriggerTouches() {
+    if (ridingTriggers.empty()) return;
+    if (ridingPlanDirty || plannedObjectCount != world.getCollisionObjectArray().size()) PlanRidingTriggers();
+    ++ridingPass;
+    ridingBounds.resize(ridingTriggers.size());
+    for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
+      const btCollisionObject* o = ridingTriggers[i]->object.get();
+      o->getCollisionShape()->getAabb(o->getWorldTransform(), ridingBounds[i].first, ridingBounds[i].second);
+    }
+    for (std::size_t i = 0; i < plannedTriggers.size(); ++i) {
+      const PlannedTrigger& planned = plannedTriggers[i];
+      btCollisionObject* trigger = planned.object;
+      const PlannedPart& self = plannedParts[firstRidingPart + i];
+      if (!self.collider) continue;
+      const btTransform& frame = trigger->getWorldTransform();
+      const auto& [low, high] = ridingBounds[i];
+      for (std::uint32_t t = planned.firstTarget; t < planned.firstTarget + planned.targetCount; ++t) {
+        PlannedObject& other = plannedObjects[plannedTargets[t]];
+        const btBroadphaseProxy* handle = other.object->getBroadphaseHandle();
+        if (!TestAabbAgainstAabb2(low, high, handle->m_aabbMin, handle->m_aabbMax) ||
+            !trigger->checkCollideWith(other.object) || !other.object->checkCollideWith(trigger))
+          continue;
+        if (!other.simple) {
+          TouchThroughContactQuery(trigger, other.object);
+          continue;
+        }
+        PlaceParts(other);
+        for (std::uint32_t part = other.firstPart; part < other.firstPart + other.partCount; ++part)
+          TouchPlannedPart(self, frame, plannedParts[part], partFrames[part]);
+      }
+      for (std::uint32_t r = planned.firstRider; r < planned.firstRider + planned.riderCount; ++r) {
+        const std::uint32_t j = plannedRiders[r];
+        btCollisionObject* other = ridingTriggers[j]->object.get();
+        if (TestAabbAgainstAabb2(low, high, ridingBounds[j].first, ridingBounds[j].second) &&
+            trigger->checkCollideWith(other) && other->checkCollideWith(trigger))
+          TouchPlannedPart(self, frame, plannedParts[firstRidingPart + j], other->getWorldTransform());
+      }
     }
   }
 
@@ -458,6 +522,7 @@ struct PhysicsWorld::Impl {
     proxy->outsideBroadphase = proxy->body && proxy->sim.trigger && IsSimpleShape(proxy->shape.get());
     if (proxy->outsideBroadphase) ridingTriggers.push_back(proxy);
     else world.addCollisionObject(object.get());
+    ridingPlanDirty = true;
     proxy->object = std::move(object);
     proxy->inWorld = true;
   }
@@ -466,12 +531,14 @@ struct PhysicsWorld::Impl {
     if (!proxy->object) return;
     if (proxy->outsideBroadphase) std::erase(ridingTriggers, proxy);
     else world.removeCollisionObject(proxy->object.get());
+    ridingPlanDirty = true;
     proxy->outsideBroadphase = false;
     proxy->object.reset();
   }
 
   // Takes a proxy out of wherever it is in the simulation.
   void Detach(ColliderProxy* proxy) {
+    ridingPlanDirty = true;
     DropTriggerTouches(proxy->collider);
     RemoveOwnObject(proxy);
     if (proxy->body) {
@@ -518,6 +585,7 @@ struct PhysicsWorld::Impl {
 
   void RebuildCompound(BodyState& state) {
     state.childrenDirty = false;
+    ridingPlanDirty = true;
     btCompoundShape& compound = state.compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     Rigidbody* rb = state.owner;
@@ -570,6 +638,7 @@ struct PhysicsWorld::Impl {
     body->setWorldTransform(BodyFrame(rb, t->position(), t->rotation()));
     body->setInterpolationWorldTransform(body->getWorldTransform());
     world.addRigidBody(body);
+    ridingPlanDirty = true;
     if (!rb->useGravity()) body->setGravity(btVector3(0, 0, 0));
     if (rb->isKinematic()) body->setActivationState(DISABLE_DEACTIVATION);
     else if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
@@ -663,6 +732,7 @@ struct PhysicsWorld::Impl {
       if (proxy->object) {
         if (proxy->sim.layerBits != bits || refreshAll) {
           proxy->sim.layerBits = bits;
+          ridingPlanDirty = true;
           if (!proxy->outsideBroadphase) world.refreshBroadphaseProxy(proxy->object.get());
         }
       } else if (proxy->body && proxy->childIndex >= 0 && !((proxy->body->sim.layerBits >> LayerOf(proxy->collider)) & 1u)) {
@@ -827,6 +897,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   set(layerA, layerB);
   set(layerB, layerA);
   impl_->matrixChanged = true;
+  impl_->ridingPlanDirty = true;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
@@ -1023,6 +1094,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* body) {
   }
   state.children.clear();
   impl_->world.removeRigidBody(state.body.get());
+  impl_->ridingPlanDirty = true;
   state.inWorld = false;
   list.erase(it);
   impl_->attachmentsDirty = true;

@@ -21,8 +21,11 @@ bool SphereTouchesBox(const btVector3& centre, btScalar radius, const btTransfor
 bool BoxesTouch(const btTransform& frameA, const btVector3& ha, const btTransform& frameB, const btVector3& hb) {
   const btMatrix3x3& a = frameA.getBasis();
   const btMatrix3x3& b = frameB.getBasis();
-  const btMatrix3x3 r = a.transposeTimes(b);  // B's axes in A's frame
   const btVector3 t = a.transpose() * (frameB.getOrigin() - frameA.getOrigin());
+  // B's centre inside A: every axis below shows overlap (the slack outweighs the rounding), so the
+  // answer is known without them. A long volume round a car meets most boxes this way.
+  if (std::fabs(t[0]) <= ha[0] && std::fabs(t[1]) <= ha[1] && std::fabs(t[2]) <= ha[2]) return true;
+  const btMatrix3x3 r = a.transposeTimes(b);  // B's axes in A's frame
   // Near-parallel edges give near-zero cross products; the small slack keeps them from splitting.
   constexpr btScalar kSlack = 1e-6f;
   btScalar absR[3][3];

@@ -43,6 +43,11 @@ const Case kCases[] = {
     {"sphere beside a box corner", Ball(1, {1.8f, 1.8f, 0}), Box({1, 1, 1}, {0, 0, 0}), false},
     {"box beside a sphere corner-on", Box({1, 1, 1}, {0, 0, 0}), Ball(1, {1.8f, 1.8f, 0}), false},
     {"sphere inside a long box", Ball(0.5f, {0, 0, 40}), Box({1, 5, 60}, {0, 0, 0}), true},
+    // A long box turned a quarter about y lies along x: a centre inside it is inside in its own axes.
+    {"box's centre inside a turned long box", Box({1, 5, 60}, {0, 0, 0}, btQuaternion(btVector3(0, 1, 0), kQuarterTurn)),
+     Box({1, 1, 2}, {40, 0, 0}), true},
+    {"box off the side of a turned long box", Box({1, 5, 60}, {0, 0, 0}, btQuaternion(btVector3(0, 1, 0), kQuarterTurn)),
+     Box({1, 1, 2}, {0, 0, 40}), false},
     {"boxes face to face", Box({1, 1, 1}, {0, 0, 0}), Box({1, 1, 1}, {2, 0, 0}), true},
     {"turned box's corner in", Box({1, 1, 1}, {0, 0, 0}), Box({1, 1, 1}, {2.3f, 0, 0}, btQuaternion(btVector3(0, 1, 0), kQuarterTurn / 2)), true},
     {"turned box's corner short", Box({1, 1, 1}, {0, 0, 0}), Box({1, 1, 1}, {2.5f, 0, 0}, btQuaternion(btVector3(0, 1, 0), kQuarterTurn / 2)), false},
