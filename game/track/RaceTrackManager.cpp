@@ -167,13 +167,13 @@ void RaceTrackManager::RebuildMerges() const {
     }
   }
   t.stamp = LaneLayoutStamp::Current();
-  t.ring = _trackInterfaces.data();
-  t.size = _trackInterfaces.size();
+  t.begin = _trackInterfaces.data();
+  t.end = t.begin + n;
 }
 
 inline const RaceTrackManager::MergeTable& RaceTrackManager::Merges() const {
-  if (_merges.stamp != LaneLayoutStamp::Current() || _merges.ring != _trackInterfaces.data() ||
-      _merges.size != _trackInterfaces.size()) {
+  if (_merges.stamp != LaneLayoutStamp::Current() || _merges.begin != _trackInterfaces.data() ||
+      _merges.end != _trackInterfaces.data() + _trackInterfaces.size()) {
     RebuildMerges();
   }
   return _merges;
@@ -214,72 +214,31 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
   const int kCur = cur->GetMatchingRaceLineNodeIndex(P);
   const int kOther = other->GetMatchingRaceLineNodeIndex(P);
 
-  bool found = false;
   bool merge = false;
   float mergeDistance = 0.0f;
   float look = lookaheaddistance;
   float remaining = mergeDistanceResult;
-  Vector3 result = Vector3::zero;
   // The outputs are written once at the end, so the walk keeps the ring in registers while it runs.
   auto answer = [&](const Vector3& point) {
     mergeAhead = merge;
     if (merge) mergeAheadDistance = mergeDistance;
     return point;
   };
-
+  // A merge is where the interface just left has more lanes than the one ahead, met with merge
+  // distance left.
+  auto seeMerge = [&] {
+    if (remaining > 0.0f && !merge && other->raceLineNodeCount() > cur->raceLineNodeCount()) {
+      merge = true;
+      mergeDistance = mergeDistanceResult - remaining;
+    }
+  };
   // Lanes without length or non-finite distances would never be used up: after every lap the walk
   // checks that it still makes progress, and otherwise answers with what it has.
   int stepsThisLap = 0;
   float lookAtLapStart = look;
   float remainingAtLapStart = remaining;
-  bool ownPiece = true;
-
-  for (;;) {
-    const Vector3& endR = node(cur, R);
-    const Vector3 pieceToEnd = endR - startR;
-    const float m = Length(pieceToEnd);
-    if (!found && m >= look) {
-      // Past the car's own piece the walk starts on lane R's node, so the piece's direction is the
-      // remainder just measured over its length; on the own piece it is the one the projection used.
-      Vector3 pieceR = ownPiece ? nR : UnitOfLength(pieceToEnd, m);
-      Vector3 fromP = startP;
-      Vector3 pieceP = nP;
-      if (!ownPiece) {
-        const bool shared = sharedPiece(cur, other);
-        fromP = shared ? startR : node(other, P);
-        pieceP = shared ? pieceR : Unit(node(cur, P) - node(other, P));
-      }
-      const Vector3 onP = fromP + pieceP * look;
-      if (kCur < kOther) {
-        result = onP;
-      } else {
-        // The maths types' Lerp, whose own clamp leaves a clamped value as it is.
-        result = Vector3::LerpUnclamped(onP, startR + pieceR * look, Mathf::Clamp01(laneInterpolator));
-      }
-      found = true;
-    }
-    if (!found && m < look) look -= m;
-    if (remaining > 0.0f && !merge && other->raceLineNodeCount() > cur->raceLineNodeCount()) {
-      merge = true;
-      mergeDistance = mergeDistanceResult - remaining;
-    }
-    if (remaining <= 0.0f && found) return answer(result);
-    if (found) {
-      // From here on only a merge can still change the answer, and only one reached with merge
-      // distance left. Once one is seen, or the next one lies out of reach, the walk would end with
-      // `result` anyway: the lane ahead of the car is at least as long as the straight line to any of
-      // its nodes, so a merge node farther than the distance left (with a margin for rounding) is out
-      // of reach, and so is every merge after it.
-      if (merge) return answer(result);
-      const float left = remaining - m;
-      if (!(left > 0.0f)) return answer(result);
-      const MergeTable& merges = Merges();
-      const int next = (isReverse ? merges.reverse : merges.forward)[index];
-      if (next < 0) return answer(result);
-      const float reach = left * 1.0001f + 0.001f;
-      if ((node(&_trackInterfaces[next], R) - endR).sqrMagnitude() > reach * reach) return answer(result);
-    }
-
+  // Moves on to the next piece; false once a whole lap went by without progress.
+  auto advance = [&](const Vector3& endR, float m, bool found) {
     startR = endR;
     remaining -= m;
     index += step;
@@ -287,16 +246,64 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
     if (index == -1) index = n - 1;
     other = cur;
     cur = &_trackInterfaces[index];
-    ownPiece = false;
+    if (++stepsThisLap < n) return true;
+    bool lookProgress = found || look < lookAtLapStart;
+    bool mergeProgress = remaining <= 0.0f || remaining < remainingAtLapStart;
+    if (!lookProgress || !mergeProgress) return false;
+    stepsThisLap = 0;
+    lookAtLapStart = look;
+    remainingAtLapStart = remaining;
+    return true;
+  };
 
-    if (++stepsThisLap == n) {
-      bool lookProgress = found || look < lookAtLapStart;
-      bool mergeProgress = remaining <= 0.0f || remaining < remainingAtLapStart;
-      if (!lookProgress || !mergeProgress) return answer(found ? result : startR);
-      stepsThisLap = 0;
-      lookAtLapStart = look;
-      remainingAtLapStart = remaining;
-    }
+  // The lane is walked piece by piece until the look-ahead distance is used up inside one.
+  const Vector3* endR = &node(cur, R);
+  Vector3 pieceToEnd = *endR - startR;
+  float m = Length(pieceToEnd);
+  bool ownPiece = true;
+  while (!(m >= look)) {
+    if (m < look) look -= m;
+    seeMerge();
+    if (!advance(*endR, m, false)) return answer(startR);
+    ownPiece = false;
+    endR = &node(cur, R);
+    pieceToEnd = *endR - startR;
+    m = Length(pieceToEnd);
+  }
+
+  // Past the car's own piece the walk starts on lane R's node, so the piece's direction is the
+  // remainder just measured over its length; on the own piece it is the one the projection used.
+  const Vector3 pieceR = ownPiece ? nR : UnitOfLength(pieceToEnd, m);
+  Vector3 fromP = startP;
+  Vector3 pieceP = nP;
+  if (!ownPiece) {
+    const bool shared = sharedPiece(cur, other);
+    fromP = shared ? startR : node(other, P);
+    pieceP = shared ? pieceR : Unit(node(cur, P) - node(other, P));
+  }
+  const Vector3 onP = fromP + pieceP * look;
+  // The maths types' Lerp, whose own clamp leaves a clamped value as it is.
+  const Vector3 result =
+      kCur < kOther ? onP : Vector3::LerpUnclamped(onP, startR + pieceR * look, Mathf::Clamp01(laneInterpolator));
+
+  // From here on only a merge can still change the answer, and only one reached with merge distance
+  // left. Once one is seen, or the next one lies out of reach, the walk would end with `result` anyway:
+  // the lane ahead of the car is at least as long as the straight line to any of its nodes, so a merge
+  // node farther than the distance left (with a margin for rounding) is out of reach, and so is every
+  // merge after it.
+  for (;;) {
+    seeMerge();
+    if (remaining <= 0.0f || merge) return answer(result);
+    const float left = remaining - m;
+    if (!(left > 0.0f)) return answer(result);
+    const MergeTable& merges = Merges();
+    const int next = (isReverse ? merges.reverse : merges.forward)[index];
+    if (next < 0) return answer(result);
+    const float reach = left * 1.0001f + 0.001f;
+    if ((node(&_trackInterfaces[next], R) - *endR).sqrMagnitude() > reach * reach) return answer(result);
+    if (!advance(*endR, m, true)) return answer(result);
+    endR = &node(cur, R);
+    m = Length(*endR - startR);
   }
 }
 

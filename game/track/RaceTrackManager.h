@@ -13,7 +13,6 @@
 #include "game/track/RaceTrackManager_TrackInterface.h"
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -133,8 +132,8 @@ class RaceTrackManager : public Component {
   // a merge. Rebuilt from the lane counts whenever LaneLayoutStamp has moved or the ring was replaced.
   struct MergeTable {
     std::uint64_t stamp = 0;
-    const RaceTrackManager_TrackInterface* ring = nullptr;
-    std::size_t size = 0;
+    const RaceTrackManager_TrackInterface* begin = nullptr;
+    const RaceTrackManager_TrackInterface* end = nullptr;
     std::vector<int> forward, reverse;
   };
   const MergeTable& Merges() const;
