@@ -20,7 +20,7 @@ void CarBoxTrigger::Start() {
 
 void CarBoxTrigger::OnTriggerStay(engine::Collider* other) {
   if (!_aIController || !_aIController->enabled()) return;
-  AbstractCarController* driver = DriverOf(other);
+  AbstractCarController* driver = StayingDriverOf(other);
   if (!driver || driver == _aIController) return;
   if (ColliderRegion == ThreatRegion::Front) {
     const float forwardSpeed =

@@ -31,7 +31,7 @@ void CarLongRangeTrigger::FixedUpdate() {
 
 void CarLongRangeTrigger::OnTriggerStay(engine::Collider* other) {
   if (!_aIController || !_aIController->enabled() || !_trackManager) return;
-  AbstractCarController* driver = DriverOf(other);
+  AbstractCarController* driver = StayingDriverOf(other);
   if (!driver || driver == _aIController) return;
   if (driver->GetNavigationMode() == RaceDriverNavigationMode::Recovery) return;
   if (_transform->InverseTransformPoint(other->transform()->position()).z > 0.0f) {

@@ -3,9 +3,12 @@
 #include "engine/core/Component.h"
 #include "game/driving/RaceDriverModes.h"
 
+#include <cstdint>
+
 namespace engine {
 class Collider;
-}
+class Object;
+}  // namespace engine
 
 namespace game {
 
@@ -18,6 +21,21 @@ class CarTriggerBase : public engine::Component {
   // The driver of the car a collider belongs to (found up its parents), resolved to the player driver
   // when the car has one; nullptr for a collider without a driver.
   static AbstractCarController* DriverOf(const engine::Collider* other);
+
+ protected:
+  // DriverOf for the collider of this volume's stays: the same car stays inside step after step, so its
+  // answer is kept while the collider's object keeps its components (a driver found on a parent is
+  // looked up every time, as the hierarchy may change).
+  AbstractCarController* StayingDriverOf(const engine::Collider* other);
+
+ private:
+  struct KnownDriver {
+    const engine::Collider* collider = nullptr;
+    engine::Object* object = nullptr;
+    std::uint64_t componentsStamp = 0;
+    AbstractCarController* driver = nullptr;
+  };
+  KnownDriver _knownDriver;
 };
 
 }  // namespace game

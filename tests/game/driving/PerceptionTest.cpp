@@ -113,6 +113,32 @@ TEST(LaneSpeeds, TheLongRangeVolumeRecordsTheNearestCarPerLaneAndTheMeanSpeed) {
   EXPECT_TRUE(std::isinf(info.Distance[2]));
 }
 
+// The long-range volume keeps what a staying car's collider resolves to; a player driver put on that car
+// later is its driver from then on (here a recovering one, whose car gives no lane speed).
+TEST(LaneSpeeds, ADriverAddedToACarInsideTheLongRangeVolumeIsItsDriverFromTheNextStep) {
+  DrivingWorld world;
+  AICarController* ai = world.MakeOpponent(2, 0);
+  Pacer pacer(world, 8, 0, 60);
+  world.Step(5);
+  world.Drive();
+  pacer.Hold();
+  ai->carController->canBeControlled = false;
+  pacer.Advance();
+  world.Step();
+  ai->_laneInfo.Clear();
+  pacer.Advance();
+  world.Step();
+  EXPECT_EQ(ai->_laneInfo.CarCount, 1);
+
+  auto* player = pacer.car->AddComponent<PlayerCarController>();
+  player->NavMode = RaceDriverNavigationMode::Recovery;
+  player->SetEnabled(false);  // only its mode counts here
+  ai->_laneInfo.Clear();
+  pacer.Advance();
+  world.Step();
+  EXPECT_EQ(ai->_laneInfo.CarCount, 0) << "the recovering player driver's car is left out";
+}
+
 // Runs the race for `steps` steps with the pacers advancing before each.
 void RunRace(DrivingWorld& world, std::vector<Pacer>& pacers, int steps, const std::function<void()>& each = {}) {
   for (int i = 0; i < steps; ++i) {
