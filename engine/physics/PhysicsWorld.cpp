@@ -155,7 +155,6 @@ struct PhysicsWorld::Impl {
   // path, and re-inserting it each step as its car moves costs more than testing the few bodies it
   // could meet directly (FindRidingTriggerTouches).
   std::vector<ColliderProxy*> ridingTriggers;
-  std::vector<std::pair<btVector3, btVector3>> ridingBounds;  // scratch, one box per riding trigger
 
   Impl() {
     for (auto& row : matrix) row = 0xFFFFFFFFu;
@@ -361,33 +360,32 @@ struct PhysicsWorld::Impl {
   }
 
   // The riding triggers' touches for this collision pass, against every object in the simulation and
-  // each other, as the broadphase pass would decide them: the plan has sorted out the collision
-  // matrix, then the bounding boxes sort out the far ones. The boxes of objects in the broadphase are
-  // the ones it has just brought up to date for this pass.
+  // each other, as the broadphase pass would decide them: the plan has sorted out the collision matrix;
+  // simple shapes then go to the bounding spheres and the exact test. A bounding box test before those
+  // would only set aside pairs they set aside anyway (the boxes carry margins far wider than the tests'
+  // rounding) and cost as much. Meshes, whose contact query is dear, are met only where the trigger's
+  // bounding box meets the box the broadphase has just brought up to date for this pass.
   void FindRidingTriggerTouches() {
     if (ridingTriggers.empty()) return;
     if (ridingPlanDirty || plannedObjectCount != world.getCollisionObjectArray().size()) PlanRidingTriggers();
     ++ridingPass;
-    ridingBounds.resize(ridingTriggers.size());
-    for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
-      const btCollisionObject* o = ridingTriggers[i]->object.get();
-      o->getCollisionShape()->getAabb(o->getWorldTransform(), ridingBounds[i].first, ridingBounds[i].second);
-    }
     for (std::size_t i = 0; i < plannedTriggers.size(); ++i) {
       const PlannedTrigger& planned = plannedTriggers[i];
       btCollisionObject* trigger = planned.object;
       const PlannedPart& self = plannedParts[firstRidingPart + i];
       if (!self.collider) continue;
       const btTransform& frame = trigger->getWorldTransform();
-      const auto& [low, high] = ridingBounds[i];
+      bool bounded = false;
+      btVector3 low, high;
       for (std::uint32_t t = planned.firstTarget; t < planned.firstTarget + planned.targetCount; ++t) {
         PlannedObject& other = plannedObjects[plannedTargets[t]];
-        const btBroadphaseProxy* handle = other.object->getBroadphaseHandle();
-        if (!TestAabbAgainstAabb2(low, high, handle->m_aabbMin, handle->m_aabbMax) ||
-            !trigger->checkCollideWith(other.object) || !other.object->checkCollideWith(trigger))
-          continue;
+        if (!trigger->checkCollideWith(other.object) || !other.object->checkCollideWith(trigger)) continue;
         if (!other.simple) {
-          TouchThroughContactQuery(trigger, other.object);
+          if (!bounded) self.shape->getAabb(frame, low, high);
+          bounded = true;
+          const btBroadphaseProxy* handle = other.object->getBroadphaseHandle();
+          if (TestAabbAgainstAabb2(low, high, handle->m_aabbMin, handle->m_aabbMax))
+            TouchThroughContactQuery(trigger, other.object);
           continue;
         }
         PlaceParts(other);
@@ -397,8 +395,7 @@ struct PhysicsWorld::Impl {
       for (std::uint32_t r = planned.firstRider; r < planned.firstRider + planned.riderCount; ++r) {
         const std::uint32_t j = plannedRiders[r];
         btCollisionObject* other = ridingTriggers[j]->object.get();
-        if (TestAabbAgainstAabb2(low, high, ridingBounds[j].first, ridingBounds[j].second) &&
-            trigger->checkCollideWith(other) && other->checkCollideWith(trigger))
+        if (trigger->checkCollideWith(other) && other->checkCollideWith(trigger))
           TouchPlannedPart(self, frame, plannedParts[firstRidingPart + j], other->getWorldTransform());
       }
     }
