@@ -133,14 +133,19 @@ void ContactTracker::Deliver() {
   std::vector<TriggerSnapshot>& triggerTouches = triggerSnapshot_;
   triggerTouches.clear();
   std::vector<std::pair<Key, Touch>> collisionTouches;
+  std::size_t stillTouching = 0;  // pairs inside found touching again
   for (const Touch& touch : current_) {
     const Key key = MakeKey(touch.a, touch.b);
     if (!touch.trigger) {
       collisionTouches.emplace_back(key, touch);
       continue;
     }
+    // The pairs inside are mostly reported in the order they entered: try the same place first.
+    const std::size_t place = triggerTouches.size();
     TriggerSnapshot& snapshot = triggerTouches.emplace_back(TriggerSnapshot{key, touch.a, touch.b, nullptr, nullptr, false});
-    if (Inside* inside = FindInside(key)) {
+    Inside* inside = place < inside_.size() && inside_[place].key == key ? &inside_[place] : FindInside(key);
+    if (inside) {
+      ++stillTouching;
       inside->seen = deliveries_;
       const bool asEntered = inside->a == touch.a;
       snapshot.receiversOfA = asEntered ? inside->receiversOfA : inside->receiversOfB;
@@ -153,8 +158,10 @@ void ContactTracker::Deliver() {
   std::vector<Inside>& exits = exitSnapshot_;
   exits.clear();
   const auto ended = [this](const Inside& pair) { return pair.seen != deliveries_; };
-  for (const Inside& pair : inside_)
-    if (ended(pair)) exits.push_back(pair);
+  if (stillTouching < inside_.size()) {
+    for (const Inside& pair : inside_)
+      if (ended(pair)) exits.push_back(pair);
+  }
   if (!exits.empty()) {
     std::erase_if(inside_, ended);
     IndexInside();
@@ -165,16 +172,18 @@ void ContactTracker::Deliver() {
     SendTrigger<TriggerCall::Exit>(pair.b, CacheOf(pair.b), pair.a);
   }
 
-  for (TriggerSnapshot& touch : triggerTouches) {
-    if (touch.wasInside) continue;
-    if (forgets_ != forgetsBefore && !FindCurrent(touch.key)) continue;  // ended by a callback
-    touch.receiversOfA = &CacheOf(touch.a);
-    touch.receiversOfB = &CacheOf(touch.b);
-    inside_.push_back({touch.key, touch.a, touch.b, touch.receiversOfA, touch.receiversOfB, deliveries_});
-    if (inside_.size() == kIndexFrom + 1) IndexInside();
-    else if (inside_.size() > kIndexFrom + 1) insideIndex_.emplace(touch.key, inside_.size() - 1);
-    SendTrigger<TriggerCall::Enter>(touch.a, *touch.receiversOfA, touch.b);
-    if (StillInside(touch.key, forgetsBefore)) SendTrigger<TriggerCall::Enter>(touch.b, *touch.receiversOfB, touch.a);
+  if (stillTouching < triggerTouches.size()) {  // some touches are new
+    for (TriggerSnapshot& touch : triggerTouches) {
+      if (touch.wasInside) continue;
+      if (forgets_ != forgetsBefore && !FindCurrent(touch.key)) continue;  // ended by a callback
+      touch.receiversOfA = &CacheOf(touch.a);
+      touch.receiversOfB = &CacheOf(touch.b);
+      inside_.push_back({touch.key, touch.a, touch.b, touch.receiversOfA, touch.receiversOfB, deliveries_});
+      if (inside_.size() == kIndexFrom + 1) IndexInside();
+      else if (inside_.size() > kIndexFrom + 1) insideIndex_.emplace(touch.key, inside_.size() - 1);
+      SendTrigger<TriggerCall::Enter>(touch.a, *touch.receiversOfA, touch.b);
+      if (StillInside(touch.key, forgetsBefore)) SendTrigger<TriggerCall::Enter>(touch.b, *touch.receiversOfB, touch.a);
+    }
   }
   // A pair still inside has both colliders in the world, so its receiver entries are whole.
   for (const TriggerSnapshot& touch : triggerTouches) {
@@ -184,10 +193,10 @@ void ContactTracker::Deliver() {
   }
 
   if (collisionTouches.empty() && collisionPairs_.empty()) return;
-  std::unordered_map<Key, char, KeyHash> stillTouching;
+  std::unordered_map<Key, char, KeyHash> solidTouching;
   for (auto& [key, touch] : collisionTouches) {
     if (!FindCurrent(key)) continue;
-    stillTouching.emplace(key, 0);
+    solidTouching.emplace(key, 0);
     if (collisionPairs_.count(key)) continue;
     collisionPairs_.emplace(key, 0);
 
@@ -212,7 +221,7 @@ void ContactTracker::Deliver() {
     SendCollision(touch.a, seenFromA);
     if (a && b && collisionPairs_.count(key)) SendCollision(touch.b, seenFromB);
   }
-  std::erase_if(collisionPairs_, [&](const auto& entry) { return !stillTouching.count(entry.first); });
+  std::erase_if(collisionPairs_, [&](const auto& entry) { return !solidTouching.count(entry.first); });
 }
 
 void ContactTracker::Forget(Collider* collider) {
