@@ -50,7 +50,7 @@ Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fab
 
 // The size a collider's shape is built at. Nearly every object up the chain keeps unit scale, and then
 // the world scale is one without working out the world matrix (checked for every collider every step).
-Vector3 ShapeScale(const Transform* t) {
+inline Vector3 ShapeScale(const Transform* t) {
   for (const Transform* up = t; up; up = up->parent())
     if (up->localScale() != Vector3::one) return Abs(t->lossyScale());
   return Vector3::one;
@@ -60,6 +60,14 @@ Vector3 ShapeScale(const Transform* t) {
 btTransform ColliderFrame(const Collider* collider) {
   const Transform* t = collider->transform();
   return ToBullet(t->TransformPoint(collider->center()), t->rotation());
+}
+
+// Frame of a collider's own simulation object. A sphere trigger only ever answers whether something
+// reaches within its radius of its centre, the same however it is turned, so its frame is its centre
+// alone: that spares the world rotation's sums every step for the perception spheres riding the cars.
+btTransform OwnObjectFrame(const Collider* collider) {
+  if (!collider->isTrigger() || collider->kind() != ColliderKind::Sphere) return ColliderFrame(collider);
+  return btTransform(btMatrix3x3::getIdentity(), ToBullet(collider->transform()->TransformPoint(collider->center())));
 }
 
 // Frame of a body in the simulation: its object's pose moved to the centre of mass.
@@ -503,7 +511,7 @@ struct PhysicsWorld::Impl {
     if (!proxy->shape) return;
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(proxy->shape.get());
-    object->setWorldTransform(ColliderFrame(proxy->collider));
+    object->setWorldTransform(OwnObjectFrame(proxy->collider));
     object->setInterpolationWorldTransform(object->getWorldTransform());
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (proxy->body) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -720,7 +728,8 @@ struct PhysicsWorld::Impl {
     for (auto& p : colliders) {
       ColliderProxy* proxy = p.get();
       const Vector3 scale = ShapeScale(proxy->collider->transform());
-      if (!proxy->shapeDirty && !Vector3::ApproxEqual(scale, proxy->builtScale, 1e-6f)) proxy->shapeDirty = true;
+      if (!proxy->shapeDirty && scale != proxy->builtScale && !Vector3::ApproxEqual(scale, proxy->builtScale, 1e-6f))
+        proxy->shapeDirty = true;
       if (proxy->shapeDirty) {
         Detach(proxy);
         Attach(proxy);
@@ -745,7 +754,7 @@ struct PhysicsWorld::Impl {
     for (auto& p : colliders) {
       btCollisionObject* object = p->object.get();
       if (!object) continue;
-      const btTransform frame = ColliderFrame(p->collider);
+      const btTransform frame = OwnObjectFrame(p->collider);
       if (p->outsideBroadphase) {
         object->setWorldTransform(frame);  // only the trigger pass reads it; it rides a moving body anyway
         continue;

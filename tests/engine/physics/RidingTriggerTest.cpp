@@ -89,5 +89,36 @@ TEST(RidingTrigger, ARebuiltVolumeSensesWithItsNewShape) {
   EXPECT_EQ(Count(sensor->Take(), "enter Other"), 1);
 }
 
+// A sphere volume's frame is its centre alone; the centre still turns with its object. Both a static
+// zone and a volume riding a body, turned a quarter about y with the centre 5 m along their z: the
+// sphere sits 5 m along world x.
+TEST(RidingTrigger, ATurnedSphereSensesAroundItsTurnedCentre) {
+  for (const bool riding : {false, true}) {
+    PhysicsScene scene;
+    Object* holder = PhysicsScene::Box("Holder", {0, 1, 0}, {1, 1, 1}, !riding);
+    if (riding) PhysicsScene::Body(holder);
+    holder->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    Object* sensor = Object::Create("Sensor");
+    sensor->transform()->SetParent(holder->transform(), false);
+    auto* sphere = sensor->AddComponent<SphereCollider>();
+    sphere->SetCenter({0, 0, 5});
+    sphere->SetRadius(1.0f);
+    sphere->SetIsTrigger(true);
+    auto* journal = sensor->AddComponent<ContactJournal>();
+    Object* beside = PhysicsScene::Box("Beside", {5, 1, 0}, {0.5f, 0.5f, 0.5f});
+    PhysicsScene::Body(beside);
+    Object* ahead = PhysicsScene::Box("Ahead", {0, 1, 5}, {0.5f, 0.5f, 0.5f});
+    PhysicsScene::Body(ahead);
+    scene.Steps(1);
+    const Entries seen = journal->Take();
+    EXPECT_EQ(Count(seen, "enter Beside"), 1) << (riding ? "riding" : "static");
+    EXPECT_EQ(Count(seen, "enter Ahead"), 0) << (riding ? "riding" : "static");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 1, -10}, Vector3::forward, hit, Physics::kInfinity, LayerMask::Everything(), true));
+    EXPECT_EQ(hit.collider, sphere) << (riding ? "riding" : "static");
+    EXPECT_NEAR(hit.point.z, -1.0f, 1e-3f) << (riding ? "riding" : "static");
+  }
+}
+
 }  // namespace
 }  // namespace engine
