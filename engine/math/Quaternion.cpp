@@ -45,18 +45,6 @@ Quaternion FromBasis(const Vector3& r, const Vector3& u, const Vector3& f) {
 
 }  // namespace
 
-Quaternion Quaternion::operator*(const Quaternion& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-          w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(const Vector3& v) const {
-  // v' = v + 2w(q x v) + 2 q x (q x v), with q the vector part.
-  const Vector3 q{x, y, z};
-  const Vector3 t = Vector3::Cross(q, v) * 2.0f;
-  return v + t * w + Vector3::Cross(q, t);
-}
-
 Vector3 Quaternion::eulerAngles() const {
   // Entries of the column-vector rotation matrix M = Ry * Rx * Rz.
   const double qx = x, qy = y, qz = z, qw = w;
@@ -82,12 +70,6 @@ Vector3 Quaternion::eulerAngles() const {
   return {WrapDegrees(ex * kRadToDeg), WrapDegrees(ey * kRadToDeg), WrapDegrees(ez * kRadToDeg)};
 }
 
-Quaternion Quaternion::normalized() const {
-  const float length = std::sqrt(Dot(*this, *this));
-  if (length < 1e-5f) return identity;
-  return {x / length, y / length, z / length, w / length};
-}
-
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
   const Quaternion q = normalized();
   const double cw = q.w < -1.0f ? -1.0 : (q.w > 1.0f ? 1.0 : q.w);
@@ -98,12 +80,6 @@ void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
   } else {
     axis = Vector3{static_cast<float>(q.x / s), static_cast<float>(q.y / s), static_cast<float>(q.z / s)};
   }
-}
-
-Quaternion Quaternion::Inverse(const Quaternion& q) {
-  const float sqrLength = Dot(q, q);
-  if (sqrLength == 0.0f) return identity;
-  return {-q.x / sqrLength, -q.y / sqrLength, -q.z / sqrLength, q.w / sqrLength};
 }
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {

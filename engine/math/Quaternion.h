@@ -3,6 +3,8 @@
 // left-handed world expects: AngleAxis(90, up) turns forward into right.
 #include "engine/math/Vector3.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
@@ -24,14 +26,27 @@ struct Quaternion {
   // Exact comparison; use ApproxEqual for computed rotations.
   constexpr bool operator==(const Quaternion&) const = default;
 
-  // Applies o first, then this.
-  Quaternion operator*(const Quaternion& o) const;
-  Vector3 operator*(const Vector3& v) const;
+  // Applies o first, then this. Inline, with the unit and inverse below: transforms and the physics
+  // wrapper compose rotations many times per car per step.
+  Quaternion operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vector3 operator*(const Vector3& v) const {
+    // v' = v + 2w(q x v) + 2 q x (q x v), with q the vector part.
+    const Vector3 q{x, y, z};
+    const Vector3 t = Vector3::Cross(q, v) * 2.0f;
+    return v + t * w + Vector3::Cross(q, t);
+  }
   Quaternion& operator*=(const Quaternion& o) { return *this = *this * o; }
 
   // Euler angles in degrees, each in [0, 360), such that Euler(eulerAngles()) is this rotation.
   Vector3 eulerAngles() const;
-  Quaternion normalized() const;
+  Quaternion normalized() const {
+    const float length = std::sqrt(Dot(*this, *this));
+    if (length < 1e-5f) return Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
+    return {x / length, y / length, z / length, w / length};
+  }
   void Normalize() { *this = normalized(); }
   // Angle in degrees and unit axis of this rotation (axis is right for the identity).
   void ToAngleAxis(float& angle, Vector3& axis) const;
@@ -39,7 +54,11 @@ struct Quaternion {
   static constexpr float Dot(const Quaternion& a, const Quaternion& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   }
-  static Quaternion Inverse(const Quaternion& q);
+  static Quaternion Inverse(const Quaternion& q) {
+    const float sqrLength = Dot(q, q);
+    if (sqrLength == 0.0f) return Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
+    return {-q.x / sqrLength, -q.y / sqrLength, -q.z / sqrLength, q.w / sqrLength};
+  }
   static Quaternion Normalize(const Quaternion& q) { return q.normalized(); }
   // Angle in degrees between two rotations, 0..180.
   static float Angle(const Quaternion& a, const Quaternion& b);
