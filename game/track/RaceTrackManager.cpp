@@ -7,6 +7,8 @@
 #include "game/track/GI_Math.h"
 
 #include <cmath>
+#include <cstddef>
+#include <limits>
 
 namespace game {
 
@@ -145,25 +147,39 @@ bool RaceTrackManager::GetTrackData(int interfaceNum, const Vector3& carPosition
   return FillTrackData(s, local.x > 0.0f, td);
 }
 
-void RaceTrackManager::RebuildMerges() const {
+void RaceTrackManager::RebuildTables() const {
   const int n = GetInterfaceCount();
-  MergeTable& t = _merges;
+  constexpr int K = RaceTrackManager_TrackInterface::MaxRaceLineNodes;
+  LaneTables& t = _laneTables;
   auto lanes = [this](int i) { return _trackInterfaces[i].raceLineNodeCount(); };
-  t.forward.assign(n, -1);
-  t.reverse.assign(n, -1);
+  t.forwardMerge.assign(n, -1);
+  t.reverseMerge.assign(n, -1);
   // Two sweeps against each direction: the second carries the first merge met across the ring's seam.
   int next = -1;
   for (int sweep = 0; sweep < 2; ++sweep) {
     for (int i = n - 1; i >= 0; --i) {
       if (lanes(i) > lanes(Next(i))) next = i;
-      t.forward[i] = next;
+      t.forwardMerge[i] = next;
     }
   }
   next = -1;
   for (int sweep = 0; sweep < 2; ++sweep) {
     for (int i = 0; i < n; ++i) {
       if (lanes(i) > lanes(Previous(i))) next = i;
-      t.reverse[i] = next;
+      t.reverseMerge[i] = next;
+    }
+  }
+  // The same expression as the walk's, on the same nodes: the lengths come out bit for bit as the walk
+  // would measure them (in either direction, as a difference and its negation square alike). A piece
+  // touching an interface without lanes is one no walk can take.
+  t.pieceLengths.assign(static_cast<std::size_t>(n) * K, std::numeric_limits<float>::quiet_NaN());
+  for (int i = 0; i < n; ++i) {
+    const RaceTrackManager_TrackInterface& here = _trackInterfaces[i];
+    const RaceTrackManager_TrackInterface& behind = _trackInterfaces[Previous(i)];
+    if (here.raceLineNodeCount() == 0 || behind.raceLineNodeCount() == 0) continue;
+    for (int k = 0; k < K; ++k) {
+      t.pieceLengths[i * K + k] =
+          Length(here.GetMatchingRaceLineNode(k)->position() - behind.GetMatchingRaceLineNode(k)->position());
     }
   }
   t.stamp = LaneLayoutStamp::Current();
@@ -171,12 +187,12 @@ void RaceTrackManager::RebuildMerges() const {
   t.end = t.begin + n;
 }
 
-inline const RaceTrackManager::MergeTable& RaceTrackManager::Merges() const {
-  if (_merges.stamp != LaneLayoutStamp::Current() || _merges.begin != _trackInterfaces.data() ||
-      _merges.end != _trackInterfaces.data() + _trackInterfaces.size()) {
-    RebuildMerges();
+inline const RaceTrackManager::LaneTables& RaceTrackManager::Tables() const {
+  if (_laneTables.stamp != LaneLayoutStamp::Current() || _laneTables.begin != _trackInterfaces.data() ||
+      _laneTables.end != _trackInterfaces.data() + _trackInterfaces.size()) {
+    RebuildTables();
   }
-  return _merges;
+  return _laneTables;
 }
 
 Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, int prevrlnindex,
@@ -190,9 +206,9 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
   const int R = rlnindex < 0 ? 0 : rlnindex;
   const int P = prevrlnindex < 0 ? 0 : prevrlnindex;
   int index = interfacenum;
+  int otherIndex = isReverse ? (index == n - 1 ? 0 : index + 1) : (index == 0 ? n - 1 : index - 1);
   const RaceTrackManager_TrackInterface* cur = &_trackInterfaces[index];
-  const RaceTrackManager_TrackInterface* other =
-      &_trackInterfaces[isReverse ? (index == n - 1 ? 0 : index + 1) : (index == 0 ? n - 1 : index - 1)];
+  const RaceTrackManager_TrackInterface* other = &_trackInterfaces[otherIndex];
   const int step = isReverse ? -1 : 1;
   auto node = [](const RaceTrackManager_TrackInterface* x, int lane) -> const Vector3& {
     return x->GetMatchingRaceLineNode(lane)->position();
@@ -200,9 +216,15 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
   // Where lanes P and R match the same nodes at both ends of a piece, every value worked out for lane R
   // on it is the one lane P would give, to the bit, and is used for both (the usual case: no lane change).
   auto sharedPiece = [R, P](const RaceTrackManager_TrackInterface* a, const RaceTrackManager_TrackInterface* b) {
-    return a->GetMatchingRaceLineNodeIndex(R) == a->GetMatchingRaceLineNodeIndex(P) &&
-           b->GetMatchingRaceLineNodeIndex(R) == b->GetMatchingRaceLineNodeIndex(P);
+    return R == P || (a->GetMatchingRaceLineNodeIndex(R) == a->GetMatchingRaceLineNodeIndex(P) &&
+                      b->GetMatchingRaceLineNodeIndex(R) == b->GetMatchingRaceLineNodeIndex(P));
   };
+  const LaneTables& tables = Tables();
+  // Lane R's pieces between lane nodes have their lengths in the table, under the interface that ends
+  // them in ring order (lanes beyond the last possible one match its node everywhere).
+  constexpr int K = RaceTrackManager_TrackInterface::MaxRaceLineNodes;
+  const float* pieceLengths = tables.pieceLengths.data() + (R < K ? R : K - 1);
+  auto pieceLength = [&] { return pieceLengths[(isReverse ? otherIndex : index) * K]; };
 
   // The car projected onto both lane lines of its own section.
   const Vector3 nR = Unit(node(cur, R) - node(other, R));
@@ -237,10 +259,11 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
   int stepsThisLap = 0;
   float lookAtLapStart = look;
   float remainingAtLapStart = remaining;
-  // Moves on to the next piece; false once a whole lap went by without progress.
-  auto advance = [&](const Vector3& endR, float m, bool found) {
-    startR = endR;
+  // Moves on to the next piece, of which m was the length; false once a whole lap went by without
+  // progress.
+  auto advance = [&](float m, bool found) {
     remaining -= m;
+    otherIndex = index;
     index += step;
     if (index == n) index = 0;
     if (index == -1) index = n - 1;
@@ -256,24 +279,22 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
     return true;
   };
 
-  // The lane is walked piece by piece until the look-ahead distance is used up inside one.
-  const Vector3* endR = &node(cur, R);
-  Vector3 pieceToEnd = *endR - startR;
-  float m = Length(pieceToEnd);
+  // The lane is walked piece by piece until the look-ahead distance is used up inside one; past the
+  // car's own piece each one starts on lane R's node behind.
+  float m = Length(node(cur, R) - startR);
   bool ownPiece = true;
   while (!(m >= look)) {
     if (m < look) look -= m;
     seeMerge();
-    if (!advance(*endR, m, false)) return answer(startR);
+    if (!advance(m, false)) return answer(node(other, R));
     ownPiece = false;
-    endR = &node(cur, R);
-    pieceToEnd = *endR - startR;
-    m = Length(pieceToEnd);
+    m = pieceLength();
   }
+  if (!ownPiece) startR = node(other, R);
 
-  // Past the car's own piece the walk starts on lane R's node, so the piece's direction is the
-  // remainder just measured over its length; on the own piece it is the one the projection used.
-  const Vector3 pieceR = ownPiece ? nR : UnitOfLength(pieceToEnd, m);
+  // On the car's own piece its direction is the one the projection used; past it, the piece over its
+  // length.
+  const Vector3 pieceR = ownPiece ? nR : UnitOfLength(node(cur, R) - startR, m);
   Vector3 fromP = startP;
   Vector3 pieceP = nP;
   if (!ownPiece) {
@@ -291,19 +312,18 @@ Vector3 RaceTrackManager::GetRoadAheadDirection(int interfacenum, int rlnindex, 
   // the lane ahead of the car is at least as long as the straight line to any of its nodes, so a merge
   // node farther than the distance left (with a margin for rounding) is out of reach, and so is every
   // merge after it.
+  const std::vector<int>& nextMerge = isReverse ? tables.reverseMerge : tables.forwardMerge;
   for (;;) {
     seeMerge();
     if (remaining <= 0.0f || merge) return answer(result);
     const float left = remaining - m;
     if (!(left > 0.0f)) return answer(result);
-    const MergeTable& merges = Merges();
-    const int next = (isReverse ? merges.reverse : merges.forward)[index];
+    const int next = nextMerge[index];
     if (next < 0) return answer(result);
     const float reach = left * 1.0001f + 0.001f;
-    if ((node(&_trackInterfaces[next], R) - *endR).sqrMagnitude() > reach * reach) return answer(result);
-    if (!advance(*endR, m, true)) return answer(result);
-    endR = &node(cur, R);
-    m = Length(*endR - startR);
+    if ((node(&_trackInterfaces[next], R) - node(cur, R)).sqrMagnitude() > reach * reach) return answer(result);
+    if (!advance(m, true)) return answer(result);
+    m = pieceLength();
   }
 }
 

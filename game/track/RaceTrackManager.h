@@ -127,17 +127,21 @@ class RaceTrackManager : public Component {
   WallSample SampleWalls(int interfaceNum, const Vector3& p) const;
   static bool FillTrackData(const WallSample& sample, bool backwards, RaceTrackManager_TrackData& td);
 
-  // For every interface and both driving directions, the first interface from it onwards (itself
-  // included) that has more lanes than the next one that way, or -1: where the steering walk would meet
-  // a merge. Rebuilt from the lane counts whenever LaneLayoutStamp has moved or the ring was replaced.
-  struct MergeTable {
+  // What the steering walk reads of the lanes, kept so each query does not work it out again. Rebuilt
+  // whenever LaneLayoutStamp has moved or the ring was replaced.
+  struct LaneTables {
     std::uint64_t stamp = 0;
     const RaceTrackManager_TrackInterface* begin = nullptr;
     const RaceTrackManager_TrackInterface* end = nullptr;
-    std::vector<int> forward, reverse;
+    // For every interface and both driving directions, the first interface from it onwards (itself
+    // included) that has more lanes than the next one that way, or -1: where the walk meets a merge.
+    std::vector<int> forwardMerge, reverseMerge;
+    // Length of the piece of lane k (its matching node at either end) from the interface behind
+    // interface i to interface i, at i * MaxRaceLineNodes + k, worked out as the walk would.
+    std::vector<float> pieceLengths;
   };
-  const MergeTable& Merges() const;
-  void RebuildMerges() const;
+  const LaneTables& Tables() const;
+  void RebuildTables() const;
 
   static Ref<RaceTrackManager> _instance;
 
@@ -147,7 +151,7 @@ class RaceTrackManager : public Component {
   int _castLayer = 0;
   std::vector<RaceTrackManager_TrackInterface> _trackInterfaces;
   std::array<Color, 5> _raceLineNodeColor{};
-  mutable MergeTable _merges;
+  mutable LaneTables _laneTables;
 };
 
 }  // namespace game

@@ -4,34 +4,14 @@
 // without recomputing; the editing operations keep them consistent.
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "game/track/RaceTrackManager_LaneLayoutStamp.h"
 #include "game/track/RaceTrackManager_RaceLineNode.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 namespace game {
 using namespace engine;
-
-// A process-wide count that moves whenever a lane count may have changed: a lane added or removed, or
-// an interface made, copied over or destroyed (which covers every change of a ring's order or size).
-// The track model keeps tables derived from the lane counts and rebuilds them once this has moved.
-class LaneLayoutStamp {
- public:
-  static std::uint64_t Current() { return _count.load(std::memory_order_relaxed); }
-  static void Bump() { _count.fetch_add(1, std::memory_order_relaxed); }
-
-  LaneLayoutStamp() { Bump(); }
-  LaneLayoutStamp(const LaneLayoutStamp&) { Bump(); }
-  LaneLayoutStamp& operator=(const LaneLayoutStamp&) {
-    Bump();
-    return *this;
-  }
-  ~LaneLayoutStamp() { Bump(); }
-
- private:
-  static inline std::atomic<std::uint64_t> _count{1};
-};
 
 class RaceTrackManager_TrackInterface {
  public:

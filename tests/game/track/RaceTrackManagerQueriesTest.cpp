@@ -350,13 +350,6 @@ TEST_F(SteeringAfterEdits, AnswersAreThoseOfARingEditedBeforeAnyQuestion) {
          it = *t.GetInterface(At(300));
          it.SetPosition(place, 1u);
        }},
-      {"interfaces inserted before z = 50",
-       [](RaceTrackManager& t) {
-         for (int k = 0; k < 3; ++k) {
-           t.currentInterface(At(50));
-           t.CreateNewInterface();
-         }
-       }},
       {"the one-lane stretch moved to z = 150 (ring rebuilt)",
        [](RaceTrackManager& t) {
          t.Reset();
@@ -366,16 +359,35 @@ TEST_F(SteeringAfterEdits, AnswersAreThoseOfARingEditedBeforeAnyQuestion) {
        }},
       {"lane node moved across the road at z = 30",
        [](RaceTrackManager& t) { t.GetInterface(At(30))->RecalculateRaceLineNode(1, 0.9f); }},
+      {"lane nodes at z = 20 and 40 placed by hand",
+       [](RaceTrackManager& t) {
+         t.GetInterface(At(20))->GetRaceLineNode(1)->position(Vector3(3, 0, 22));
+         t.GetInterface(At(40))->GetRaceLineNode(0)->position(Vector3(-1, 0, 38));
+       }},
+      {"lane node at z = 20 copied over lane 1 there",
+       [](RaceTrackManager& t) {
+         RaceTrackManager_TrackInterface& it = *t.GetInterface(At(20));
+         *it.GetRaceLineNode(1) = *it.GetRaceLineNode(0);
+       }},
+      {"interface at z = 30 moved sideways", [](RaceTrackManager& t) { t.GetInterface(At(30))->SetPosition(Vector3(1.5f, 0, 31), 1u); }},
+      {"interfaces inserted before z = 50",
+       [](RaceTrackManager& t) {
+         for (int k = 0; k < 3; ++k) {
+           t.currentInterface(At(50));
+           t.CreateNewInterface();
+         }
+       }},
   };
   for (const Edit& edit : edits) {
-    RaceTrackManager asked;
-    Build(asked);
-    Ask(asked);
-    edit.apply(asked);
     RaceTrackManager fresh;
     Build(fresh);
     edit.apply(fresh);
     std::vector<Answer> expected = Ask(fresh);
+    // Asked right before its edit, with nothing else changed in between.
+    RaceTrackManager asked;
+    Build(asked);
+    Ask(asked);
+    edit.apply(asked);
     std::vector<Answer> actual = Ask(asked);
     for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(actual[i].point, expected[i].point) << edit.name << ", car " << i;
