@@ -128,7 +128,8 @@ class RaceTrackManager : public Component {
   static bool FillTrackData(const WallSample& sample, bool backwards, RaceTrackManager_TrackData& td);
 
   // What the steering walk reads of the lanes, kept so each query does not work it out again. Rebuilt
-  // whenever LaneLayoutStamp has moved or the ring was replaced.
+  // by the first query after LaneLayoutStamp has moved or the ring was replaced (so one track model is
+  // not to be queried from two threads at once).
   struct LaneTables {
     std::uint64_t stamp = 0;
     const RaceTrackManager_TrackInterface* begin = nullptr;
