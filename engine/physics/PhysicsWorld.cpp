@@ -275,6 +275,7 @@ struct PhysicsWorld::Impl {
     btScalar radius;      // of a sphere round it
     int index;            // child index in a body's compound, -1 for an object of one shape
     Collider* collider;   // the collider it stands for, nullptr when none
+    bool straight;        // a body's part with no turn in the body
   };
   struct PlannedObject {
     btCollisionObject* object;
@@ -297,8 +298,9 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint32_t> plannedTargets, plannedRiders;
   std::uint32_t firstRidingPart = 0;  // riding trigger i's own part is plannedParts[firstRidingPart + i]
 
-  PlannedPart PartOf(const SimObject* sim, const btCollisionShape& shape, int index) const {
-    return {&shape, BoundingRadius(shape), index, ColliderAt(sim, index)};
+  PlannedPart PartOf(const SimObject* sim, const btCollisionShape& shape, int index, const btTransform& inBody) const {
+    return {&shape, BoundingRadius(shape), index, ColliderAt(sim, index),
+            index >= 0 && inBody.getBasis() == btMatrix3x3::getIdentity()};
   }
 
   void PlanRidingTriggers() {
@@ -318,8 +320,11 @@ struct PhysicsWorld::Impl {
       if (!object->getBroadphaseHandle() || (sim && !(sim->layerBits & sensed))) continue;
       PlannedObject planned{object, SimpleObject(object), static_cast<std::uint32_t>(plannedParts.size()), 0, -1};
       if (planned.simple) {
+        const btCollisionShape* whole = object->getCollisionShape();
         ForEachPart(object, [&](const btCollisionShape& shape, const btTransform&, int index) {
-          plannedParts.push_back(PartOf(sim, shape, index));
+          const btTransform& inBody = index >= 0 ? static_cast<const btCompoundShape*>(whole)->getChildTransform(index)
+                                                 : btTransform::getIdentity();
+          plannedParts.push_back(PartOf(sim, shape, index, inBody));
         });
         planned.partCount = static_cast<std::uint32_t>(plannedParts.size()) - planned.firstPart;
       }
@@ -327,7 +332,7 @@ struct PhysicsWorld::Impl {
     }
     firstRidingPart = static_cast<std::uint32_t>(plannedParts.size());
     for (ColliderProxy* proxy : ridingTriggers)
-      plannedParts.push_back(PartOf(&proxy->sim, *proxy->object->getCollisionShape(), -1));
+      plannedParts.push_back(PartOf(&proxy->sim, *proxy->object->getCollisionShape(), -1, btTransform::getIdentity()));
     partFrames.resize(firstRidingPart);
 
     for (std::size_t i = 0; i < ridingTriggers.size(); ++i) {
@@ -359,12 +364,24 @@ struct PhysicsWorld::Impl {
     if (other.collider) triggerTouches.emplace_back(trigger.collider, other.collider);
   }
 
-  // The parts of a planned object in this pass's frames, placed on first use.
+  // The parts of a planned object in this pass's frames, placed on first use. A part set straight in
+  // its body (no turn of its own, as a car's box) takes the body's axes as they are: the product with
+  // the identity differs from them at most in the sign of a zero, which no test tells apart.
   void PlaceParts(PlannedObject& planned) {
     if (planned.placedPass == ridingPass) return;
     planned.placedPass = ridingPass;
-    std::uint32_t part = planned.firstPart;
-    ForEachPart(planned.object, [&](const btCollisionShape&, const btTransform& frame, int) { partFrames[part++] = frame; });
+    const btTransform& frame = planned.object->getWorldTransform();
+    const btCollisionShape* shape = planned.object->getCollisionShape();
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+      if (planned.partCount) partFrames[planned.firstPart] = frame;
+      return;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (std::uint32_t part = planned.firstPart; part < planned.firstPart + planned.partCount; ++part) {
+      const btTransform& child = compound->getChildTransform(plannedParts[part].index);
+      if (plannedParts[part].straight) partFrames[part] = btTransform(frame.getBasis(), frame(child.getOrigin()));
+      else partFrames[part] = frame * child;
+    }
   }
 
   // The riding triggers' touches for this collision pass, against every object in the simulation and
@@ -692,6 +709,7 @@ struct PhysicsWorld::Impl {
         const btTransform local = ChildFrameInBody(child->collider, rb);
         if (!SameTransform(local, state.compound.getChildTransform(child->childIndex))) {
           state.compound.updateChildTransform(child->childIndex, local, false);
+          ridingPlanDirty = true;  // whether the part is set straight
           changed = true;
         }
       }

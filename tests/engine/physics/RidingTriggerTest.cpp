@@ -89,6 +89,32 @@ TEST(RidingTrigger, ARebuiltVolumeSensesWithItsNewShape) {
   EXPECT_EQ(Count(sensor->Take(), "enter Other"), 1);
 }
 
+// A body's part that game code turns after the first step is sensed where it reaches now: a bar
+// along x turned a quarter about y reaches a riding sphere 4.5 m along z that it missed before.
+TEST(RidingTrigger, APartTurnedInItsBodyIsSensedTurned) {
+  PhysicsScene scene;
+  Object* car = PhysicsScene::Box("Car", {0, 1, 10}, {1, 1, 1});
+  PhysicsScene::Body(car);
+  Object* sensor = Object::Create("Sensor");
+  sensor->transform()->SetParent(car->transform(), false);
+  sensor->transform()->SetLocalPosition({0, 0, -5.5f});
+  auto* sphere = sensor->AddComponent<SphereCollider>();
+  sphere->SetRadius(0.5f);
+  sphere->SetIsTrigger(true);
+  auto* journal = sensor->AddComponent<ContactJournal>();
+  Object* holder = PhysicsScene::Box("Holder", {0, 1, 0}, {1, 1, 1});
+  PhysicsScene::Body(holder);
+  Object* bar = Object::Create("Bar");
+  bar->transform()->SetParent(holder->transform(), false);
+  bar->AddComponent<BoxCollider>()->SetSize({10, 0.2f, 0.2f});
+  scene.Steps(1);
+  EXPECT_EQ(Count(journal->Take(), "enter Bar"), 0);
+
+  bar->transform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  scene.Steps(1);
+  EXPECT_EQ(Count(journal->Take(), "enter Bar"), 1);
+}
+
 // A sphere volume's frame is its centre alone; the centre still turns with its object. Both a static
 // zone and a volume riding a body, turned a quarter about y with the centre 5 m along their z: the
 // sphere sits 5 m along world x.
