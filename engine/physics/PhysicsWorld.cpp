@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace engine {
@@ -50,9 +51,13 @@ Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fab
 
 // The size a collider's shape is built at. Nearly every object up the chain keeps unit scale, and then
 // the world scale is one without working out the world matrix (checked for every collider every step).
+// One is the only float equal to one, so the scales are compared bit for bit (cheaper than as floats).
+static_assert(sizeof(Vector3) == 3 * sizeof(float));
 inline Vector3 ShapeScale(const Transform* t) {
-  for (const Transform* up = t; up; up = up->parent())
-    if (up->localScale() != Vector3::one) return Abs(t->lossyScale());
+  for (const Transform* up = t; up; up = up->parent()) {
+    const Vector3 scale = up->localScale();
+    if (std::memcmp(&scale, &Vector3::one, sizeof scale) != 0) return Abs(t->lossyScale());
+  }
   return Vector3::one;
 }
 
