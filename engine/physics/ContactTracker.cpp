@@ -155,21 +155,19 @@ void ContactTracker::Deliver() {
   }
 
   // Exits: pairs inside last step and not now, in the order they entered.
-  std::vector<Inside>& exits = exitSnapshot_;
-  exits.clear();
-  const auto ended = [this](const Inside& pair) { return pair.seen != deliveries_; };
   if (stillTouching < inside_.size()) {
+    const auto ended = [this](const Inside& pair) { return pair.seen != deliveries_; };
+    ++exitWalks_;
+    const std::size_t first = owedExits_.size();
     for (const Inside& pair : inside_)
-      if (ended(pair)) exits.push_back(pair);
-  }
-  if (!exits.empty()) {
-    std::erase_if(inside_, ended);
-    IndexInside();
-  }
-  // A callback may forget a collider of a later exit, so each send looks its receivers up again.
-  for (const Inside& pair : exits) {
-    SendTrigger<TriggerCall::Exit>(pair.a, CacheOf(pair.a), pair.b);
-    SendTrigger<TriggerCall::Exit>(pair.b, CacheOf(pair.b), pair.a);
+      if (ended(pair)) owedExits_.push_back({pair.a, pair.b, true, true});
+    const std::size_t end = owedExits_.size();
+    if (end > first) {
+      std::erase_if(inside_, ended);
+      IndexInside();
+    }
+    for (std::size_t i = first; i < end; ++i) SendOwedExit(i);
+    EndExitWalk();
   }
 
   if (stillTouching < triggerTouches.size()) {  // some touches are new
@@ -224,21 +222,38 @@ void ContactTracker::Deliver() {
   std::erase_if(collisionPairs_, [&](const auto& entry) { return !solidTouching.count(entry.first); });
 }
 
+// Sends what is still owed of one exit. Looked up by place and marked before each send: a callback may
+// add exits (moving the list) or forget a collider of this one, which then sends the rest itself.
+void ContactTracker::SendOwedExit(std::size_t index) {
+  if (owedExits_[index].toA) {
+    owedExits_[index].toA = false;
+    const OwedExit exit = owedExits_[index];
+    SendTrigger<TriggerCall::Exit>(exit.a, CacheOf(exit.a), exit.b);
+  }
+  if (owedExits_[index].toB) {
+    owedExits_[index].toB = false;
+    const OwedExit exit = owedExits_[index];
+    SendTrigger<TriggerCall::Exit>(exit.b, CacheOf(exit.b), exit.a);
+  }
+}
+
 void ContactTracker::Forget(Collider* collider) {
   ++forgets_;
-  std::vector<Inside> exits;
+  const auto involves = [collider](Collider* a, Collider* b) { return a == collider || b == collider; };
+  ++exitWalks_;
+  const std::size_t before = owedExits_.size();
   for (const Inside& pair : inside_)
-    if (pair.a == collider || pair.b == collider) exits.push_back(pair);
-  if (!exits.empty()) {
-    std::erase_if(inside_, [&](const Inside& p) { return p.a == collider || p.b == collider; });
+    if (involves(pair.a, pair.b)) owedExits_.push_back({pair.a, pair.b, true, true});
+  if (owedExits_.size() > before) {
+    std::erase_if(inside_, [&](const Inside& p) { return involves(p.a, p.b); });
     IndexInside();
   }
-  std::erase_if(collisionPairs_, [&](const auto& e) { return e.first.a == collider || e.first.b == collider; });
-  if (std::erase_if(current_, [&](const Touch& t) { return t.a == collider || t.b == collider; }) > 0) IndexCurrent();
-  for (const Inside& pair : exits) {
-    SendTrigger<TriggerCall::Exit>(pair.a, CacheOf(pair.a), pair.b);
-    SendTrigger<TriggerCall::Exit>(pair.b, CacheOf(pair.b), pair.a);
-  }
+  std::erase_if(collisionPairs_, [&](const auto& e) { return involves(e.first.a, e.first.b); });
+  if (std::erase_if(current_, [&](const Touch& t) { return involves(t.a, t.b); }) > 0) IndexCurrent();
+  // Every exit still owed about it goes now: those a walk under way has not reached yet, then its pairs'.
+  for (std::size_t i = 0; i < owedExits_.size(); ++i)
+    if (involves(owedExits_[i].a, owedExits_[i].b)) SendOwedExit(i);
+  EndExitWalk();
   if (const auto it = receivers_.find(collider); it != receivers_.end()) {
     Retire(std::move(it->second.list));
     receivers_.erase(it);
@@ -247,6 +262,7 @@ void ContactTracker::Forget(Collider* collider) {
 
 void ContactTracker::Clear() {
   ++forgets_;
+  for (OwedExit& exit : owedExits_) exit.toA = exit.toB = false;  // everything goes without exits
   for (auto& [collider, cached] : receivers_) Retire(std::move(cached.list));
   receivers_.clear();
   current_.clear();

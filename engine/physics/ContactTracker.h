@@ -32,8 +32,9 @@ class ContactTracker {
   Touch& Report(Collider* a, Collider* b, bool trigger);
   // Runs the callbacks of this step: trigger exits, trigger enters, trigger stays, collision enters.
   void Deliver();
-  // A collider leaves the world: its trigger pairs end with an exit to both sides (now), and its
-  // collision pairs are forgotten.
+  // A collider leaves the world: its trigger pairs end with an exit to both sides (now), those exits
+  // already owed to it by a delivery or another collider leaving included, and its collision pairs are
+  // forgotten. After it returns the collider may be freed: nothing of it is kept.
   void Forget(Collider* collider);
   void Clear();
 
@@ -111,7 +112,7 @@ class ContactTracker {
   // Solid pairs touching as of the last delivery.
   std::unordered_map<Key, char, KeyHash> collisionPairs_;
 
-  // Deliver's snapshots of this step's trigger touches and exits (kept to reuse their storage).
+  // Deliver's snapshot of this step's trigger touches (kept to reuse its storage).
   struct TriggerSnapshot {
     Key key;
     Collider* a;  // as reported this step
@@ -121,7 +122,23 @@ class ContactTracker {
     bool wasInside;
   };
   std::vector<TriggerSnapshot> triggerSnapshot_;
-  std::vector<Inside> exitSnapshot_;
+
+  // Trigger exits being sent (by a delivery, or by colliders leaving), each side marked as it goes. An
+  // exit callback may take a collider of a later exit out of the world, even free it: its Forget sends
+  // what is still owed to either side of its pairs at once, while it is whole, so nothing is sent to it
+  // after. The list lives while a send walks it (walks nest through callbacks).
+  struct OwedExit {
+    Collider* a;
+    Collider* b;
+    bool toA;
+    bool toB;
+  };
+  std::vector<OwedExit> owedExits_;
+  int exitWalks_ = 0;
+  void SendOwedExit(std::size_t index);
+  void EndExitWalk() {
+    if (--exitWalks_ == 0) owedExits_.clear();
+  }
 
   std::unordered_map<const Collider*, CachedReceivers> receivers_;
   std::vector<std::unique_ptr<const Receivers>> retired_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -313,6 +314,99 @@ TEST(Trigger, CallbacksChangingComponentsOrDestroyingTheOtherMidDeliveryAreSafe)
     EXPECT_EQ(tally->exits, 1) << destroy;
     scene.Steps(2);
     EXPECT_TRUE(scene.zoneJournal->Take().empty()) << "the pair is over";
+  }
+}
+
+// Writes down every trigger callback in a list kept outside the objects, so what an object heard
+// outlives it.
+class SharedJournal : public Component {
+ public:
+  Entries* heard = nullptr;
+  void OnTriggerEnter(Collider* other) override { Write("enter", other); }
+  void OnTriggerStay(Collider* other) override { Write("stay", other); }
+  void OnTriggerExit(Collider* other) override { Write("exit", other); }
+
+ private:
+  void Write(const char* call, Collider* other) {
+    heard->push_back(gameObject()->name() + " " + call + " " + other->gameObject()->name());
+  }
+};
+
+enum class Ending { DestroyObject, DestroyCollider, SwitchOff };
+
+// Its first exit ends the target's part in the world at once.
+class EndOnExit : public Component {
+ public:
+  Object* target = nullptr;
+  Ending ending = Ending::DestroyObject;
+  void OnTriggerExit(Collider*) override {
+    Object* t = std::exchange(target, nullptr);
+    if (!t) return;
+    if (ending == Ending::DestroyObject) Object::DestroyImmediate(t);
+    else if (ending == Ending::DestroyCollider) Object::DestroyImmediate(t->GetComponent<BoxCollider>());
+    else t->SetActive(false);
+  }
+};
+
+// A small body inside two zones, which it entered A first, then B (so their exits come in that order).
+struct TwoZones : PhysicsScene {
+  Entries heard;
+  Object* zoneA = Zone("Zone A", {0, 1, 0});
+  Object* zoneB = Zone("Zone B", {1.5f, 1, 0});
+  Object* mover = Box("Mover", {-0.6f, 1, 0}, {0.2f, 0.2f, 0.2f});
+
+  TwoZones() {
+    Body(mover);
+    mover->AddComponent<SharedJournal>()->heard = &heard;
+    Steps(2);
+    mover->transform()->SetPosition({0.75f, 1, 0});
+    Steps(2);
+  }
+  Object* Zone(const std::string& name, const Vector3& at) {
+    Object* zone = Box(name, at, {2, 2, 2}, true);
+    zone->AddComponent<SharedJournal>()->heard = &heard;
+    return zone;
+  }
+};
+
+// A collider that leaves the world while the exits of a step (or of another collider leaving) are being
+// delivered, some of them about it: those exits reach both sides as it leaves (like those of its pairs
+// still inside), once, and nothing freed is touched.
+TEST(Trigger, ColliderEndedByAnEarlierExitOfTheSameDeliveryHearsItsOwnExitsAsItLeaves) {
+  struct Case {
+    const char* what;
+    bool moverDestroyedFirst;  // else the mover moves out of both zones
+    bool endZoneB;             // else zone A's exit ends the mover
+    Ending ending;
+    Entries heard;
+  };
+  const Entries inOrder{"Zone A exit Mover", "Mover exit Zone A", "Zone B exit Mover", "Mover exit Zone B"};
+  const Entries zoneBFirst{"Zone A exit Mover", "Zone B exit Mover", "Mover exit Zone B", "Mover exit Zone A"};
+  const Case cases[] = {
+      {"moves out, the mover destroyed", false, false, Ending::DestroyObject, inOrder},
+      {"moves out, the mover's collider removed", false, false, Ending::DestroyCollider, inOrder},
+      {"moves out, the mover switched off", false, false, Ending::SwitchOff, inOrder},
+      {"moves out, zone B destroyed", false, true, Ending::DestroyObject, zoneBFirst},
+      {"destroyed, zone B destroyed", true, true, Ending::DestroyObject, zoneBFirst},
+      {"destroyed, zone B's collider removed", true, true, Ending::DestroyCollider, zoneBFirst},
+  };
+  for (const Case& c : cases) {
+    TwoZones scene;
+    ASSERT_EQ(Count(scene.heard, "Mover enter Zone B"), 1) << c.what;
+    scene.heard.clear();
+    auto* ender = scene.zoneA->AddComponent<EndOnExit>();
+    ender->target = c.endZoneB ? scene.zoneB : scene.mover;
+    ender->ending = c.ending;
+    if (c.moverDestroyedFirst) {
+      Object::DestroyImmediate(scene.mover);
+    } else {
+      scene.mover->transform()->SetPosition({-10, 1, 0});
+    }
+    scene.Steps(2);
+    EXPECT_EQ(scene.heard, c.heard) << c.what;
+    scene.heard.clear();
+    scene.Steps(2);
+    EXPECT_TRUE(scene.heard.empty()) << c.what << ": the pairs are over";
   }
 }
 
