@@ -1,5 +1,6 @@
 #include "engine/math/Vector3.h"
 
+#include "engine/math/LazyAngle.h"
 #include "engine/math/Mathf.h"
 
 #include <cmath>
@@ -15,13 +16,7 @@ Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, floa
   return current + toTarget / distance * maxDistanceDelta;
 }
 
-float Vector3::Angle(const Vector3& from, const Vector3& to) {
-  const double denominator = std::sqrt(static_cast<double>(from.sqrMagnitude()) * to.sqrMagnitude());
-  if (denominator < 1e-15) return 0.0f;
-  double cosine = Dot(from, to) / denominator;
-  cosine = cosine < -1.0 ? -1.0 : (cosine > 1.0 ? 1.0 : cosine);
-  return static_cast<float>(std::acos(cosine) * (180.0 / 3.14159265358979323846));
-}
+float Vector3::Angle(const Vector3& from, const Vector3& to) { return LazyAngle(from, to).degrees(); }
 
 float Vector3::SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
   return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));

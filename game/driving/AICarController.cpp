@@ -163,7 +163,7 @@ void AICarController::NavigationGI() {
   _forwardVector2D = Flat(heading);
   const Vector3 velocity = rigid ? rigid->velocity() : Vector3::zero;
   _velocityVector2D = Vector3(velocity.x, 0.0f, velocity.z);
-  const float angle = Vector3::Angle(_forwardVector2D, _currentTargetLook2D);
+  engine::LazyAngle angle(_forwardVector2D, _currentTargetLook2D);
   const float dot = Vector3::Dot(_velocityVector2D.normalized(), _currentTargetLook2D);
   const float nodeMin = std::min(_currentTarget->GetRaceLineNode(0) ? _currentTarget->GetRaceLineNode(0)->speed() : 0.0f,
                                  _previousTarget->GetRaceLineNode(0) ? _previousTarget->GetRaceLineNode(0)->speed() : 0.0f);

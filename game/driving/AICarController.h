@@ -4,6 +4,7 @@
 // averaging, lane changes, rubber band) and its recovery and reset live here too.
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/LazyAngle.h"
 #include "engine/math/Vector3.h"
 #include "game/driving/AbstractCarController.h"
 #include "game/driving/RaceDriverLaneSpeedInfo.h"
@@ -124,7 +125,8 @@ class AICarController : public AbstractCarController {
   static float EaseThrottle(float current, float wanted);
 
  private:
-  void RecoveryChecks(float angle, float dot, float stall);
+  // angle: between the car's heading and its target's look.
+  void RecoveryChecks(engine::LazyAngle& angle, float dot, float stall);
   float RecoverySteer(float lock) const;
   float RecoveryThrottle(float k);
   void ApplySpeedAveraging();

@@ -17,12 +17,16 @@ namespace game {
 using engine::Mathf;
 using engine::Vector3;
 
-void AICarController::RecoveryChecks(float angle, float dot, float stall) {
+namespace {
+const engine::AngleLimit kSidewaysFrom(75.0f), kSidewaysTo(105.0f), kBackOnLine(55.0f);
+}
+
+void AICarController::RecoveryChecks(engine::LazyAngle& angle, float dot, float stall) {
   if (NavMode != RaceDriverNavigationMode::Recovery) {
     RaceSequenceManager* sequence = DrivingContext::Sequence();
     const float raceTimer = sequence ? sequence->raceTimer : 0.0f;
     if (raceTimer > 5.0f && !assist) {
-      const bool sideways = angle > 75.0f && angle < 105.0f;
+      const bool sideways = angle.Above(kSidewaysFrom) && angle.Below(kSidewaysTo);
       const bool wrongWay = dot <= -0.1f && !reverseDirection;
       const bool stalled = _currentSpeed <= stall && NavMode != RaceDriverNavigationMode::SpeedAveraging;
       if (sideways || wrongWay || stalled) {
@@ -32,7 +36,7 @@ void AICarController::RecoveryChecks(float angle, float dot, float stall) {
     }
     return;
   }
-  if (!assist && angle < 55.0f && dot >= 0.0f && _currentSpeed > stall) {
+  if (!assist && angle.Below(kBackOnLine) && dot >= 0.0f && _currentSpeed > stall) {
     NavMode = RaceDriverNavigationMode::LineFollowing;
     _crashTimer = 0.0f;
   }
