@@ -109,9 +109,14 @@ void Transform::SetForward(const Vector3& direction) {
   SetRotation(Quaternion::LookRotation(direction, Vector3::up));
 }
 
+// A loop up the chain rather than a call per level: colliders riding a car are placed every step.
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-  const Vector3 inParent = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
-  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+  Vector3 point = p;
+  for (const Transform* t = this; t; t = t->parent_) {
+    point = t->localScale_ == Vector3::one ? t->localPosition_ + t->localRotation_ * point
+                                           : t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, point);
+  }
+  return point;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
