@@ -84,7 +84,12 @@ void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  // A child of a root (a car's volumes and parts) without the call for the root's own rotation.
+  if (!parent_->parent_) return parent_->localRotation_ * localRotation_;
+  return parent_->rotation() * localRotation_;
+}
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
