@@ -4,32 +4,64 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace engine {
 namespace {
 
 // Directions on the ground at `degrees` from forward, some scaled and tilted a little, as the drivers
-// compare flattened headings; the shortcut answers must be those of comparing Vector3::Angle.
+// compare flattened headings; the shortcut answers must be those of comparing Vector3::Angle. Closely
+// around each limit (where a margin too thin would answer wrongly) and coarsely over every angle (where
+// the cosine and the limit's cosine may have either sign).
 TEST(LazyAngle, ComparisonsAgreeWithTheExactAngleAcrossEveryLimit) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> scale(0.01f, 50.0f), tilt(-0.2f, 0.2f);
-  const Vector3 forward(0, 0, 1);
   int nearLimit = 0;
   for (float limitDegrees : {0.5f, 1.0f, 55.0f, 75.0f, 105.0f, 179.0f, 179.5f}) {
     const AngleLimit limit(limitDegrees);
-    for (double d = limitDegrees - 3.0; d <= limitDegrees + 3.0; d += 0.0007) {
-      const double r = d * 3.14159265358979323846 / 180.0;
-      const float s = scale(random);
-      const Vector3 to(static_cast<float>(std::sin(r)) * s, tilt(random), static_cast<float>(std::cos(r)) * s);
-      const float exact = Vector3::Angle(forward, to);
-      LazyAngle a(forward, to), b(forward, to);
-      ASSERT_EQ(a.Below(limit), exact < limitDegrees) << limitDegrees << " at " << d;
-      ASSERT_EQ(b.Above(limit), exact > limitDegrees) << limitDegrees << " at " << d;
-      EXPECT_EQ(a.degrees(), exact);
-      if (std::fabs(exact - limitDegrees) < 0.01f) ++nearLimit;
+    struct Sweep {
+      double from, to, step;
+    };
+    for (const Sweep& sweep : {Sweep{limitDegrees - 3.0, limitDegrees + 3.0, 0.0007}, Sweep{0.0, 180.0, 0.01}}) {
+      for (double d = sweep.from; d <= sweep.to; d += sweep.step) {
+        const double r = d * 3.14159265358979323846 / 180.0;
+        const float s = scale(random);
+        const Vector3 forward(0, 0, scale(random));
+        const Vector3 to(static_cast<float>(std::sin(r)) * s, tilt(random), static_cast<float>(std::cos(r)) * s);
+        const float exact = Vector3::Angle(forward, to);
+        LazyAngle a(forward, to), b(forward, to);
+        ASSERT_EQ(a.Below(limit), exact < limitDegrees) << limitDegrees << " at " << d;
+        ASSERT_EQ(b.Above(limit), exact > limitDegrees) << limitDegrees << " at " << d;
+        EXPECT_EQ(a.degrees(), exact);
+        if (std::fabs(exact - limitDegrees) < 0.01f) ++nearLimit;
+      }
     }
   }
   EXPECT_GT(nearLimit, 100);  // the sweep did cross the limits closely
+}
+
+// Directions whose angle rounds to the limit itself, from either side of it: only a true margin keeps
+// the shortcut from answering for them.
+TEST(LazyAngle, AnAngleThatRoundsToTheLimitIsNeitherBelowNorAbove) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> offset(-5e-6, 5e-6);
+  std::uniform_real_distribution<float> scale(0.5f, 2.0f), tilt(-0.2f, 0.2f);
+  for (float limitDegrees : {55.0f, 75.0f, 105.0f}) {
+    const AngleLimit limit(limitDegrees);
+    int onLimit = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const double r = (limitDegrees + offset(random)) * 3.14159265358979323846 / 180.0;
+      const float s = scale(random);
+      const Vector3 forward(0, 0, scale(random));
+      const Vector3 to(static_cast<float>(std::sin(r)) * s, tilt(random), static_cast<float>(std::cos(r)) * s);
+      const float exact = Vector3::Angle(forward, to);
+      LazyAngle a(forward, to), b(forward, to);
+      ASSERT_EQ(a.Below(limit), exact < limitDegrees) << limitDegrees << " at " << exact;
+      ASSERT_EQ(b.Above(limit), exact > limitDegrees) << limitDegrees << " at " << exact;
+      if (exact == limitDegrees) ++onLimit;
+    }
+    EXPECT_GT(onLimit, 10) << limitDegrees;  // the directions did land on the limit
+  }
 }
 
 TEST(LazyAngle, NoDirectionIsNoAngle) {
@@ -40,6 +72,16 @@ TEST(LazyAngle, NoDirectionIsNoAngle) {
   LazyAngle opposite(Vector3(0, 0, 2), Vector3(0, 0, -3));
   EXPECT_TRUE(opposite.Above(AngleLimit(179.5f)));
   EXPECT_FLOAT_EQ(opposite.degrees(), 180.0f);
+}
+
+// Lengths whose product's root lies either side of 1e-15: under it there is no direction, over it the
+// opposite directions are half a turn apart.
+TEST(LazyAngle, BarelyADirectionIsTheThresholdOfVector3Angle) {
+  for (const auto& [length, degrees] : {std::pair{3.08e-8f, 0.0f}, std::pair{3.3e-8f, 180.0f}}) {
+    LazyAngle opposite(Vector3(0, 0, length), Vector3(0, 0, -length));
+    EXPECT_EQ(opposite.Below(AngleLimit(55.0f)), degrees == 0.0f) << length;
+    EXPECT_FLOAT_EQ(opposite.degrees(), degrees) << length;
+  }
 }
 
 }  // namespace
