@@ -164,13 +164,7 @@ void AICarController::NavigationGI() {
   const Vector3 velocity = rigid ? rigid->velocity() : Vector3::zero;
   _velocityVector2D = Vector3(velocity.x, 0.0f, velocity.z);
   engine::LazyAngle angle(_forwardVector2D, _currentTargetLook2D);
-  const float dot = Vector3::Dot(_velocityVector2D.normalized(), _currentTargetLook2D);
-  const float nodeMin = std::min(_currentTarget->GetRaceLineNode(0) ? _currentTarget->GetRaceLineNode(0)->speed() : 0.0f,
-                                 _previousTarget->GetRaceLineNode(0) ? _previousTarget->GetRaceLineNode(0)->speed() : 0.0f);
-  float stall = 0.25f * nodeMin;
-  if (_laneInfo.CarCount > 0) stall = std::min(stall, 0.25f * _laneInfo.CarSpeedSum / _laneInfo.CarCount);
-
-  RecoveryChecks(angle, dot, stall);
+  RecoveryChecks(angle);
 
   if (_recoveryDriveMode != RaceDriverRecoveryDriveMode::Reverse) {
     ApplySpeedAveraging();
@@ -232,8 +226,8 @@ const Vector3& AICarController::FlatLookOf(const RaceTrackManager_TrackInterface
   return kept.value;
 }
 
+// From _currentPosition, which NavigationGI has just read.
 void AICarController::UpdateTrackPosition() {
-  _currentPosition = transform()->position();
   const float sense = reverseDirection ? -1.0f : 1.0f;
   const int n = _trackManager->GetInterfaceCount();
   const Vector3 nC = FlatLookOf(_currentTarget, sense, currentLook_);

@@ -126,7 +126,17 @@ class AICarController : public AbstractCarController {
 
  private:
   // angle: between the car's heading and its target's look.
-  void RecoveryChecks(engine::LazyAngle& angle, float dot, float stall);
+  void RecoveryChecks(engine::LazyAngle& angle);
+  // The velocity's direction on the ground against the target's look.
+  float HeadingDot() const;
+  // Speed under which the car counts as stalled: a quarter of the slower interface's speed, or of the
+  // cars' mean speed around when lower.
+  float StallSpeed() const;
+  float SlowerInterfaceSpeed() const;  // of the current and previous targets' first lane nodes
+  // Whether the car moves against its target's look by a tenth or more (HeadingDot() <= -0.1).
+  bool DrivesWrongWay() const;
+  // Whether the car is at or under StallSpeed().
+  bool Stalled() const;
   float RecoverySteer(float lock) const;
   float RecoveryThrottle(float k);
   void ApplySpeedAveraging();
