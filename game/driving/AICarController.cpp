@@ -37,7 +37,13 @@ using engine::Vector3;
 
 namespace {
 
-Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z).normalized(); }
+// Vector3(v.x, 0, v.z).normalized() without its y terms (twice on the steering path every step): x*x + 0
+// is x*x, and 0 over a length above 1e-5 is 0.
+Vector3 Flat(const Vector3& v) {
+  const float length = std::sqrt(v.x * v.x + v.z * v.z);
+  if (length > 1e-5f) return Vector3(v.x / length, 0.0f, v.z / length);
+  return Vector3(0.0f, 0.0f, 0.0f);
+}
 
 }  // namespace
 
@@ -173,8 +179,7 @@ void AICarController::NavigationGI() {
   }
 
   // Steering: positive steers right.
-  _vectorToTarget.y = 0.0f;
-  _vectorToTarget = _vectorToTarget.normalized();
+  _vectorToTarget = Flat(_vectorToTarget);
   const Vector3 c = Vector3::Cross(_forwardVector2D, _vectorToTarget);
   const float k = std::max(c.magnitude(), 0.0f);
   const float lock = c.y < 0.0f ? -7.5f * k : 7.5f * k;
