@@ -289,14 +289,20 @@ void AICarController::FeedVehicle() {
 }
 
 // Progress within the lap from each car's own spawn interface decides who leads.
-std::string AICarController::PlaceLine(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn,
-                                       int interfaceCount, float playerAheadAlongRoad) {
+int AICarController::ProgressOrder(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn,
+                                   int interfaceCount) {
   int a = opponentTarget - aiSpawn;
   int b = playerTarget - playerSpawn;
   if (a < 0) a += interfaceCount;
   if (b < 0) b += interfaceCount;
-  if (a < b) return "1st";
-  if (b < a) return "2nd";
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+std::string AICarController::PlaceLine(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn,
+                                       int interfaceCount, float playerAheadAlongRoad) {
+  const int order = ProgressOrder(opponentTarget, aiSpawn, playerTarget, playerSpawn, interfaceCount);
+  if (order < 0) return "1st";
+  if (order > 0) return "2nd";
   return playerAheadAlongRoad > 0.0f ? "1st" : "2nd";
 }
 
@@ -304,10 +310,15 @@ void AICarController::CheckPlace() {
   const ChallengeDefinition* challenge = DrivingContext::Challenge();
   RacingHudDisplay* hud = RaceSequenceManager::Hud();
   if (!player || !challenge || !hud || !hud->firstLine || !hud->firstLine->Info || !_currentTarget) return;
+  const int n = _trackManager->GetInterfaceCount();
+  const int opponentTarget = GetCurrentTarget(), playerTarget = player->GetCurrentTarget();
+  // The cars' positions only break a tie of progress: read them for one alone (every step otherwise).
+  const bool tie =
+      ProgressOrder(opponentTarget, challenge->aiSpawnInterface, playerTarget, challenge->playerSpawnInterface, n) == 0;
   const float ahead =
-      Vector3::Dot(player->transform()->position() - transform()->position(), _currentTarget->look());
-  hud->firstLine->Info->text = PlaceLine(GetCurrentTarget(), challenge->aiSpawnInterface, player->GetCurrentTarget(),
-                                         challenge->playerSpawnInterface, _trackManager->GetInterfaceCount(), ahead);
+      tie ? Vector3::Dot(player->transform()->position() - transform()->position(), _currentTarget->look()) : 0.0f;
+  hud->firstLine->Info->text =
+      PlaceLine(opponentTarget, challenge->aiSpawnInterface, playerTarget, challenge->playerSpawnInterface, n, ahead);
 }
 
 }  // namespace game

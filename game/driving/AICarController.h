@@ -121,6 +121,8 @@ class AICarController : public AbstractCarController {
   // broken by who is ahead along the road (playerAheadAlongRoad > 0: the player).
   static std::string PlaceLine(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn, int interfaceCount,
                                float playerAheadAlongRoad);
+  // The opponent's progress in the lap against the player's: below zero less far, above zero further.
+  static int ProgressOrder(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn, int interfaceCount);
   // Throttle eased towards wanted: up by 0.05 a step, down by 0.2, at once for hard braking.
   static float EaseThrottle(float current, float wanted);
 
