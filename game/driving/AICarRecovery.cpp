@@ -21,6 +21,37 @@ namespace {
 const engine::AngleLimit kSidewaysFrom(75.0f), kSidewaysTo(105.0f), kBackOnLine(55.0f);
 }
 
+// Inline: used only by the recovery checks below, for every car every step.
+inline float AICarController::HeadingDot() const {
+  return Vector3::Dot(_velocityVector2D.normalized(), _currentTargetLook2D);
+}
+
+inline float AICarController::StallSpeed() const {
+  const float stall = 0.25f * SlowerInterfaceSpeed();
+  return _laneInfo.CarCount > 0 ? std::min(stall, 0.25f * _laneInfo.CarSpeedSum / _laneInfo.CarCount) : stall;
+}
+
+inline float AICarController::SlowerInterfaceSpeed() const {
+  return std::min(_currentTarget->GetRaceLineNode(0) ? _currentTarget->GetRaceLineNode(0)->speed() : 0.0f,
+                  _previousTarget->GetRaceLineNode(0) ? _previousTarget->GetRaceLineNode(0)->speed() : 0.0f);
+}
+
+// Far from the bound the unnormalised product decides (no root or division, every car every step):
+// over the speed it is the normalised one within a few float roundings, far inside the margin from
+// nine hundredths to a tenth. The look is a unit vector or zero.
+inline bool AICarController::DrivesWrongWay() const {
+  const float raw = Vector3::Dot(_velocityVector2D, _currentTargetLook2D);
+  if (raw >= 0.0f || raw * raw < 0.0081f * _velocityVector2D.sqrMagnitude()) return false;
+  return HeadingDot() <= -0.1f;
+}
+
+// The stall speed is the lower of the interfaces' quarter and the cars' one, so a car above the
+// interfaces' quarter is above it, without the mean's division.
+inline bool AICarController::Stalled() const {
+  if (_currentSpeed > 0.25f * SlowerInterfaceSpeed()) return false;
+  return _currentSpeed <= StallSpeed();
+}
+
 void AICarController::RecoveryChecks(engine::LazyAngle& angle) {
   if (NavMode != RaceDriverNavigationMode::Recovery) {
     RaceSequenceManager* sequence = DrivingContext::Sequence();
@@ -41,36 +72,6 @@ void AICarController::RecoveryChecks(engine::LazyAngle& angle) {
   }
   _crashTimer += engine::Time::fixedDeltaTime();
   if (_crashTimer > 2.5f && !_resettingCar) StartRoutine(ResetCar());
-}
-
-float AICarController::HeadingDot() const {
-  return Vector3::Dot(_velocityVector2D.normalized(), _currentTargetLook2D);
-}
-
-float AICarController::StallSpeed() const {
-  const float stall = 0.25f * SlowerInterfaceSpeed();
-  return _laneInfo.CarCount > 0 ? std::min(stall, 0.25f * _laneInfo.CarSpeedSum / _laneInfo.CarCount) : stall;
-}
-
-float AICarController::SlowerInterfaceSpeed() const {
-  return std::min(_currentTarget->GetRaceLineNode(0) ? _currentTarget->GetRaceLineNode(0)->speed() : 0.0f,
-                  _previousTarget->GetRaceLineNode(0) ? _previousTarget->GetRaceLineNode(0)->speed() : 0.0f);
-}
-
-// Far from the bound the unnormalised product decides (no root or division, every car every step):
-// over the speed it is the normalised one within a few float roundings, far inside the margin from
-// nine hundredths to a tenth. The look is a unit vector or zero.
-bool AICarController::DrivesWrongWay() const {
-  const float raw = Vector3::Dot(_velocityVector2D, _currentTargetLook2D);
-  if (raw >= 0.0f || raw * raw < 0.0081f * _velocityVector2D.sqrMagnitude()) return false;
-  return HeadingDot() <= -0.1f;
-}
-
-// The stall speed is the lower of the interfaces' quarter and the cars' one, so a car above the
-// interfaces' quarter is above it, without the mean's division.
-bool AICarController::Stalled() const {
-  if (_currentSpeed > 0.25f * SlowerInterfaceSpeed()) return false;
-  return _currentSpeed <= StallSpeed();
 }
 
 float AICarController::RecoverySteer(float lock) const {
