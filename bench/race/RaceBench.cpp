@@ -153,19 +153,23 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // stay out of line so that a profiler can tell the parts apart.
 [[gnu::noinline]] double RunRace(bool& finished) {
   Race race(true);
-  std::vector<std::array<Inputs, 2>> recording;
+  // The recording's memory is taken and touched before the clock starts: growing it during the race
+  // would charge the benchmark's own bookkeeping (copies and page faults) to the game.
+  constexpr std::size_t kLongest = 50 * 60 * 20;
+  std::vector<std::array<Inputs, 2>> recording(kLongest);
+  std::size_t steps = 0;
   const auto start = std::chrono::steady_clock::now();
-  while (!race.Finished() && recording.size() < 50 * 60 * 20) {
+  while (!race.Finished() && steps < kLongest) {
     race.engine->loop().RunFrames(1);
-    std::array<Inputs, 2> now;
+    std::array<Inputs, 2>& now = recording[steps++];
     for (int c = 0; c < 2; ++c) {
       const VehiclePhysics* v = race.cars[c];
       now[c] = {v->throttleInput, v->brakeInput, v->steerInput};
     }
-    recording.push_back(now);
   }
   const double wall = Seconds(start);
   finished = race.Finished();
+  recording.resize(steps);
   g_recording = std::move(recording);
   for (int c = 0; c < 2; ++c) g_raceEnd[c] = race.cars[c]->transform()->position();
   return wall;
@@ -203,7 +207,9 @@ void KeepBest(double& best, double wall) {
 
 // Each round runs the race, then its physics alone, then the physics with bare volumes, so a busy
 // spell of the machine slows all three alike; the best time of each over the rounds is kept (the
-// machine's other work only ever adds time).
+// machine's other work only ever adds time). The machine's speed also drifts over seconds, which
+// moves the bests of the parts apart, so the share is also given as the median of each round's own
+// share, whose three runs lie within a second of each other.
 // CORSAVIA_RACE_BENCH_ONLY=race|physics|volumes runs only that part after the first round (which runs
 // the race to record it), for profiling one part on its own; the figures of the others stay empty.
 void BM_RaceBesideItsPhysics(benchmark::State& state) {
@@ -213,29 +219,47 @@ void BM_RaceBesideItsPhysics(benchmark::State& state) {
   const char* only = std::getenv("CORSAVIA_RACE_BENCH_ONLY");
   const auto runs = [&](const char* part) { return !only || std::strcmp(only, part) == 0; };
   bool recorded = false;
+  std::vector<double> roundShares, roundVolumesShares;
   for (auto _ : state) {
-    if (runs("race") || !recorded) KeepBest(race, RunRace(finished));
+    double raceWall = 0, physicsWall = 0, volumesWall = 0;
+    if (runs("race") || !recorded) KeepBest(race, raceWall = RunRace(finished));
     recorded = true;
-    if (runs("physics")) KeepBest(physics, RunReplay(false, drift));
-    if (runs("volumes")) KeepBest(volumes, RunReplay(true, volumesDrift));
+    if (runs("physics")) KeepBest(physics, physicsWall = RunReplay(false, drift));
+    if (runs("volumes")) KeepBest(volumes, volumesWall = RunReplay(true, volumesDrift));
+    if (!only) {
+      roundShares.push_back((raceWall - physicsWall) / physicsWall);
+      roundVolumesShares.push_back((volumesWall - physicsWall) / physicsWall);
+    }
   }
+  const auto median = [](std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+  };
   const double simulated = g_recording.size() * kStep;
   const double share = (race - physics) / physics;
   const double volumesShare = (volumes - physics) / physics;
+  const double medianShare = median(roundShares);
+  const double medianVolumesShare = median(roundVolumesShares);
   state.counters["finished"] = finished ? 1 : 0;
   state.counters["simulated_s"] = simulated;
   state.counters["race_x_realtime"] = simulated / race;
   state.counters["physics_x_realtime"] = simulated / physics;
   state.counters["logic_over_physics"] = share;
   state.counters["volumes_over_physics"] = volumesShare;
+  state.counters["logic_over_physics_median"] = medianShare;
   state.counters["end_drift_m"] = std::max(drift, volumesDrift);
   std::printf("best of %d rounds: whole race %.0fx realtime; physics alone %.0fx realtime; game logic = %.1f %% "
               "of physics (the bare perception volumes alone cost %.1f %%); replays end %.3f m from the race\n",
               static_cast<int>(state.iterations()), simulated / race, simulated / physics, 100.0 * share,
               100.0 * volumesShare, std::max(drift, volumesDrift));
+  if (!only)
+    std::printf("median of the rounds' own shares: game logic = %.1f %% of physics (bare perception volumes %.1f %%)\n",
+                100.0 * medianShare, 100.0 * medianVolumesShare);
 }
 
-BENCHMARK(BM_RaceBesideItsPhysics)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_RaceBesideItsPhysics)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 }  // namespace game
