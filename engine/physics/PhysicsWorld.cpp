@@ -228,27 +228,19 @@ struct PhysicsWorld::Impl {
       if (!colliderA) return;
       const btScalar radiusA = BoundingRadius(shapeA);
       ForEachPart(b, [&](const btCollisionShape& shapeB, const btTransform& frameB, int indexB) {
-        TouchPart(colliderA, shapeA, frameA, radiusA, {&shapeB, frameB, BoundingRadius(shapeB), indexB}, sb);
+        if (!PartsTouch(shapeA, frameA, radiusA, shapeB, frameB, BoundingRadius(shapeB))) return;
+        if (Collider* colliderB = ColliderAt(sb, indexB)) triggerTouches.emplace_back(colliderA, colliderB);
       });
     });
   }
 
-  // One simple part of an object, in its world frame.
-  struct SensedPart {
-    const btCollisionShape* shape;
-    btTransform frame;
-    btScalar radius;  // of a sphere round it
-    int index;        // child index in a body's compound, -1 for an object of one shape
-  };
-
-  // A trigger's part against a part of another object (of `otherSim`): a touch when they overlap.
-  void TouchPart(Collider* colliderA, const btCollisionShape& shapeA, const btTransform& frameA, btScalar radiusA,
-                 const SensedPart& part, const SimObject* otherSim) {
-    // Bounding spheres first: most parts of a body lie far from a small trigger's edge.
-    const btScalar reach = radiusA + part.radius;
-    if ((frameA.getOrigin() - part.frame.getOrigin()).length2() > reach * reach) return;
-    if (!SimpleShapesTouch(shapeA, frameA, *part.shape, part.frame)) return;
-    if (Collider* colliderB = ColliderAt(otherSim, part.index)) triggerTouches.emplace_back(colliderA, colliderB);
+  // Two simple parts in their frames, each with the radius of a sphere round it: the bounding spheres
+  // first (most parts of a body lie far from a small trigger's edge), then the exact test.
+  static bool PartsTouch(const btCollisionShape& a, const btTransform& frameA, btScalar radiusA,
+                         const btCollisionShape& b, const btTransform& frameB, btScalar radiusB) {
+    const btScalar reach = radiusA + radiusB;
+    if ((frameA.getOrigin() - frameB.getOrigin()).length2() > reach * reach) return false;
+    return SimpleShapesTouch(a, frameA, b, frameB);
   }
 
   // A riding trigger against an object the exact test cannot answer (a triangle mesh): the
@@ -362,11 +354,8 @@ struct PhysicsWorld::Impl {
   // A riding trigger's part against another planned part, each in its frame for this pass.
   void TouchPlannedPart(const PlannedPart& trigger, const btTransform& frame, const PlannedPart& other,
                         const btTransform& otherFrame) {
-    // Bounding spheres first: most parts of a body lie far from a small trigger's edge.
-    const btScalar reach = trigger.radius + other.radius;
-    if ((frame.getOrigin() - otherFrame.getOrigin()).length2() > reach * reach) return;
-    if (!SimpleShapesTouch(*trigger.shape, frame, *other.shape, otherFrame)) return;
-    if (other.collider) triggerTouches.emplace_back(trigger.collider, other.collider);
+    if (other.collider && PartsTouch(*trigger.shape, frame, trigger.radius, *other.shape, otherFrame, other.radius))
+      triggerTouches.emplace_back(trigger.collider, other.collider);
   }
 
   // The parts of a planned object in this pass's frames, placed on first use. A part set straight in
