@@ -2,11 +2,12 @@
 # module is added by adding its folder, without touching shared build files.
 
 add_library(corsavia_options INTERFACE)
-target_include_directories(corsavia_options INTERFACE ${PROJECT_SOURCE_DIR})
+# The source folder is a generated header, not a -D flag on every file, so that checkouts in other
+# folders share compiler-cache entries for everything but its few users.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/SourceDir.h.in ${PROJECT_BINARY_DIR}/generated/SourceDir.h @ONLY)
+target_include_directories(corsavia_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 target_compile_options(corsavia_options INTERFACE -Wall -Wextra)
-target_compile_definitions(corsavia_options INTERFACE
-  CORSAVIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-  CORSAVIA_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(corsavia_options INTERFACE CORSAVIA_VERSION="${PROJECT_VERSION}")
 if(CORSAVIA_SANITIZE)
   target_compile_options(corsavia_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined -O1)

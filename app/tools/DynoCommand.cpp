@@ -1,5 +1,6 @@
 // `corsavia-tools dyno --car ID`: drives a car on the flat test road and prints its acceleration, top
 // speed and braking distance, so that car tuning is visible and repeatable.
+#include "SourceDir.h"
 #include "app/tools/ToolCommand.h"
 #include "engine/log/Log.h"
 #include "engine/vehicle/Dyno.h"

@@ -1,4 +1,5 @@
 // `corsavia-tools about`: what this build is, so tool output in reports can be traced to a build.
+#include "SourceDir.h"
 #include "app/tools/ToolCommand.h"
 
 #include <iostream>

@@ -4,6 +4,7 @@
 // so exactly that the cars end where the race left them), so the share of the game logic shows as a
 // ratio; and the same replay with bare perception volumes on the cars, to part the volumes' cost from
 // the drivers' own.
+#include "SourceDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/PrefabRegistry.h"

@@ -1,4 +1,5 @@
 // Costs of the track model's per-step steering query and of the section search, on the coast road.
+#include "SourceDir.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "game/track/RaceTrackManager.h"

@@ -1,3 +1,4 @@
+#include "SourceDir.h"
 #include "engine/storage/Folders.h"
 
 #include "engine/log/Log.h"

@@ -1,4 +1,5 @@
 // The committed records: the game's cars, their challenges and the two regions' progression.
+#include "SourceDir.h"
 #include "engine/localization/Localization.h"
 #include "game/core/RecordStore.h"
 #include "game/core/RecordsCheck.h"

@@ -2,6 +2,7 @@
 // A race on a real track model for the drivers: a fresh engine stepping one 0.02 s physics step per
 // frame, a committed track (its road surface and walls as colliders), a race sequence and a garage
 // selection played by the test, and cars made like the race launch makes them.
+#include "SourceDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/PrefabRegistry.h"

@@ -1,5 +1,6 @@
 // The opponent drives every committed RACE route to its finish without a reset: for each track, with
 // the slowest and the fastest car raced on it, set out as the race launch sets it out.
+#include "SourceDir.h"
 #include "DrivingWorld.h"
 
 #include <nlohmann/json.hpp>

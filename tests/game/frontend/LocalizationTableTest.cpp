@@ -1,5 +1,6 @@
 // The committed text table: every key the game looks up has a text in each shipped language, composite
 // texts keep their placeholders in every translation, and link texts are web addresses.
+#include "SourceDir.h"
 #include "engine/localization/Localization.h"
 
 #include <gtest/gtest.h>

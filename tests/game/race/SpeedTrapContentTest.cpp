@@ -1,5 +1,6 @@
 // The committed top-speed challenges: each speed trap lies where the lanes let a car reach the target
 // and hold it through the trap, and faster cars are set faster targets at the same trap.
+#include "SourceDir.h"
 #include "engine/log/Log.h"
 #include "game/core/RecordStore.h"
 #include "game/race/RacingHudDisplay.h"

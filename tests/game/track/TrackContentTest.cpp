@@ -1,5 +1,6 @@
 // The committed track models: each one sound, built from its committed layout, and shaped as the
 // challenges need them.
+#include "SourceDir.h"
 #include "game/track/RaceTrackManager.h"
 #include "game/track/TrackBuilder.h"
 #include "game/track/TrackInspection.h"

@@ -1,3 +1,4 @@
+#include "SourceDir.h"
 #include "game/track/TrackMinimap.h"
 
 #include "engine/image/ImageFile.h"

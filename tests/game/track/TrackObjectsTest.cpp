@@ -1,5 +1,6 @@
 // The components on and around the track model object: waypoint chains, road blocks, brake zones, and
 // the road the ring describes.
+#include "SourceDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/PrefabRegistry.h"
