@@ -13,6 +13,7 @@
 #include "game/scenes/GameScenes.h"
 
 #include <limits>
+#include <map>
 #include <string>
 
 namespace {
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
                "back to the garage (at most 120000 frames)");
   std::string challenge;
   std::string car;
+  game::Autoplay::Skill skill = game::Autoplay::Skill::normal;
+  app.add_option("--skill", skill, "With --autoplay: how well the AI drives the player's car (expert, normal, novice)")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, game::Autoplay::Skill>{
+          {"expert", game::Autoplay::Skill::expert},
+          {"normal", game::Autoplay::Skill::normal},
+          {"novice", game::Autoplay::Skill::novice}}));
   unsigned seed = 0;
   bool seeded = false;
   app.add_option("--challenge", challenge, "With --autoplay: the challenge record to play (default: the car's first RACE)");
@@ -78,7 +85,7 @@ int main(int argc, char** argv) {
   if (!engine::SceneManager::LoadScene(game::kBootSceneIndex)) return 1;
   if (seeded) engine::Random::Default().Seed(seed);
   if (autoplay) {
-    game::Autoplay::options() = {challenge, car};
+    game::Autoplay::options() = {challenge, car, skill};
     game::Autoplay::Begin();
   }
 

@@ -8,6 +8,7 @@
 #include "engine/storage/Folders.h"
 #include "game/core/RecordStore.h"
 #include "game/core/RecordsCheck.h"
+#include "game/traffic/GhostFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,8 +85,17 @@ int RunRecordsCheck(const fs::path& assets) {
   if (ghostFiles.empty()) {
     notes.push_back("ghosts not checked: assets/Resources/Ghosts holds no ghost files yet");
   } else {
+    // Only a ghost that reads back whole counts: the game would refuse the others.
     context.ghosts.emplace();
-    for (const fs::path& file : ghostFiles) context.ghosts->insert(file.stem().string());
+    for (const fs::path& file : ghostFiles) {
+      std::string error = "it cannot be read";
+      const std::optional<std::string> text = ReadText(file);
+      if (text && game::GhostFile::Parse(*text, error)) {
+        context.ghosts->insert(file.stem().string());
+      } else {
+        problems.push_back({file, "ghost is not loadable: " + error});
+      }
+    }
   }
   notes.push_back("templates not checked: the game has no template list yet");
 

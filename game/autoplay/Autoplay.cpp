@@ -22,6 +22,7 @@
 #include "game/core/TimeString.h"
 #include "game/autoplay/RacePathRecorder.h"
 #include "game/devoptions/DebugOptions.h"
+#include "game/driving/AICarController.h"
 #include "game/driving/PlayerCarController.h"
 #include "game/garage/CarCusto.h"
 #include "game/garage/GameManager.h"
@@ -124,6 +125,15 @@ Autoplay* Autoplay::Begin() {
 }
 
 bool Autoplay::succeeded() { return !gFailed; }
+
+float Autoplay::ShareOf(Skill skill) {
+  switch (skill) {
+    case Skill::expert: return kExpertShare;
+    case Skill::novice: return kNoviceShare;
+    case Skill::normal: break;
+  }
+  return kNormalShare;
+}
 
 Autoplay::Options& Autoplay::options() {
   static Options options;
@@ -245,9 +255,11 @@ Routine Autoplay::Play() {
     co_return;
   }
   RecordPaths();
-  // The AI drives; the player's own driver tracks the laps, the finish and the victory as in a race.
+  // The AI drives, as well as the skill asks; the player's own driver tracks the laps, the finish and
+  // the victory as in a race.
   if (Object* playerCar = manager.playerCar()) {
     if (PlayerCarController* driver = playerCar->GetComponent<PlayerCarController>()) driver->SetEnabled(true);
+    if (AICarController* ai = playerCar->GetComponent<AICarController>()) ai->raceLineShare = ShareOf(options().skill);
   }
 
   std::function<bool()> driving = [] {

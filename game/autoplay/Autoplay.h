@@ -27,10 +27,19 @@ class Autoplay : public engine::Component {
   static constexpr const char* kRaceMapFile = "race-map.png";
   static constexpr int kRaceMapSize = 1024;  // pixels a side
 
+  // How well the AI drives the player's car: the lane speeds in full, the share the race gives the AI
+  // on the player's car, or clearly slower.
+  enum class Skill { expert, normal, novice };
+  static constexpr float kExpertShare = 1.0f;
+  static constexpr float kNormalShare = 0.92f;
+  static constexpr float kNoviceShare = 0.8f;
+  static float ShareOf(Skill skill);
+
   // What the session plays; empty: the preferred car and its first RACE.
   struct Options {
     std::string challenge;  // a challenge record name
     std::string car;        // a car ID
+    Skill skill = Skill::normal;
   };
   static Options& options();
 

@@ -36,6 +36,9 @@ class AICarController : public AbstractCarController {
   float gasInput = 0.0f;  // negative asks for braking
   float brakeInput = 0.0f;
   bool smoothedSteer = true;  // off for the race opponent
+  // Share of the lane speed the car aims for; 0 keeps the race's own (more with the AI driving the
+  // player's car). A scripted player sets how good a driver it is with it.
+  float raceLineShare = 0.0f;
   float _currentSpeed = 0.0f;
   float _targetSpeed = 0.0f;
   float _currentTargetSpeed = 200.0f;

@@ -1,0 +1,146 @@
+// `corsavia-tools ghosts bake`: makes the built-in ghost of every TIME_ATTACK challenge (or of those
+// named) by playing it headless with the game itself, the AI driving the challenge's car at the full
+// lane speeds, and keeping the run the race saves as the resource "Ghosts/" + challenge name. The game
+// runs as a separate program per challenge, a few at a time, each in a data folder of its own.
+#include "SourceDir.h"
+#include "app/tools/ToolCommand.h"
+#include "engine/log/Log.h"
+#include "engine/storage/Files.h"
+#include "game/core/ChallengeDefinition.h"
+#include "game/core/ChallengeType.h"
+#include "game/core/RecordStore.h"
+#include "game/traffic/GhostFile.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+  std::vector<std::string> challenges;  // empty: every TIME_ATTACK
+  std::string game;                     // the game program; empty: the one built beside this tool
+  std::string assets = std::string(CORSAVIA_SOURCE_DIR) + "/assets";
+  int jobs = 4;
+};
+
+fs::path GameBesideTool() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return self.parent_path().parent_path() / "corsavia" / "corsavia";
+}
+
+// Starts the game on one challenge; the child's pid, or -1.
+pid_t StartRun(const fs::path& game, const std::string& challenge, const fs::path& dataFolder, const fs::path& log) {
+  std::vector<std::string> args = {game.string(), "--autoplay", "--skill", "expert", "--challenge", challenge,
+                                   "--data-dir", dataFolder.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, game.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
+}
+
+// Copies the run the race saved into the resources; false (printed) when it is missing or malformed.
+bool KeepRun(const std::string& challenge, const fs::path& dataFolder, const fs::path& resources) {
+  const fs::path saved = dataFolder / game::GhostFile::kFolderName / (challenge + ".txt");
+  const std::optional<std::string> text = engine::Files::ReadAllText(saved);
+  std::string error = "the race saved no ghost";
+  if (!text || !game::GhostFile::Parse(*text, error)) {
+    std::cerr << challenge << ": " << error << " (see " << (dataFolder / "bake.log").string() << ")\n";
+    return false;
+  }
+  if (!engine::Files::WriteAllText(resources / (challenge + ".txt"), *text)) return false;
+  std::cout << challenge << ": " << std::count(text->begin(), text->end(), '\n') << " samples\n";
+  return true;
+}
+
+int Bake(const Options& options) {
+  game::RecordStore store;
+  const fs::path assets(options.assets);
+  store.Load(assets / "records");
+  std::vector<std::string> names = options.challenges;
+  if (names.empty()) {
+    for (const game::ChallengeDefinition* c : store.Challenges()) {
+      if (c && c->type == game::ChallengeType::TIME_ATTACK) names.push_back(c->name);
+    }
+  }
+  const fs::path game = options.game.empty() ? GameBesideTool() : fs::path(options.game);
+  if (!engine::Files::FileExists(game)) {
+    std::cerr << "ghosts bake: no game program at " << game.string() << " (build it, or give --game)\n";
+    return 1;
+  }
+  const fs::path resources = assets / "Resources" / "Ghosts";
+  const fs::path work = fs::temp_directory_path() / ("corsavia-ghost-bake-" + std::to_string(::getpid()));
+  if (!engine::Files::CreateDirectory(resources) || !engine::Files::CreateDirectory(work)) return 1;
+
+  std::map<pid_t, std::string> running;
+  std::size_t next = 0;
+  int failures = 0;
+  while (next < names.size() || !running.empty()) {
+    while (next < names.size() && static_cast<int>(running.size()) < std::max(1, options.jobs)) {
+      const std::string& name = names[next++];
+      const fs::path folder = work / name;
+      engine::Files::DeleteDirectory(folder);
+      engine::Files::CreateDirectory(folder);
+      const pid_t pid = StartRun(game, name, folder, folder / "bake.log");
+      if (pid < 0) {
+        std::cerr << name << ": the game did not start\n";
+        ++failures;
+      } else {
+        running.emplace(pid, name);
+      }
+    }
+    if (running.empty()) break;
+    int status = 0;
+    const pid_t done = ::waitpid(-1, &status, 0);
+    auto it = running.find(done);
+    if (it == running.end()) continue;
+    const std::string name = it->second;
+    running.erase(it);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::cerr << name << ": the game's run failed (see " << (work / name / "bake.log").string() << ")\n";
+      ++failures;
+    } else if (!KeepRun(name, work / name, resources)) {
+      ++failures;
+    }
+  }
+  if (failures == 0) engine::Files::DeleteDirectory(work);
+  std::cout << names.size() - static_cast<std::size_t>(failures) << " of " << names.size() << " ghosts baked\n";
+  return failures == 0 ? 0 : 1;
+}
+
+tools::ToolCommandRegistrar ghosts{{[](CLI::App& program) {
+  auto options = std::make_shared<Options>();
+  CLI::App* group = program.add_subcommand("ghosts", "Built-in ghosts of the time attacks");
+  group->require_subcommand(1);
+  CLI::App* bake = group->add_subcommand("bake", "Play each time attack with the AI at its best and keep its run as the built-in ghost");
+  bake->add_option("--challenge", options->challenges, "challenge record names (default: every TIME_ATTACK)");
+  bake->add_option("--game", options->game, "the game program (default: the one built beside this tool)");
+  bake->add_option("--assets", options->assets, "assets folder to read the records from and write the ghosts to");
+  bake->add_option("--jobs", options->jobs, "games run at once")->check(CLI::Range(1, 16));
+  return std::function<int()>([bake, options] {
+    if (!bake->parsed()) return 1;
+    return Bake(*options);
+  });
+}}};
+
+}  // namespace
