@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/SoundFile.h"
 #include "engine/log/Log.h"
 
 #include <SDL.h>
@@ -46,6 +47,17 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
   samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels));
   return std::shared_ptr<AudioClip>(
       new AudioClip(std::filesystem::path(path).stem().string(), std::move(samples), channels, spec.freq));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+  std::string error;
+  std::optional<SoundData> data = SoundFile::Read(path, error);
+  if (!data) {
+    Log::Error("Audio: cannot load \"{}\": {}", path, error);
+    return nullptr;
+  }
+  return std::shared_ptr<AudioClip>(new AudioClip(std::filesystem::path(path).stem().string(),
+                                                  std::move(data->samples), data->channels, data->sampleRate));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float frequency, float seconds, float amplitude,

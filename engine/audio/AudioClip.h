@@ -12,6 +12,9 @@ class AudioClip {
   // A WAV file (PCM 8/16/24/32-bit, float, mono or stereo; more channels are mixed down to two).
   // nullptr, with a logged error, when the file is missing or not a WAV file.
   static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
+  // Any sound file libsndfile reads (FLAC, WAV, Ogg Vorbis, ...), named after its stem. nullptr, with a
+  // logged error, when it cannot be read.
+  static std::shared_ptr<AudioClip> Load(const std::string& path);
   // A mono sine tone. nullptr, with a logged error, for a non-positive frequency, length or rate.
   static std::shared_ptr<AudioClip> Tone(std::string name, float frequency, float seconds, float amplitude = 1.0f,
                                          int sampleRate = 48000);

@@ -5,6 +5,7 @@
 #include "engine/math/Mathf.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -14,8 +15,45 @@ void AudioMixerGroup::SetVolumeDecibels(float decibels) {
 
 float AudioMixerGroup::EffectiveGain() const {
   float gain = 1.0f;
-  for (const AudioMixerGroup* g = this; g; g = g->parent()) gain *= Decibels::ToLinear(g->volumeDecibels_);
+  for (const AudioMixerGroup* g = this; g; g = g->parent()) {
+    gain *= Decibels::ToLinear(g->duckDecibels_ < 0.0f ? g->volumeDecibels_ + g->duckDecibels_ : g->volumeDecibels_);
+  }
   return gain;
+}
+
+void AudioMixerGroup::DuckUnder(std::shared_ptr<AudioMixerGroup> trigger, float decibels, float attackSeconds,
+                                float releaseSeconds) {
+  if (trigger.get() == this) {
+    Log::Error("Audio mixer group {}: cannot duck under itself", name_);
+    return;
+  }
+  duckTrigger_ = std::move(trigger);
+  duckDepth_ = Mathf::IsFinite(decibels) ? Mathf::Clamp(decibels, Decibels::kSilence, 0.0f) : 0.0f;
+  duckAttack_ = Mathf::IsFinite(attackSeconds) ? std::max(0.0f, attackSeconds) : 0.0f;
+  duckRelease_ = Mathf::IsFinite(releaseSeconds) ? std::max(0.0f, releaseSeconds) : 0.0f;
+  if (!duckTrigger_) duckDecibels_ = 0.0f;
+}
+
+float AudioMixerGroup::duckTargetDecibels() const { return duckTriggered_ ? duckDepth_ : 0.0f; }
+
+void AudioMixerGroup::MarkSounding(std::uint64_t block) {
+  for (AudioMixerGroup* g = this; g && g->soundingBlock_ != block; g = g->parent_.get()) g->soundingBlock_ = block;
+}
+
+void AudioMixerGroup::AdvanceDucking(std::uint64_t block, float seconds) {
+  for (AudioMixerGroup* g = this; g && g->advancedBlock_ != block; g = g->parent_.get()) {
+    g->advancedBlock_ = block;
+    if (!g->duckTrigger_) continue;
+    g->duckTriggered_ = g->duckTrigger_->Sounding(block);
+    const float target = g->duckTargetDecibels();
+    if (g->duckDecibels_ == target) continue;
+    // Straight lines in decibels: the whole depth in the attack (going down) or the release (up).
+    const float span = std::fabs(g->duckDepth_);
+    const float time = target < g->duckDecibels_ ? g->duckAttack_ : g->duckRelease_;
+    const float step = time > 0.0f ? std::max(span, std::fabs(g->duckDecibels_)) * seconds / time : 80.0f;
+    g->duckDecibels_ = target < g->duckDecibels_ ? std::max(target, g->duckDecibels_ - step)
+                                                 : std::min(target, g->duckDecibels_ + step);
+  }
 }
 
 AudioMixer::AudioMixer(std::string name) : name_(std::move(name)) {

@@ -8,6 +8,8 @@
 //   auto music = mixer->AddGroup("Music");
 //   mixer->ExposeVolume("musicVolume", music);
 //   mixer->SetFloat("musicVolume", -40.0f);
+//   music->DuckUnder(interface, -10.0f);   // music 10 dB lower while an interface sound plays
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,13 +27,38 @@ class AudioMixerGroup {
   float volumeDecibels() const { return volumeDecibels_; }
   // Clamped to -80 .. 20 dB.
   void SetVolumeDecibels(float decibels);
-  // The linear gain of this group times that of every group above it.
+  // The linear gain of this group times that of every group above it, ducking included.
   float EffectiveGain() const;
+
+  // Ducking: while a sound is heard through `trigger` (or a group under it), this group is lowered by
+  // `decibels` (negative), reached in `attackSeconds` and let go in `releaseSeconds`, in straight
+  // lines in decibels. One trigger per group; a later call replaces it, a null trigger removes it.
+  void DuckUnder(std::shared_ptr<AudioMixerGroup> trigger, float decibels, float attackSeconds = 0.05f,
+                 float releaseSeconds = 0.3f);
+  // How far the group is lowered now, in decibels (0 or negative).
+  float duckDecibels() const { return duckDecibels_; }
+  // The target of the ducking now: the ducking depth while the trigger sounds, else 0.
+  float duckTargetDecibels() const;
+
+  // Before each block the mixer marks the groups that something is heard through (and those above
+  // them), then moves the ducking of the groups its sources play through (and those above them) on by
+  // the block's length, once each per block.
+  void MarkSounding(std::uint64_t block);
+  bool Sounding(std::uint64_t block) const { return soundingBlock_ == block; }
+  void AdvanceDucking(std::uint64_t block, float seconds);
 
  private:
   std::string name_;
   std::shared_ptr<AudioMixerGroup> parent_;
   float volumeDecibels_ = 0.0f;
+  std::shared_ptr<AudioMixerGroup> duckTrigger_;
+  float duckDepth_ = 0.0f;
+  float duckAttack_ = 0.05f;
+  float duckRelease_ = 0.3f;
+  float duckDecibels_ = 0.0f;
+  bool duckTriggered_ = false;
+  std::uint64_t soundingBlock_ = 0;
+  std::uint64_t advancedBlock_ = 0;
 };
 
 class AudioMixer {

@@ -19,6 +19,8 @@ class AudioSource : public Component {
  public:
   std::shared_ptr<AudioClip> clip;
   float volume = 1.0f;  // 0 .. 1 (used clamped)
+  // Playback speed: 2 plays an octave up and twice as fast (used clamped to 0.05 .. 4).
+  float pitch = 1.0f;
   bool loop = false;
   bool mute = false;    // silent but playing on
   bool playOnAwake = true;

@@ -7,20 +7,46 @@
 
 namespace engine {
 
+namespace {
+constexpr float kMinPitch = 0.05f;
+constexpr float kMaxPitch = 4.0f;
+
+bool Heard(const AudioSource& source, const ListenerState& listener) {
+  if (!source.isActiveAndEnabled()) return false;
+  return !(listener.paused && !source.ignoreListenerPause);
+}
+}  // namespace
+
 void SoftwareMixer::Mix(std::span<float> out, const ListenerState& listener) {
   std::fill(out.begin(), out.end(), 0.0f);
   const int frames = static_cast<int>(out.size()) / kChannels;
   if (frames == 0) return;
-  for (AudioSource* source : AudioSource::All()) {
-    if (!source->isActiveAndEnabled()) continue;
-    if (listener.paused && !source->ignoreListenerPause) continue;
+  ++block_;
+  const auto& sources = AudioSource::All();
+  // Ducking first: which groups carry a sound in this block, then every group's duck level moved on.
+  for (AudioSource* source : sources) {
+    if (!source->outputAudioMixerGroup || !Heard(*source, listener)) continue;
+    if (source->mute || !(source->volume > 0.0f) || !source->isPlaying()) continue;
+    if (!(source->outputAudioMixerGroup->EffectiveGain() > 0.0f)) continue;  // its group is silenced
+    source->outputAudioMixerGroup->MarkSounding(block_);
+  }
+  const float seconds = float(frames) / float(sampleRate_);
+  for (AudioSource* source : sources) {
+    if (source->outputAudioMixerGroup) source->outputAudioMixerGroup->AdvanceDucking(block_, seconds);
+  }
+
+  for (AudioSource* source : sources) {
+    if (!Heard(*source, listener)) continue;
     float gain = source->mute ? 0.0f : Mathf::Clamp01(source->volume);
     if (source->outputAudioMixerGroup) gain *= source->outputAudioMixerGroup->EffectiveGain();
     if (!source->ignoreListenerVolume) gain *= Mathf::Clamp01(listener.volume);
+    const float pitch = Mathf::IsFinite(source->pitch) ? Mathf::Clamp(source->pitch, kMinPitch, kMaxPitch) : 1.0f;
 
     auto play = [&](AudioVoice& voice, float scale, bool loop) {
       const float g = gain * scale;
-      return g > 0.0f ? voice.Render(out.data(), frames, sampleRate_, g, loop) : voice.Skip(frames, sampleRate_, loop);
+      // A voice fading out ends its ramp at silence before it is skipped.
+      if (g > 0.0f || voice.lastGain > 0.0f) return voice.Render(out.data(), frames, sampleRate_, g, loop, pitch);
+      return voice.Skip(frames, sampleRate_, loop, pitch);
     };
     if (source->main_ && !source->paused_ && !play(*source->main_, 1.0f, source->loop)) source->main_.reset();
     std::erase_if(source->oneShots_, [&](AudioVoice& v) { return !play(v, v.volumeScale, false); });

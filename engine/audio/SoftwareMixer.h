@@ -4,6 +4,7 @@
 // from the sound card's thread.
 #include "engine/audio/AudioListener.h"
 
+#include <cstdint>
 #include <span>
 
 namespace engine {
@@ -16,11 +17,13 @@ class SoftwareMixer {
   int sampleRate() const { return sampleRate_; }
 
   // Overwrites `out` (interleaved stereo, out.size() / 2 frames) with the mix of every source that is
-  // active and enabled, scaled by its volume, its mixer group and the listener.
+  // active and enabled, scaled by its volume, its mixer group (ducking moved on by the block's length
+  // first) and the listener, at its pitch.
   void Mix(std::span<float> out, const ListenerState& listener);
 
  private:
   int sampleRate_;
+  std::uint64_t block_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // "Garage_Scene": the garage anchors in their two orders, the garage camera with its orbit controller,
-// the long-lived managers (garage manager, player data, screen fader, text table), which survive
-// every later load, and the keyboard controls with their two lines at the bottom of the screen.
+// the long-lived managers (garage manager, player data, screen fader, audio manager with the music,
+// text table), which survive every later load, and the keyboard controls with their two lines at the
+// bottom of the screen.
+#include "engine/audio/AudioSource.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/OrbitCameraController.h"
 #include "engine/core/Object.h"
@@ -15,6 +17,7 @@
 #include "game/core/PlayerData.h"
 #include "game/core/RecordStore.h"
 #include "game/devoptions/DebugOptions.h"
+#include "game/frontend/AudioManager.h"
 #include "game/frontend/FadeOut.h"
 #include "game/frontend/FaderManager.h"
 #include "game/frontend/LocManager.h"
@@ -96,6 +99,7 @@ void BuildFader(Object* parent) {
   Object* root = Child(parent, "Fader");
   root->AddComponent<Canvas>()->sortingOrder = kFrontLayerOrder;
   auto* fader = root->AddComponent<FaderManager>();
+  fader->playFlashSound = [] { AudioManager::PlayFlash(); };
   // The back layer dims what lies behind the user interface (a race at pause and at the results), so it
   // draws beneath the racing HUD while the front layer covers everything.
   Object* back = Child(root, "BackLayer");
@@ -157,6 +161,25 @@ void BuildPlayerData(Object* parent) {
   };
 }
 
+void BuildAudio(Object* parent) {
+  Object* root = Child(parent, "AudioManager");
+  auto* effects = root->AddComponent<AudioSource>();
+  effects->playOnAwake = false;
+  auto* audio = root->AddComponent<AudioManager>();
+  audio->UseMixer(GameMixer::Make());
+  audio->selectedCarStartSound = [] {
+    const CarDefinition* car = GameManager::instance ? GameManager::instance->SelectedCarDefinition() : nullptr;
+    return car ? car->carStartSound : std::string();
+  };
+
+  // The music plays from its own object beside the manager, so it survives every load with it.
+  auto* music = Child(parent, AudioManager::kMusicObjectName)->AddComponent<AudioSource>();
+  music->loop = true;
+  music->playOnAwake = true;
+  music->volume = AudioManager::kGarageMusicLevel;
+  music->outputAudioMixerGroup = audio->musicAudioGroup;
+}
+
 void BuildGameManager(Object* parent, const std::vector<Ref<Transform>>& anchors) {
   auto* manager = Child(parent, "GameManager")->AddComponent<GameManager>();
   const RecordStore& records = RecordStore::Game();
@@ -172,6 +195,9 @@ void BuildGameManager(Object* parent, const std::vector<Ref<Transform>>& anchors
   manager->hiddenNova = kHiddenNovaTemplate;
   manager->carUnlockTextTemplate = kCarUnlockTextTemplate;
   manager->CinematicCamera = kCinematicCameraTemplate;
+  manager->reapplyVolumes = [] {
+    if (AudioManager::instance) AudioManager::instance->GetVolumes();
+  };
 }
 }  // namespace
 
@@ -184,6 +210,7 @@ void BuildGarageScene() {
   BuildGameManager(managers, anchors);
   BuildPlayerData(managers);
   BuildFader(managers);
+  BuildAudio(managers);
   Child(managers, "LocManager")->AddComponent<LocManager>();
   BuildKeyboardControls();
 }
