@@ -27,6 +27,12 @@ class Camera : public Component {
   std::string targetTexture;
   // Cameras drawing on the same picture draw in ascending depth; the lowest clears it.
   float depth = 0.0f;
+  // Cleared to the sky (the background colour graded to the horizon) or to the plain background colour.
+  enum class ClearFlags { Skybox, SolidColor };
+  ClearFlags clearFlags = ClearFlags::Skybox;
+  // How lights are applied: per object in one pass (forward) or from screen buffers (deferred).
+  enum class RenderingPath { Forward, DeferredShading };
+  RenderingPath renderingPath = RenderingPath::Forward;
 
   // The ray from the camera through a screen point (pixels from the bottom-left of a screen of the
   // given size), for taps on objects in the world.

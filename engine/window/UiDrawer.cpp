@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/DebugPanel.h"
+#include "engine/window/DebugPanelDrawer.h"
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -231,6 +234,12 @@ void UiDrawer::Draw(int width, int height, float deltaTime, const TextureLookup&
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   io.DeltaTime = std::max(deltaTime, 1e-4f);
+  // Screen pixels to picture pixels (they differ when the picture is not the screen's size).
+  const float scale = static_cast<float>(width) / static_cast<float>(std::max(Screen::width(), 1));
+  // Only the debug panel takes ImGui's pointer; the game's widgets get it through the event system.
+  const Vector2 pointer = Input::mousePosition();
+  io.MousePos = ImVec2(pointer.x * scale, static_cast<float>(height) - pointer.y * scale);
+  io.MouseDown[0] = Input::GetMouseButton(0);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
 
@@ -241,10 +250,9 @@ void UiDrawer::Draw(int width, int height, float deltaTime, const TextureLookup&
   for (Canvas* root : roots) Collect(root->gameObject(), root->sortingOrder, items);
   std::stable_sort(items.begin(), items.end(), [](const UiItem& a, const UiItem& b) { return a.order < b.order; });
 
-  // Screen pixels to picture pixels (they differ when the picture is not the screen's size).
-  const float scale = static_cast<float>(width) / static_cast<float>(std::max(Screen::width(), 1));
   Painter painter(ImGui::GetBackgroundDrawList(), height, scale, font_, textures);
   for (const UiItem& item : items) painter.DrawObject(item.object);
+  DrawDebugPanel(DebugPanel::Current());
 
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -17,6 +17,7 @@
 #include "game/core/PlayerData.h"
 #include "game/core/RecordStore.h"
 #include "game/devoptions/DebugOptions.h"
+#include "game/devoptions/DebugOptionsPanel.h"
 #include "game/frontend/AudioManager.h"
 #include "game/frontend/FadeOut.h"
 #include "game/frontend/FaderManager.h"
@@ -198,6 +199,7 @@ void BuildGameManager(Object* parent, const std::vector<Ref<Transform>>& anchors
   manager->reapplyVolumes = [] {
     if (AudioManager::instance) AudioManager::instance->GetVolumes();
   };
+  manager->startDebugPanel = StartDebugOptionsPanel;
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/RaceCamera.h"
+#include "game/devoptions/TrunkDebug.h"
 #include "game/driving/MobileButtons.h"
 #include "game/garage/StartLineManager.h"
 #include "game/race/ChallengeManager.h"
@@ -245,6 +246,9 @@ void BuildRaceScene(const char* sceneName) {
   Object::Create("EventSystem")->AddComponent<EventSystem>();
 
   BuildHud();
+
+  // The developer options' scenery switches, over the objects the road's scenery tags.
+  Object::Create("TrunkDebug")->AddComponent<TrunkDebug>();
 }
 
 }  // namespace game
