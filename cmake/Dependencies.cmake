@@ -12,6 +12,10 @@ find_package(OpenGL REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui stb)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+find_package(OpenSSL REQUIRED)
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+add_library(corsavia_hiredis INTERFACE)
+target_link_libraries(corsavia_hiredis INTERFACE PkgConfig::HIREDIS)
 
 # Header-only libraries.
 add_library(corsavia_cli11 INTERFACE)

@@ -1,0 +1,320 @@
+#include "app/server/service/GameServer.h"
+
+#include "app/server/service/JsonBody.h"
+#include "app/server/service/Tokens.h"
+#include "engine/log/Log.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kMaxCount = 100;
+constexpr std::size_t kMaxAliasLength = 32;
+constexpr std::size_t kMaxCloudKeys = 256;
+constexpr std::size_t kMaxCloudKeyLength = 128;
+constexpr std::size_t kMaxCloudValueLength = 4096;
+constexpr std::size_t kTokenCacheLimit = 100000;
+
+void Reply(httplib::Response& response, int status, const json& body) {
+  response.status = status;
+  response.set_content(body.dump(), "application/json");
+}
+
+void Refuse(httplib::Response& response, int status, std::string_view why) {
+  Reply(response, status, json{{"error", why}});
+}
+
+// Printable text of at most `limit` bytes, or nothing.
+std::optional<std::string> CleanText(const json& value, std::size_t limit) {
+  if (!value.is_string()) return std::nullopt;
+  std::string text = value.get<std::string>();
+  if (text.empty() || text.size() > limit) return std::nullopt;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) return std::nullopt;
+  }
+  return text;
+}
+
+bool IsResultId(std::string_view id) {
+  if (id.size() < 8 || id.size() > 128) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '.';
+  });
+}
+
+int CountParameter(const httplib::Request& request, int fallback) {
+  if (!request.has_param("count")) return fallback;
+  const std::string text = request.get_param_value("count");
+  int count = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error != std::errc() || end != text.data() + text.size()) return -1;
+  return count;
+}
+
+json ScoreJson(const RankedScore& score, const std::optional<std::string>& localPlayer) {
+  return json{{"rank", score.rank},
+              {"alias", score.alias},
+              {"value", score.value},
+              {"isLocalPlayer", localPlayer && *localPlayer == score.playerId}};
+}
+
+const char* ResultName(PostResult result) {
+  switch (result) {
+    case PostResult::Improved: return "improved";
+    case PostResult::Kept: return "kept";
+    case PostResult::Duplicate: return "duplicate";
+  }
+  return "kept";
+}
+
+}  // namespace
+
+GameServer::GameServer(ScoreStore& store, BoardCatalogue boards, ServerOptions options)
+    : store_(store),
+      boards_(std::move(boards)),
+      options_(std::move(options)),
+      http_(std::make_unique<httplib::Server>()),
+      perAccount_(options_.requestsPerSecondPerAccount, options_.burstPerAccount),
+      perAddress_(options_.requestsPerSecondPerAddress, options_.burstPerAddress),
+      accountsPerAddress_(options_.accountsPerMinutePerAddress / 60.0, std::max(1.0, options_.accountsPerMinutePerAddress)) {
+  const int threads = std::max(1, options_.threads);
+  http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  http_->set_payload_max_length(options_.maxBodyBytes);
+  http_->set_keep_alive_max_count(100000);
+  Routes();
+}
+
+GameServer::~GameServer() { Stop(); }
+
+bool GameServer::Bind() {
+  if (options_.port == 0) {
+    port_ = http_->bind_to_any_port(options_.host);
+    return port_ > 0;
+  }
+  port_ = options_.port;
+  return http_->bind_to_port(options_.host, options_.port);
+}
+
+void GameServer::Run() { http_->listen_after_bind(); }
+
+void GameServer::Stop() {
+  if (http_) http_->stop();
+}
+
+std::string GameServer::ClientAddress(const httplib::Request& request) const {
+  return options_.proxies.ClientAddress(request.remote_addr, request.get_header_value("X-Forwarded-For"));
+}
+
+bool GameServer::Admit(const std::string& key, RateLimiter& limiter, httplib::Response& response) {
+  if (limiter.Allow(key)) return true;
+  response.set_header("Retry-After", "1");
+  Refuse(response, 429, "too many requests");
+  return false;
+}
+
+std::optional<std::string> GameServer::Authenticate(const httplib::Request& request, httplib::Response& response) {
+  const std::string header = request.get_header_value("Authorization");
+  constexpr std::string_view kBearer = "Bearer ";
+  if (header.size() <= kBearer.size() || header.compare(0, kBearer.size(), kBearer) != 0) {
+    Refuse(response, 401, "sign in first");
+    return std::nullopt;
+  }
+  const std::string hash = Sha256Hex(std::string_view(header).substr(kBearer.size()));
+  {
+    std::lock_guard lock(tokenCacheMutex_);
+    if (auto found = tokenCache_.find(hash); found != tokenCache_.end()) {
+      if (!Admit(found->second, perAccount_, response)) return std::nullopt;
+      return found->second;
+    }
+  }
+  std::optional<Account> account = store_.FindAccountByTokenHash(hash);
+  if (!account) {
+    Refuse(response, 401, "unknown token");
+    return std::nullopt;
+  }
+  {
+    std::lock_guard lock(tokenCacheMutex_);
+    if (tokenCache_.size() >= kTokenCacheLimit) tokenCache_.clear();
+    tokenCache_.emplace(hash, account->playerId);
+  }
+  if (!Admit(account->playerId, perAccount_, response)) return std::nullopt;
+  return account->playerId;
+}
+
+void GameServer::Routes() {
+  // Every route is admitted by the caller's address first; a store that cannot be reached is a 503,
+  // which clients take as "keep the score queued and try later".
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+  auto guarded = [this](Handler handler) {
+    return [this, handler](const httplib::Request& request, httplib::Response& response) {
+      try {
+        if (!Admit(ClientAddress(request), perAddress_, response)) return;
+        handler(request, response);
+      } catch (const StoreUnavailable& error) {
+        engine::Log::Error("Store unavailable: {}", error.what());
+        Refuse(response, 503, "the score store is unavailable, try again later");
+      }
+    };
+  };
+  auto bound = [this, guarded](void (GameServer::*method)(const httplib::Request&, httplib::Response&)) {
+    return guarded([this, method](const httplib::Request& q, httplib::Response& r) { (this->*method)(q, r); });
+  };
+  http_->Post("/v1/accounts", bound(&GameServer::CreateAccount));
+  http_->Get("/v1/me", bound(&GameServer::GetMe));
+  http_->Put("/v1/me", bound(&GameServer::PutMe));
+  http_->Post(R"(/v1/leaderboards/([A-Za-z0-9_.\-]+)/scores)", bound(&GameServer::PostScore));
+  http_->Get(R"(/v1/leaderboards/([A-Za-z0-9_.\-]+)/top)",
+             guarded([this](const httplib::Request& q, httplib::Response& r) { GetScores(q, r, false); }));
+  http_->Get(R"(/v1/leaderboards/([A-Za-z0-9_.\-]+)/around)",
+             guarded([this](const httplib::Request& q, httplib::Response& r) { GetScores(q, r, true); }));
+  http_->Get("/v1/cloud", bound(&GameServer::GetCloud));
+  http_->Put("/v1/cloud", bound(&GameServer::PutCloud));
+  http_->Delete(R"(/v1/cloud/([A-Za-z0-9_.\-]+))", bound(&GameServer::DeleteCloud));
+  http_->Get("/v1/settings", guarded([this](const httplib::Request&, httplib::Response& response) {
+    response.set_content(options_.remoteSettings, "application/json");
+  }));
+  http_->Get("/json", bound(&GameServer::GetCountry));
+  http_->Get("/health", [](const httplib::Request&, httplib::Response& response) {
+    Reply(response, 200, json{{"status", "ok"}});
+  });
+}
+
+void GameServer::CreateAccount(const httplib::Request& request, httplib::Response& response) {
+  if (!Admit("accounts:" + ClientAddress(request), accountsPerAddress_, response)) return;
+  json body = ParseJsonBody(request.body);
+  std::string alias = "Player";
+  if (body.is_object() && body.contains("alias")) {
+    std::optional<std::string> clean = CleanText(body["alias"], kMaxAliasLength);
+    if (!clean) return Refuse(response, 400, "an alias is 1 to 32 printable characters");
+    alias = *clean;
+  } else if (!body.is_object() && !request.body.empty()) {
+    return Refuse(response, 400, "expected a JSON object");
+  }
+  const Account account{RandomHex(16), alias, false};
+  const std::string token = RandomHex(32);
+  store_.CreateAccount(account, Sha256Hex(token));
+  engine::Log::Info("Account {} created", account.playerId);
+  Reply(response, 201, json{{"playerId", account.playerId}, {"token", token}, {"alias", alias}});
+}
+
+void GameServer::GetMe(const httplib::Request& request, httplib::Response& response) {
+  std::optional<std::string> player = Authenticate(request, response);
+  if (!player) return;
+  std::optional<Account> account = store_.FindAccount(*player);
+  if (!account) return Refuse(response, 401, "unknown account");
+  Reply(response, 200, json{{"playerId", account->playerId}, {"alias", account->alias}, {"privacy", account->privacy}});
+}
+
+void GameServer::PutMe(const httplib::Request& request, httplib::Response& response) {
+  std::optional<std::string> player = Authenticate(request, response);
+  if (!player) return;
+  json body = ParseJsonBody(request.body);
+  if (!body.is_object()) return Refuse(response, 400, "expected a JSON object");
+  std::optional<std::string> alias;
+  if (body.contains("alias")) {
+    alias = CleanText(body["alias"], kMaxAliasLength);
+    if (!alias) return Refuse(response, 400, "an alias is 1 to 32 printable characters");
+  }
+  if (body.contains("privacy") && !body["privacy"].is_boolean()) return Refuse(response, 400, "privacy is true or false");
+  if (alias) store_.SetAlias(*player, *alias);
+  if (body.contains("privacy")) store_.SetPrivacy(*player, body["privacy"].get<bool>());
+  GetMe(request, response);
+}
+
+void GameServer::PostScore(const httplib::Request& request, httplib::Response& response) {
+  std::optional<std::string> player = Authenticate(request, response);
+  if (!player) return;
+  const std::string board = request.matches[1];
+  const BoardRules* rules = boards_.Find(board);
+  if (rules == nullptr) return Refuse(response, 404, "no such leaderboard");
+  json body = ParseJsonBody(request.body);
+  if (!body.is_object()) return Refuse(response, 400, "expected a JSON object");
+  if (!body.contains("value") || !(body["value"].is_number_integer())) {
+    return Refuse(response, 400, "value is a whole number (hundredths of a second or km/h)");
+  }
+  if (!body.contains("resultId") || !body["resultId"].is_string() || !IsResultId(body["resultId"].get<std::string>())) {
+    return Refuse(response, 400, "resultId is 8 to 128 letters, digits, '-', '_' or '.'");
+  }
+  // A number too large for 64 bits arrives unsigned; either way it is not a run.
+  if (body["value"].is_number_unsigned() && body["value"].get<std::uint64_t>() > std::uint64_t(INT64_MAX)) {
+    return Refuse(response, 422, "not a real run");
+  }
+  const std::int64_t value = body["value"].get<std::int64_t>();
+  if (std::string why = boards_.Refusal(*rules, value); !why.empty()) return Refuse(response, 422, why);
+
+  const PostOutcome outcome = store_.PostScore(board, rules->order, *player, value, body["resultId"].get<std::string>());
+  std::optional<RankedScore> mine = store_.PlayerScore(board, *player);
+  Reply(response, 200, json{{"result", ResultName(outcome.result)}, {"best", outcome.best},
+                            {"rank", mine ? mine->rank : 0}});
+}
+
+void GameServer::GetScores(const httplib::Request& request, httplib::Response& response, bool around) {
+  std::optional<std::string> player;
+  if (around || request.has_header("Authorization")) {
+    player = Authenticate(request, response);
+    if (!player) return;
+  }
+  const std::string board = request.matches[1];
+  if (boards_.Find(board) == nullptr) return Refuse(response, 404, "no such leaderboard");
+  const int count = CountParameter(request, around ? 3 : 6);
+  if (count < 0 || count > kMaxCount) return Refuse(response, 400, "count is 0 to 100");
+
+  std::vector<RankedScore> scores = around ? store_.Around(board, *player, count) : store_.Top(board, count);
+  json rows = json::array();
+  for (const RankedScore& score : scores) rows.push_back(ScoreJson(score, player));
+  json answer{{"scores", rows}};
+  if (player) {
+    if (std::optional<RankedScore> mine = store_.PlayerScore(board, *player)) answer["localUserScore"] = ScoreJson(*mine, player);
+  }
+  Reply(response, 200, answer);
+}
+
+void GameServer::GetCloud(const httplib::Request& request, httplib::Response& response) {
+  std::optional<std::string> player = Authenticate(request, response);
+  if (!player) return;
+  Reply(response, 200, json{{"values", store_.CloudGetAll(*player)}});
+}
+
+void GameServer::PutCloud(const httplib::Request& request, httplib::Response& response) {
+  std::optional<std::string> player = Authenticate(request, response);
+  if (!player) return;
+  json body = ParseJsonBody(request.body);
+  if (!body.is_object() || !body.contains("values") || !body["values"].is_object()) {
+    return Refuse(response, 400, "expected {\"values\": {key: text}}");
+  }
+  if (body["values"].size() > kMaxCloudKeys) return Refuse(response, 413, "too many keys in one write");
+  std::map<std::string, std::string> values;
+  for (const auto& [key, value] : body["values"].items()) {
+    if (key.empty() || key.size() > kMaxCloudKeyLength || !value.is_string() ||
+        value.get<std::string>().size() > kMaxCloudValueLength) {
+      return Refuse(response, 400, "cloud keys are 1 to 128 bytes and values texts of at most 4096");
+    }
+    values.emplace(key, value.get<std::string>());
+  }
+  store_.CloudPut(*player, values);
+  Reply(response, 200, json{{"stored", values.size()}});
+}
+
+void GameServer::DeleteCloud(const httplib::Request& request, httplib::Response& response) {
+  std::optional<std::string> player = Authenticate(request, response);
+  if (!player) return;
+  store_.CloudDelete(*player, request.matches[1]);
+  Reply(response, 200, json{{"deleted", std::string(request.matches[1])}});
+}
+
+void GameServer::GetCountry(const httplib::Request& request, httplib::Response& response) {
+  const std::string address = ClientAddress(request);
+  if (std::optional<std::string> country = options_.geo.CountryOf(address)) {
+    return Reply(response, 200, json{{"status", "success"}, {"countryCode", *country}, {"query", address}});
+  }
+  Reply(response, 200, json{{"status", "fail"}, {"message", "address not in the table"}, {"query", address}});
+}
+
+}  // namespace server

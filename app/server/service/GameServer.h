@@ -1,0 +1,92 @@
+#pragma once
+// The game server's HTTP API, in JSON:
+//   POST   /v1/accounts                      {"alias"}            → {"playerId", "token", "alias"}
+//   GET    /v1/me                             (token)              → {"playerId", "alias", "privacy"}
+//   PUT    /v1/me                             {"alias"?, "privacy"?}
+//   POST   /v1/leaderboards/BOARD/scores      {"value", "resultId"} → {"result", "best", "rank"}
+//   GET    /v1/leaderboards/BOARD/top?count=N                      → {"scores": [...], "localUserScore"?}
+//   GET    /v1/leaderboards/BOARD/around?count=N (token)
+//   GET    /v1/cloud, PUT /v1/cloud {"values": {key: text}}, DELETE /v1/cloud/KEY (token)
+//   GET    /v1/settings                       the remote settings document
+//   GET    /json                              the caller's country: {"status", "countryCode", "query"}
+//   GET    /health
+// The token travels as "Authorization: Bearer TOKEN" and names the account every write goes to, so a
+// player can post only to their own account. Tokens, bodies and addresses of callers are never logged.
+#include "app/server/service/BoardCatalogue.h"
+#include "app/server/service/GeoTable.h"
+#include "app/server/service/RateLimiter.h"
+#include "app/server/service/ScoreStore.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace server {
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  int port = 0;  // 0: any free port (see GameServer::Port)
+  int threads = 32;
+  std::size_t maxBodyBytes = 16 * 1024;
+  double requestsPerSecondPerAccount = 20;
+  double burstPerAccount = 40;
+  double requestsPerSecondPerAddress = 200;
+  double burstPerAddress = 400;
+  double accountsPerMinutePerAddress = 10;
+  std::string remoteSettings = "{}";  // the document served at /v1/settings
+  GeoTable geo;
+  TrustedProxies proxies;
+};
+
+class GameServer {
+ public:
+  GameServer(ScoreStore& store, BoardCatalogue boards, ServerOptions options);
+  ~GameServer();
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  // Binds the address; false when it cannot. Then Run() serves until Stop().
+  bool Bind();
+  int Port() const { return port_; }
+  void Run();
+  void Stop();
+
+ private:
+  void Routes();
+  std::string ClientAddress(const httplib::Request& request) const;
+  // The player whose token the request carries, or nothing (and a 401 written).
+  std::optional<std::string> Authenticate(const httplib::Request& request, httplib::Response& response);
+  bool Admit(const std::string& key, RateLimiter& limiter, httplib::Response& response);
+
+  void CreateAccount(const httplib::Request& request, httplib::Response& response);
+  void GetMe(const httplib::Request& request, httplib::Response& response);
+  void PutMe(const httplib::Request& request, httplib::Response& response);
+  void PostScore(const httplib::Request& request, httplib::Response& response);
+  void GetScores(const httplib::Request& request, httplib::Response& response, bool around);
+  void GetCloud(const httplib::Request& request, httplib::Response& response);
+  void PutCloud(const httplib::Request& request, httplib::Response& response);
+  void DeleteCloud(const httplib::Request& request, httplib::Response& response);
+  void GetCountry(const httplib::Request& request, httplib::Response& response);
+
+  ScoreStore& store_;
+  BoardCatalogue boards_;
+  ServerOptions options_;
+  std::unique_ptr<httplib::Server> http_;
+  int port_ = 0;
+  RateLimiter perAccount_;
+  RateLimiter perAddress_;
+  RateLimiter accountsPerAddress_;
+  // Token hash → player: tokens never change owner, so the lookup is kept after the first request.
+  std::mutex tokenCacheMutex_;
+  std::unordered_map<std::string, std::string> tokenCache_;
+};
+
+}  // namespace server

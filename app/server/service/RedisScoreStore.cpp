@@ -1,0 +1,227 @@
+#include "app/server/service/RedisScoreStore.h"
+
+#include <fmt/format.h>
+
+namespace server {
+namespace {
+
+// KEYS: result, bests, best keys, board, sequence, account. ARGV: board, player, value, ranked value.
+// "best keys" holds, per board, "<ranked value> <member>" of the player's best.
+const std::string kPost = R"lua(
+if redis.call('EXISTS', KEYS[1]) == 1 then
+  return {'duplicate', redis.call('HGET', KEYS[2], ARGV[1]) or ARGV[3]}
+end
+redis.call('SET', KEYS[1], '1', 'EX', 7776000)
+local ranked = tonumber(ARGV[4])
+local old = redis.call('HGET', KEYS[3], ARGV[1])
+local oldMember = nil
+if old then
+  local space = string.find(old, ' ')
+  if tonumber(string.sub(old, 1, space - 1)) <= ranked then
+    return {'kept', redis.call('HGET', KEYS[2], ARGV[1])}
+  end
+  oldMember = string.sub(old, space + 1)
+end
+local member = string.format('%016d', redis.call('INCR', KEYS[5])) .. ':' .. ARGV[2]
+redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+redis.call('HSET', KEYS[3], ARGV[1], ARGV[4] .. ' ' .. member)
+if redis.call('HGET', KEYS[6], 'privacy') ~= '1' then
+  if oldMember then redis.call('ZREM', KEYS[4], oldMember) end
+  redis.call('ZADD', KEYS[4], ranked, member)
+end
+return {'improved', ARGV[3]}
+)lua";
+
+// Rows of a board slice: player, alias, value for each member. ARGV: key prefix, board.
+// KEYS: board. ARGV[3], ARGV[4]: first and last index.
+const std::string kRange = R"lua(
+local members = redis.call('ZRANGE', KEYS[1], ARGV[3], ARGV[4])
+local rows = {}
+for _, member in ipairs(members) do
+  local player = string.sub(member, 18)
+  rows[#rows + 1] = player
+  rows[#rows + 1] = redis.call('HGET', ARGV[1] .. 'account:' .. player, 'alias') or ''
+  rows[#rows + 1] = redis.call('HGET', ARGV[1] .. 'bests:' .. player, ARGV[2]) or '0'
+end
+return rows
+)lua";
+
+// KEYS: board, best keys. ARGV: board, count. Answers {first index, rows...} or {} without a score.
+const std::string kAround = R"lua(
+local entry = redis.call('HGET', KEYS[2], ARGV[1])
+if not entry then return {} end
+local member = string.sub(entry, string.find(entry, ' ') + 1)
+local rank = redis.call('ZRANK', KEYS[1], member)
+if not rank then return {} end
+local total = redis.call('ZCARD', KEYS[1])
+local shown = math.min(tonumber(ARGV[2]), total)
+local first = math.max(0, math.min(rank - math.floor(shown / 2), total - shown))
+return {first, first + shown - 1}
+)lua";
+
+// KEYS: account, best keys. ARGV: "1" or "0", the boards' key prefix.
+const std::string kPrivacy = R"lua(
+redis.call('HSET', KEYS[1], 'privacy', ARGV[1])
+local entries = redis.call('HGETALL', KEYS[2])
+for i = 1, #entries, 2 do
+  local entry = entries[i + 1]
+  local space = string.find(entry, ' ')
+  local board = ARGV[2] .. entries[i]
+  local member = string.sub(entry, space + 1)
+  if ARGV[1] == '1' then
+    redis.call('ZREM', board, member)
+  else
+    redis.call('ZADD', board, tonumber(string.sub(entry, 1, space - 1)), member)
+  end
+end
+return 1
+)lua";
+
+// KEYS: token, account. ARGV: player, alias, privacy.
+const std::string kCreate = R"lua(
+if redis.call('SET', KEYS[1], ARGV[1], 'NX') == false then return 0 end
+redis.call('HSET', KEYS[2], 'alias', ARGV[2], 'privacy', ARGV[3])
+return 1
+)lua";
+
+struct Script {
+  const std::string& body;
+  std::string sha = RedisPool::ScriptSha(body);
+};
+
+const Script& PostScript() { static const Script s{kPost}; return s; }
+const Script& RangeScript() { static const Script s{kRange}; return s; }
+const Script& AroundScript() { static const Script s{kAround}; return s; }
+const Script& PrivacyScript() { static const Script s{kPrivacy}; return s; }
+const Script& CreateScript() { static const Script s{kCreate}; return s; }
+
+}  // namespace
+
+RedisScoreStore::RedisScoreStore(const std::string& host, int port, std::string prefix)
+    : pool_(host, port), prefix_(std::move(prefix)) {
+  RedisReply pong = pool_.Command({"PING"});
+  if (pong.IsError()) throw StoreUnavailable("Redis refused PING: " + pong.Text());
+}
+
+std::string RedisScoreStore::Key(std::string_view kind, std::string_view name) const {
+  return fmt::format("{}{}:{}", prefix_, kind, name);
+}
+
+void RedisScoreStore::CreateAccount(const Account& account, const std::string& tokenHash) {
+  const Script& script = CreateScript();
+  RedisReply reply = pool_.Script(script.body, script.sha, {Key("token", tokenHash), Key("account", account.playerId)},
+                                  {account.playerId, account.alias, account.privacy ? "1" : "0"});
+  if (reply.Integer() != 1) throw StoreUnavailable("token already in use");
+}
+
+std::optional<Account> RedisScoreStore::FindAccountByTokenHash(const std::string& tokenHash) {
+  RedisReply player = pool_.Command({"GET", Key("token", tokenHash)});
+  if (player.IsNil()) return std::nullopt;
+  return FindAccount(player.Text());
+}
+
+std::optional<Account> RedisScoreStore::FindAccount(const std::string& playerId) {
+  RedisReply fields = pool_.Command({"HMGET", Key("account", playerId), "alias", "privacy"});
+  if (fields.Size() != 2 || fields.Element(0).IsNil()) return std::nullopt;
+  return Account{playerId, fields.Element(0).Text(), fields.Element(1).Text() == "1"};
+}
+
+void RedisScoreStore::SetAlias(const std::string& playerId, const std::string& alias) {
+  pool_.Command({"HSET", Key("account", playerId), "alias", alias});
+}
+
+void RedisScoreStore::SetPrivacy(const std::string& playerId, bool privacy) {
+  const Script& script = PrivacyScript();
+  pool_.Script(script.body, script.sha, {Key("account", playerId), Key("bestkeys", playerId)},
+               {privacy ? "1" : "0", prefix_ + "board:"});
+}
+
+PostOutcome RedisScoreStore::PostScore(const std::string& board, engine::LeaderboardOrder order,
+                                       const std::string& playerId, std::int64_t value, const std::string& resultId) {
+  const std::int64_t ranked = order == engine::LeaderboardOrder::HigherIsBetter ? -value : value;
+  const Script& script = PostScript();
+  const std::string valueText = std::to_string(value);
+  const std::string rankedText = std::to_string(ranked);
+  RedisReply reply = pool_.Script(
+      script.body, script.sha,
+      {Key("result", resultId), Key("bests", playerId), Key("bestkeys", playerId), Key("board", board), Key("sequence", "all"),
+       Key("account", playerId)},
+      {board, playerId, valueText, rankedText});
+  if (reply.Size() != 2) throw StoreUnavailable("unexpected answer to a score post");
+  const std::string kind = reply.Element(0).Text();
+  const std::int64_t best = std::stoll(reply.Element(1).Text());
+  if (kind == "duplicate") return {PostResult::Duplicate, best};
+  if (kind == "kept") return {PostResult::Kept, best};
+  return {PostResult::Improved, best};
+}
+
+std::vector<RankedScore> RedisScoreStore::Rows(const RedisReply& reply, std::int64_t firstRank) const {
+  std::vector<RankedScore> rows;
+  for (std::size_t i = 0; i + 2 < reply.Size(); i += 3) {
+    rows.push_back({reply.Element(i).Text(), reply.Element(i + 1).Text(), std::stoll(reply.Element(i + 2).Text()),
+                    firstRank + std::int64_t(rows.size())});
+  }
+  return rows;
+}
+
+std::vector<RankedScore> RedisScoreStore::Top(const std::string& board, int count) {
+  if (count <= 0) return {};
+  const Script& script = RangeScript();
+  RedisReply reply = pool_.Script(script.body, script.sha, {Key("board", board)},
+                                  {prefix_, board, "0", std::to_string(count - 1)});
+  return Rows(reply, 1);
+}
+
+std::vector<RankedScore> RedisScoreStore::Around(const std::string& board, const std::string& playerId, int count) {
+  if (count <= 0) return {};
+  const Script& around = AroundScript();
+  RedisReply window = pool_.Script(around.body, around.sha, {Key("board", board), Key("bestkeys", playerId)},
+                                   {board, std::to_string(count)});
+  if (window.Size() != 2) return {};
+  const long long first = window.Element(0).Integer();
+  const long long last = window.Element(1).Integer();
+  const Script& range = RangeScript();
+  // A change between the two calls can only shift the window by the scores posted meanwhile.
+  RedisReply reply = pool_.Script(range.body, range.sha, {Key("board", board)},
+                                  {prefix_, board, std::to_string(first), std::to_string(last)});
+  return Rows(reply, first + 1);
+}
+
+std::optional<RankedScore> RedisScoreStore::PlayerScore(const std::string& board, const std::string& playerId) {
+  RedisReply best = pool_.Command({"HGET", Key("bests", playerId), board});
+  if (best.IsNil()) return std::nullopt;
+  RankedScore score{playerId, "", std::stoll(best.Text()), 0};
+  if (std::optional<Account> account = FindAccount(playerId)) score.alias = account->alias;
+  RedisReply entry = pool_.Command({"HGET", Key("bestkeys", playerId), board});
+  if (!entry.IsNil()) {
+    const std::string text = entry.Text();
+    RedisReply rank = pool_.Command({"ZRANK", Key("board", board), std::string_view(text).substr(text.find(' ') + 1)});
+    if (!rank.IsNil()) score.rank = rank.Integer() + 1;
+  }
+  return score;
+}
+
+std::map<std::string, std::string> RedisScoreStore::CloudGetAll(const std::string& playerId) {
+  RedisReply reply = pool_.Command({"HGETALL", Key("cloud", playerId)});
+  std::map<std::string, std::string> values;
+  for (std::size_t i = 0; i + 1 < reply.Size(); i += 2) values.emplace(reply.Element(i).Text(), reply.Element(i + 1).Text());
+  return values;
+}
+
+void RedisScoreStore::CloudPut(const std::string& playerId, const std::map<std::string, std::string>& values) {
+  if (values.empty()) return;
+  const std::string key = Key("cloud", playerId);
+  std::vector<std::string_view> command{"HSET", key};
+  for (const auto& [name, value] : values) {
+    command.push_back(name);
+    command.push_back(value);
+  }
+  RedisReply reply = pool_.Command(command);  // one HSET: all fields or none
+  if (reply.IsError()) throw StoreUnavailable("cloud write failed: " + reply.Text());
+}
+
+void RedisScoreStore::CloudDelete(const std::string& playerId, const std::string& key) {
+  pool_.Command({"HDEL", Key("cloud", playerId), key});
+}
+
+}  // namespace server

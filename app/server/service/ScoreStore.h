@@ -1,0 +1,76 @@
+#pragma once
+// Where the game server keeps its accounts, leaderboards and cloud saves. Two implementations share
+// this interface: SQLite for one machine (the default, no set-up) and Redis for several server
+// processes or machines. Every operation is atomic on its own; a store that cannot be reached throws
+// StoreUnavailable, which the server answers with 503 so that clients keep their queued scores.
+#include "engine/services/Leaderboard.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct StoreUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Account {
+  std::string playerId;
+  std::string alias;
+  // On: the player's scores are kept but shown on no board.
+  bool privacy = false;
+};
+
+struct RankedScore {
+  std::string playerId;
+  std::string alias;
+  std::int64_t value = 0;
+  std::int64_t rank = 0;  // 1 for the best score of the board
+};
+
+enum class PostResult {
+  Improved,   // the player's best on the board is now this value
+  Kept,       // an equal or better best stays
+  Duplicate,  // this result id was posted before; nothing changed
+};
+
+struct PostOutcome {
+  PostResult result = PostResult::Kept;
+  std::int64_t best = 0;  // the player's best on the board after the post
+};
+
+class ScoreStore {
+ public:
+  virtual ~ScoreStore() = default;
+
+  // A new account, found later by the hash of its token (the token itself is never stored).
+  virtual void CreateAccount(const Account& account, const std::string& tokenHash) = 0;
+  virtual std::optional<Account> FindAccountByTokenHash(const std::string& tokenHash) = 0;
+  virtual std::optional<Account> FindAccount(const std::string& playerId) = 0;
+  virtual void SetAlias(const std::string& playerId, const std::string& alias) = 0;
+  // Switching privacy on takes the player's scores off every board; off puts their bests back.
+  virtual void SetPrivacy(const std::string& playerId, bool privacy) = 0;
+
+  // Keeps the value when it is the player's first on the board or better than their best. The result
+  // id makes a repeated post (a client retrying after a lost answer) change nothing.
+  virtual PostOutcome PostScore(const std::string& board, engine::LeaderboardOrder order,
+                                const std::string& playerId, std::int64_t value, const std::string& resultId) = 0;
+  // The board's first `count` scores; equal values rank by who reached them first.
+  virtual std::vector<RankedScore> Top(const std::string& board, int count) = 0;
+  // `count` consecutive scores with the player's as near the middle as the board allows; empty when the
+  // player has no score on the board.
+  virtual std::vector<RankedScore> Around(const std::string& board, const std::string& playerId, int count) = 0;
+  // The player's own score and rank on the board (also when privacy keeps it off the board: rank 0).
+  virtual std::optional<RankedScore> PlayerScore(const std::string& board, const std::string& playerId) = 0;
+
+  virtual std::map<std::string, std::string> CloudGetAll(const std::string& playerId) = 0;
+  // Writes every value in one step: another reader sees all of them or none.
+  virtual void CloudPut(const std::string& playerId, const std::map<std::string, std::string>& values) = 0;
+  virtual void CloudDelete(const std::string& playerId, const std::string& key) = 0;
+};
+
+}  // namespace server
