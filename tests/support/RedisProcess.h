@@ -1,0 +1,97 @@
+#pragma once
+// A Redis server of the test's own on a free loopback port, in a folder of its own, with the
+// append-only file on as the game server runs it. Stopped (and its folder removed) with the object.
+#include "tests/support/TemporaryFolder.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace testing_support {
+
+// A port nothing listens on now (the kernel's choice for a socket bound to port 0).
+inline int FreeLoopbackPort() {
+  int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(socket);
+  return ntohs(address.sin_port);
+}
+
+class RedisProcess {
+ public:
+  RedisProcess() : port_(FreeLoopbackPort()) { Start(); }
+  ~RedisProcess() { Stop(SIGKILL); }
+  RedisProcess(const RedisProcess&) = delete;
+  RedisProcess& operator=(const RedisProcess&) = delete;
+
+  int Port() const { return port_; }
+  bool IsRunning() const { return pid_ > 0; }
+
+  // Starts the server and waits until it answers; false when it never does.
+  bool Start() {
+    const std::string port = std::to_string(port_);
+    const std::string dir = folder_.Path().string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir", dir.c_str(),
+               "--appendonly", "yes", "--appendfsync", "everysec", "--save", "", "--logfile", "redis.log",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      if (Answers()) return true;
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // SIGKILL: a crash; SIGTERM: a clean shutdown. The append-only file keeps what was acknowledged.
+  void Stop(int signal = SIGTERM) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  bool Answers() const {
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (ok) {
+      const char ping[] = "PING\r\n";
+      char answer[16] = {};
+      ok = ::write(socket, ping, sizeof ping - 1) == sizeof ping - 1 && ::read(socket, answer, sizeof answer) > 0 &&
+           std::string(answer).rfind("+PONG", 0) == 0;
+    }
+    ::close(socket);
+    return ok;
+  }
+
+  TemporaryFolder folder_;
+  int port_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace testing_support
