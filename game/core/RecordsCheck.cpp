@@ -141,9 +141,12 @@ class Checker {
   }
 
   void CheckType(const ChallengeDefinition& challenge) {
-    bool isTime = challenge.type == ChallengeType::TIME_ATTACK || challenge.type == ChallengeType::DELIVERY;
-    if (isTime) {
-      if (challenge.higherScoreIsBetter) Problem(challenge.name, "field higherScoreIsBetter: a time must be lower to be better");
+    // A race records the player's time too; only the targets differ (a race has none).
+    const bool hasTarget = challenge.type == ChallengeType::TIME_ATTACK || challenge.type == ChallengeType::DELIVERY;
+    if ((hasTarget || challenge.type == ChallengeType::RACE) && challenge.higherScoreIsBetter) {
+      Problem(challenge.name, "field higherScoreIsBetter: a time must be lower to be better");
+    }
+    if (hasTarget) {
       if (challenge.targetScore < kShortestRecordedTime) {
         Problem(challenge.name, fmt::format("field targetScore: {} s is under the {} s that a time needs to be recorded",
                                             challenge.targetScore, kShortestRecordedTime));

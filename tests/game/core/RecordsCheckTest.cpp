@@ -21,7 +21,7 @@ json Car(const std::string& ID, std::vector<std::string> challenges) {
 }
 
 json Challenge(const std::string& car, const std::string& type) {
-  bool time = type == "TIME_ATTACK" || type == "DELIVERY";
+  bool time = type == "RACE" || type == "TIME_ATTACK" || type == "DELIVERY";
   return {{"trackName", "TrackName.Circuit"}, {"challengeName", "ChallengeName.Duel"}, {"carDefRef", car},
           {"sceneName", "Race_Circuit"}, {"trackManager", "Circuit_ManagerA"}, {"playerSpawnInterface", 0},
           {"aiSpawnInterface", type == "RACE" ? 0 : -1}, {"endChallengeInterface", type == "TOP_SPEED" ? 3 : 0},
@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "BBB.json: field challenges: AAA_Race belongs to AAA"},
         BreakCase{"time that a lower score should beat", [](auto& r) { r["challenges/AAA_Time"]["higherScoreIsBetter"] = true; },
                   "AAA_Time.json: field higherScoreIsBetter: a time must be lower to be better"},
+        BreakCase{"race whose slowest time would stay the best",
+                  [](auto& r) { r["challenges/AAA_Race"]["higherScoreIsBetter"] = true; },
+                  "AAA_Race.json: field higherScoreIsBetter: a time must be lower to be better"},
         BreakCase{"time target too short to record", [](auto& r) { r["challenges/AAA_Time"]["targetScore"] = 29.5; },
                   "AAA_Time.json: field targetScore: 29.5 s is under the 30 s that a time needs to be recorded"},
         BreakCase{"race without opponent", [](auto& r) { r["challenges/AAA_Race"]["aiSpawnInterface"] = -1; },
