@@ -35,18 +35,6 @@ namespace game {
 using engine::Mathf;
 using engine::Vector3;
 
-namespace {
-
-// Vector3(v.x, 0, v.z).normalized() without its y terms (twice on the steering path every step): x*x + 0
-// is x*x, and 0 over a length above 1e-5 is 0.
-Vector3 Flat(const Vector3& v) {
-  const float length = std::sqrt(v.x * v.x + v.z * v.z);
-  if (length > 1e-5f) return Vector3(v.x / length, 0.0f, v.z / length);
-  return Vector3(0.0f, 0.0f, 0.0f);
-}
-
-}  // namespace
-
 // ---- Lifecycle ----
 
 void AICarController::Awake() {
@@ -57,18 +45,12 @@ void AICarController::Awake() {
 }
 
 void AICarController::OnEnable() {
-  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
-    if (volume) volume->SetActive(true);
-  }
+  SetVolumesActive(true);
   Initialize();
 }
 
 // A driver switched off has its volumes switched off with it.
-void AICarController::OnDisable() {
-  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
-    if (volume) volume->SetActive(false);
-  }
-}
+void AICarController::OnDisable() { SetVolumesActive(false); }
 
 void AICarController::Start() {
   PlayerCarController* ownPlayer = GetComponent<PlayerCarController>();
@@ -87,20 +69,12 @@ void AICarController::Initialize() {
   if (!_trackManager) _trackManager = RaceTrackManager::instance();
   const Vector3 position = transform()->position();
   if (_trackManager) {
-    _currentInterfaceNum = _trackManager->GetInterface(position);
-    if (_currentInterfaceNum == -1) {
+    if (!LocateOnRing(reverseDirection)) {
       engine::Log::Info("Starting Sector Error! Car not contained in valid section of track \n");
-      _currentTarget = _previousTarget = nullptr;
     } else {
-      const int n = _trackManager->GetInterfaceCount();
-      _previousInterfaceNum = reverseDirection ? (_currentInterfaceNum + 1) % n : (_currentInterfaceNum + n - 1) % n;
-      _currentTarget = _trackManager->GetInterface(_currentInterfaceNum);
-      _previousTarget = _trackManager->GetInterface(_previousInterfaceNum);
       _predictionSpeedRatio = _trackManager->predictionSpeedRatio();
       _minPredictionDistance = _trackManager->minTrackPrediction();
       _maxPredictionDistance = _trackManager->maxTrackPrediction();
-      _forwardVector2D = Flat(transform()->forward());
-      _currentTargetLook2D = Flat(_currentTarget->look()) * (reverseDirection ? -1.0f : 1.0f);
     }
   }
   _currentPosition = position;
@@ -115,9 +89,8 @@ void AICarController::Initialize() {
 void AICarController::FixedUpdate() {
   if (CurrRLN > 1) CurrRLN = 1;
   RaceSequenceManager* sequence = DrivingContext::Sequence();
-  const bool onTrack = _currentTarget && _previousTarget && _currentInterfaceNum >= 0;
   if (!carController || !carController->canBeControlled || !sequence || sequence->current() != RaceSequence::DRIVE ||
-      hasArrived || !onTrack) {
+      hasArrived || !OnRing()) {
     // The record holds one contact phase; held steps do not pile theirs up for the first navigation step.
     _laneInfo.Clear();
     if (carController) {
@@ -204,17 +177,7 @@ void AICarController::NavigationGI() {
   if (NavMode != RaceDriverNavigationMode::Recovery) NavMode = RaceDriverNavigationMode::LineFollowing;
 }
 
-float AICarController::EaseThrottle(float current, float wanted) {
-  if (wanted > current) return current + 0.05f;
-  if (wanted < current && current > -1.0f) return wanted < -0.75f ? wanted : current - 0.2f;
-  return current;
-}
-
-float AICarController::CalculateIdealThrottle(float v, float t) {
-  if (v <= t) return Mathf::Clamp01((t - v) / 15.0f);
-  if ((t != 0.0f && v - t < 20.0f) || (v < 5.0f && t == 0.0f)) return 0.0f;
-  return -Mathf::Clamp01((v - t) * 0.015f);
-}
+float AICarController::CalculateIdealThrottle(float v, float t) { return IdealThrottle(v, t, 20.0f); }
 
 void AICarController::ComputeTargetSpeed(const RaceTrackManager_RaceLineNode* node) {
   if (!node) return;
@@ -224,50 +187,27 @@ void AICarController::ComputeTargetSpeed(const RaceTrackManager_RaceLineNode* no
   if (d < r) _currentTargetSpeed = Mathf::Lerp(_prevTargetSpeed, node->speed(), 1.0f - d / r);
 }
 
-const Vector3& AICarController::FlatLookOf(const RaceTrackManager_TrackInterface* target, float sense, FlatLook& kept) {
-  if (kept.of != target || kept.sense != sense || kept.look != target->look()) {
-    kept = {target, target->look(), sense, Flat(target->look()) * sense};
-  }
-  return kept.value;
-}
-
-// From _currentPosition, which NavigationGI has just read.
+// From _currentPosition, which NavigationGI has just read. A forward crossing counts towards the laps
+// and the finish, and is reported for the time gap.
 void AICarController::UpdateTrackPosition() {
-  const float sense = reverseDirection ? -1.0f : 1.0f;
-  const int n = _trackManager->GetInterfaceCount();
-  const Vector3 nC = FlatLookOf(_currentTarget, sense, currentLook_);
-  const Vector3 nP = FlatLookOf(_previousTarget, sense, previousLook_);
-  if (Vector3::Dot(nC, _currentPosition - _currentTarget->position()) > 0.0f) {
-    _prevTargetSpeed = _currentTargetSpeed;
-    _previousTarget = _currentTarget;
-    _previousInterfaceNum = _currentInterfaceNum;
-    if (_laneChangeInterpolator > 1.0f) _prevRLN = _tempRLN;
-    _currentInterfaceNum = reverseDirection ? (_currentInterfaceNum + n - 1) % n : (_currentInterfaceNum + 1) % n;
-    _currentTarget = _trackManager->GetInterface(_currentInterfaceNum);
-    _currentTargetLook2D = Flat(_currentTarget->look()) * sense;
-
-    RaceSequenceManager* sequence = DrivingContext::Sequence();
-    if (LapRules::CrossedForward(*this, _currentInterfaceNum, DrivingContext::Challenge())) {
-      hasArrived = true;
-      const float raceTimer = sequence ? sequence->raceTimer : 0.0f;
-      engine::Log::Info("Opponent arrived with timer : {}", raceTimer);
-      // The AI driving the player's own car (playerIsAi) is no rival: its finish is the player's.
-      const bool drivesPlayersCar = carController && engine::VehicleSceneManager::Instance().activePlayerVehicle() == carController;
-      if (sequence && !drivesPlayersCar) sequence->opponentTimer = raceTimer;
-      if (DebugOptions::Current().playerIsAi) {
-        if (PlayerData::instance) PlayerData::instance->onGhostRecordEvent.Invoke();
-        engine::Log::Info("{:.2f}", raceTimer);
-      }
+  if (CrossInterfaces(_currentPosition, reverseDirection) != Crossing::Forward) return;
+  _prevTargetSpeed = _currentTargetSpeed;
+  if (_laneChangeInterpolator > 1.0f) _prevRLN = _tempRLN;
+  RaceSequenceManager* sequence = DrivingContext::Sequence();
+  if (LapRules::CrossedForward(*this, _currentInterfaceNum, DrivingContext::Challenge())) {
+    hasArrived = true;
+    const float raceTimer = sequence ? sequence->raceTimer : 0.0f;
+    engine::Log::Info("Opponent arrived with timer : {}", raceTimer);
+    // The AI driving the player's own car (playerIsAi) is no rival: its finish is the player's.
+    const bool drivesPlayersCar =
+        carController && engine::VehicleSceneManager::Instance().activePlayerVehicle() == carController;
+    if (sequence && !drivesPlayersCar) sequence->opponentTimer = raceTimer;
+    if (DebugOptions::Current().playerIsAi) {
+      if (PlayerData::instance) PlayerData::instance->onGhostRecordEvent.Invoke();
+      engine::Log::Info("{:.2f}", raceTimer);
     }
-    if (!hasArrived && sequence) sequence->PassInterface(false, _currentInterfaceNum, lapCount);
-  } else if (Vector3::Dot(nP, _currentPosition - _previousTarget->position()) <= 0.0f) {
-    _currentInterfaceNum = _previousInterfaceNum;
-    _previousInterfaceNum = reverseDirection ? (_currentInterfaceNum + 1) % n : (_currentInterfaceNum + n - 1) % n;
-    if (RaceSequenceManager* sequence = DrivingContext::Sequence()) sequence->UnregisterInterface(_currentInterfaceNum);
-    _currentTarget = _previousTarget;
-    _previousTarget = _trackManager->GetInterface(_previousInterfaceNum);
-    _currentTargetLook2D = Flat(_currentTarget->look()) * sense;
   }
+  if (!hasArrived && sequence) sequence->PassInterface(false, _currentInterfaceNum, lapCount);
 }
 
 void AICarController::FeedVehicle() {

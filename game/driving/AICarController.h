@@ -30,56 +30,10 @@ class AICarController : public AbstractCarController {
 
   bool hasArrived = false;
   bool assist = false;  // computes but never feeds the vehicle (a player's car not driven by the AI)
-  engine::Rigidbody* rigid = nullptr;
-  PlayerCarController* player = nullptr;
-  float steerInput = 0.0f;
-  float gasInput = 0.0f;  // negative asks for braking
-  float brakeInput = 0.0f;
   bool smoothedSteer = true;  // off for the race opponent
   // Share of the lane speed the car aims for; 0 keeps the race's own (more with the AI driving the
   // player's car). A scripted player sets how good a driver it is with it.
   float raceLineShare = 0.0f;
-  float _currentSpeed = 0.0f;
-  float _targetSpeed = 0.0f;
-  float _currentTargetSpeed = 200.0f;
-  float _prevTargetSpeed = 200.0f;
-  engine::Vector3 _currentPosition;
-  int32_t _tempRLN = 0;
-  int32_t _prevRLN = 0;
-  engine::Vector3 _vectorToTarget;
-  RaceDriverLaneSpeedInfo _laneInfo;
-  RaceTrackManager* _trackManager = nullptr;
-  float _predictionSpeedRatio = 0.2f;
-  float _minPredictionDistance = 4.0f;
-  float _maxPredictionDistance = 30.0f;
-  int32_t _currentInterfaceNum = -1;
-  int32_t _previousInterfaceNum = -1;
-  bool _mergeInProgress = false;
-  float _mergeAheadDistance = 0.0f;
-  const RaceTrackManager_TrackInterface* _currentTarget = nullptr;
-  const RaceTrackManager_TrackInterface* _previousTarget = nullptr;
-  int32_t _laneChangeDecisionCounter = -500;
-  float _laneChangeDuration = 1.5f;
-  float _laneChangeInterpolator = 0.0f;
-  engine::Vector3 _forwardVector2D;
-  engine::Vector3 _currentTargetLook2D;
-  engine::Vector3 _velocityVector2D;
-  engine::Vector3 _frontTriggerCenter{0.0f, 1.0f, 23.9f};
-  engine::Vector3 _frontTriggerSize{2.34f, 10.37f, 50.0f};
-  engine::Vector3 _leftTriggerCenter{-7.0f, 1.0f, 0.0f};
-  engine::Vector3 _leftTriggerSize{12.0f, 10.0f, 40.0f};
-  engine::Vector3 _rightTriggerCenter{7.0f, 1.0f, 0.0f};
-  engine::Vector3 _rightTriggerSize{12.0f, 10.0f, 40.0f};
-  engine::Vector3 _longRangeTriggerCenter{0.0f, 1.0f, 60.0f};
-  engine::Vector3 _longRangeTriggerSize{22.24f, 10.0f, 120.0f};
-  float _crashTimer = 0.0f;
-  bool Active = true;
-  bool _resettingCar = false;
-  overtakeStatus status = overtakeStatus::Behind;
-  float overtakeTimer = 0.0f;
-  float sideBySideTimer = 0.0f;
-  float sideBySideBoostValue = 1.0f;
-  bool doubleBoost = false;
   // The front, left and right boxes report to nothing that drives; built only on request, as they
   // cost more physics time than the whole navigation.
   bool buildBoxVolumes = false;
@@ -96,11 +50,28 @@ class AICarController : public AbstractCarController {
   void FixedUpdate() override;
   void OnDestroy() override;
 
+  // Perception: what the trigger volumes report.
+  void SetNavigationMode(RaceDriverNavigationMode navMode);
+  void RegisterLaneSpeed(engine::Object* other);
+  void RegisterFrontThreat(ThreatRegion, engine::Object*, engine::Collider*, engine::Collider*) {}
+  void RegisterThreat(ThreatRegion, engine::Object*, engine::Collider*, engine::Collider*) {}
+  void RegisterInterest(engine::Object*, engine::Collider*, engine::Collider*) {}
+
+  static float CalculateIdealThrottle(float currentSpeed, float targetSpeed);
+  // The HUD place line: progress within the lap, each car counted from its own spawn interface, ties
+  // broken by who is ahead along the road (playerAheadAlongRoad > 0: the player).
+  static std::string PlaceLine(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn, int interfaceCount,
+                               float playerAheadAlongRoad);
+  // The opponent's progress in the lap against the player's: below zero less far, above zero further.
+  static int ProgressOrder(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn, int interfaceCount);
+
+ private:
+  friend struct DriverTestSeam;
+
   void Initialize();
   void NavigationGI();
   void UpdateTrackPosition();
   void ComputeTargetSpeed(const RaceTrackManager_RaceLineNode* tarNode);
-  static float CalculateIdealThrottle(float currentSpeed, float targetSpeed);
   void FeedVehicle();
   void CheckPlace();
 
@@ -110,26 +81,14 @@ class AICarController : public AbstractCarController {
                                      bool objectEnabled, const std::string& triggerScript,
                                      const engine::Vector3& center, const engine::Vector3& size,
                                      ThreatRegion threatRegion);
-  void SetNavigationMode(RaceDriverNavigationMode navMode);
-  void RegisterLaneSpeed(engine::Object* other);
-  void RegisterFrontThreat(ThreatRegion, engine::Object*, engine::Collider*, engine::Collider*) {}
-  void RegisterThreat(ThreatRegion, engine::Object*, engine::Collider*, engine::Collider*) {}
-  void RegisterInterest(engine::Object*, engine::Collider*, engine::Collider*) {}
   void CheckforCarBoost();
+  void ApplySpeedAveraging();
+  void ConsiderMergeLaneChange();
+  void ConsiderFreeLaneChange();
+  void ChooseLane(int lane);
 
   // Recovery.
   engine::Routine ResetCar();
-
-  // The HUD place line: progress within the lap, each car counted from its own spawn interface, ties
-  // broken by who is ahead along the road (playerAheadAlongRoad > 0: the player).
-  static std::string PlaceLine(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn, int interfaceCount,
-                               float playerAheadAlongRoad);
-  // The opponent's progress in the lap against the player's: below zero less far, above zero further.
-  static int ProgressOrder(int opponentTarget, int aiSpawn, int playerTarget, int playerSpawn, int interfaceCount);
-  // Throttle eased towards wanted: up by 0.05 a step, down by 0.2, at once for hard braking.
-  static float EaseThrottle(float current, float wanted);
-
- private:
   // angle: between the car's heading and its target's look.
   void RecoveryChecks(engine::LazyAngle& angle);
   // The velocity's direction on the ground against the target's look.
@@ -144,25 +103,48 @@ class AICarController : public AbstractCarController {
   bool Stalled() const;
   float RecoverySteer(float lock) const;
   float RecoveryThrottle(float k);
-  void ApplySpeedAveraging();
-  void ConsiderMergeLaneChange();
-  void ConsiderFreeLaneChange();
-  void ChooseLane(int lane);
   // Cars the driver is told to watch before a reset: nothing registers any in this game.
   bool HasInterests() const { return false; }
 
-  std::vector<engine::Ref<engine::Object>> builtVolumes_;  // removed with the driver
+  engine::Rigidbody* rigid = nullptr;
+  PlayerCarController* player = nullptr;
+  float steerInput = 0.0f;
+  float gasInput = 0.0f;  // negative asks for braking
+  float brakeInput = 0.0f;
+  float _currentSpeed = 0.0f;
+  float _targetSpeed = 0.0f;
+  float _currentTargetSpeed = 200.0f;
+  float _prevTargetSpeed = 200.0f;
+  engine::Vector3 _currentPosition;
+  int32_t _tempRLN = 0;
+  int32_t _prevRLN = 0;
+  engine::Vector3 _vectorToTarget;
+  RaceDriverLaneSpeedInfo _laneInfo;
+  float _predictionSpeedRatio = 0.2f;
+  float _minPredictionDistance = 4.0f;
+  float _maxPredictionDistance = 30.0f;
+  bool _mergeInProgress = false;
+  float _mergeAheadDistance = 0.0f;
+  int32_t _laneChangeDecisionCounter = -500;
+  float _laneChangeDuration = 1.5f;
+  float _laneChangeInterpolator = 0.0f;
+  engine::Vector3 _frontTriggerCenter{0.0f, 1.0f, 23.9f};
+  engine::Vector3 _frontTriggerSize{2.34f, 10.37f, 50.0f};
+  engine::Vector3 _leftTriggerCenter{-7.0f, 1.0f, 0.0f};
+  engine::Vector3 _leftTriggerSize{12.0f, 10.0f, 40.0f};
+  engine::Vector3 _rightTriggerCenter{7.0f, 1.0f, 0.0f};
+  engine::Vector3 _rightTriggerSize{12.0f, 10.0f, 40.0f};
+  engine::Vector3 _longRangeTriggerCenter{0.0f, 1.0f, 60.0f};
+  engine::Vector3 _longRangeTriggerSize{22.24f, 10.0f, 120.0f};
+  float _crashTimer = 0.0f;
+  bool Active = true;
+  bool _resettingCar = false;
+  overtakeStatus status = overtakeStatus::Behind;
+  float overtakeTimer = 0.0f;
+  float sideBySideTimer = 0.0f;
+  float sideBySideBoostValue = 1.0f;
+  bool doubleBoost = false;
 
-  // An interface's look flattened onto the ground and turned with the driving sense, kept while the
-  // interface, its look and the sense stay the same (asked for both targets every step).
-  struct FlatLook {
-    const RaceTrackManager_TrackInterface* of = nullptr;
-    engine::Vector3 look;
-    float sense = 0.0f;
-    engine::Vector3 value;
-  };
-  static const engine::Vector3& FlatLookOf(const RaceTrackManager_TrackInterface* target, float sense, FlatLook& kept);
-  FlatLook currentLook_, previousLook_;
 };
 
 }  // namespace game

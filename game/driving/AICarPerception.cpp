@@ -44,12 +44,8 @@ engine::Object* AICarController::BuildTriggerObject(const std::string& objectNam
                                                     bool objectEnabled, const std::string& triggerScript,
                                                     const Vector3& center, const Vector3& size,
                                                     ThreatRegion threatRegion) {
-  engine::Object* o = engine::Object::Create(objectName);
+  engine::Object* o = MakeVolumeObject(objectName);
   o->SetLayer(std::max(engine::LayerMask::NameToLayer(objectLayer), 0));
-  o->transform()->SetParent(transform(), false);
-  o->transform()->SetLocalPosition(Vector3::zero);
-  o->transform()->SetLocalRotation(engine::Quaternion::identity);
-  o->transform()->SetLocalScale(Vector3::one);
   if (triggerScript == "CarSphereTrigger") {
     auto* sphere = o->AddComponent<engine::SphereCollider>();
     sphere->SetIsTrigger(true);
@@ -68,17 +64,12 @@ engine::Object* AICarController::BuildTriggerObject(const std::string& objectNam
   else if (triggerScript == "CarSphereTrigger") script = o->AddComponent<CarSphereTrigger>();
   if (script) script->ColliderRegion = threatRegion;
   o->SetActive(objectEnabled);
-  builtVolumes_.emplace_back(o);
   return o;
 }
 
 // A driver the race launch removes takes its volumes with it: they would only report to nobody, or
 // repeat what the remaining driver's own volumes report.
-void AICarController::OnDestroy() {
-  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
-    if (volume) engine::Object::Destroy(volume.get());
-  }
-}
+void AICarController::OnDestroy() { DestroyVolumes(); }
 
 void AICarController::SetNavigationMode(RaceDriverNavigationMode navMode) {
   if (NavMode != RaceDriverNavigationMode::Recovery) NavMode = navMode;

@@ -38,8 +38,6 @@ using engine::Vector3;
 
 namespace {
 
-Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z).normalized(); }
-
 // The race is held at the start (more than a second of countdown left) and at the end.
 bool Held(const RaceSequenceManager* sequence) {
   if (!sequence) return false;
@@ -78,45 +76,24 @@ void PlayerCarController::Awake() {
 }
 
 // A driver switched off (the AI drives this car) has its volumes switched off with it.
-void PlayerCarController::OnEnable() {
-  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
-    if (volume) volume->SetActive(true);
-  }
-}
+void PlayerCarController::OnEnable() { SetVolumesActive(true); }
 
-void PlayerCarController::OnDisable() {
-  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
-    if (volume) volume->SetActive(false);
-  }
-}
+void PlayerCarController::OnDisable() { SetVolumesActive(false); }
 
 void PlayerCarController::OnDestroy() {
   engine::VehicleSceneManager::Instance().onPlayerCollision.Remove(collisionSubscription_);
   // Removed from a car that keeps its AI driver: the volumes go too (the AI has its own sphere).
-  for (engine::Ref<engine::Object>& volume : builtVolumes_) {
-    if (volume) engine::Object::Destroy(volume.get());
-  }
+  DestroyVolumes();
 }
 
 void PlayerCarController::BuildTriggers() {
-  const int layer = std::max(engine::LayerMask::NameToLayer("Car Trigger"), 0);
-  auto child = [&](const char* name) {
-    engine::Object* o = engine::Object::Create(name);
-    o->SetLayer(layer);
-    o->transform()->SetParent(transform(), false);
-    o->transform()->SetLocalPosition(Vector3::zero);
-    o->transform()->SetLocalRotation(engine::Quaternion::identity);
-    o->transform()->SetLocalScale(Vector3::one);
-    builtVolumes_.emplace_back(o);
-    return o;
-  };
-  engine::Object* front = child("Front Trigger");
+  engine::Object* front = MakeVolumeObject("Front Trigger");
   auto* box = front->AddComponent<engine::BoxCollider>();
   box->SetIsTrigger(true);
   box->SetCenter(_frontTriggerCenter);
   box->SetSize(_frontTriggerSize);
   front->AddComponent<PlayerFrontTrigger>()->ColliderRegion = ThreatRegion::Front;
-  engine::Object* sphere = child("Sphere Trigger");
+  engine::Object* sphere = MakeVolumeObject("Sphere Trigger");
   auto* ball = sphere->AddComponent<engine::SphereCollider>();
   ball->SetIsTrigger(true);
   ball->SetRadius(200.0f);
@@ -125,26 +102,13 @@ void PlayerCarController::BuildTriggers() {
 
 void PlayerCarController::Start() { Locate(); }
 
-const RaceTrackManager_TrackInterface* PlayerCarController::Interface(int i) const {
-  return _trackManager ? _trackManager->GetInterface(i) : nullptr;
-}
-
 void PlayerCarController::Locate() {
   if (!_trackManager) return;
-  const int n = _trackManager->GetInterfaceCount();
-  _currentInterfaceNum = _trackManager->GetInterface(transform()->position());
   lapCount = 0;
-  checkpointInterface = LapRules::CheckpointOf(n);
+  checkpointInterface = LapRules::CheckpointOf(_trackManager->GetInterfaceCount());
   passedCheckpointThisLap = false;
-  if (_currentInterfaceNum == -1) {
+  if (!LocateOnRing(false)) {
     engine::Log::Info("Starting Sector Error! Player Controlled Car not contained in valid section of track \n");
-    _currentTarget = _previousTarget = nullptr;
-  } else {
-    _previousInterfaceNum = (_currentInterfaceNum == 0 ? n : _currentInterfaceNum) - 1;
-    _currentTarget = Interface(_currentInterfaceNum);
-    _previousTarget = Interface(_previousInterfaceNum);
-    _forwardVector2D = Flat(transform()->forward());
-    _currentTargetLook2D = Flat(_currentTarget->look());
   }
   NavMode = RaceDriverNavigationMode::LineFollowing;
 }
@@ -153,22 +117,22 @@ void PlayerCarController::Locate() {
 
 void PlayerCarController::FixedUpdate() {
   RaceSequenceManager* sequence = DrivingContext::Sequence();
-  engine::VehicleSettings& settings = engine::VehicleSettings::Instance();
-  if (Held(sequence)) {
-    settings.autoReverse = false;
+  // Reversing is this car's own switch: the package-wide setting is the player's choice.
+  const bool held = Held(sequence);
+  if (carController) carController->allowAutoReverse = !held;
+  if (held) {
     if (carController) {
       carController->brakeInput = 1.0f;
       carController->steerInput = 0.0f;
     }
     return;
   }
-  settings.autoReverse = true;
-  if (!_currentTarget || !_previousTarget) return;
+  if (!OnRing()) return;
 
   const Vector3 p = transform()->position();
   const ChallengeType type = DrivingContext::Type();
   if (type == ChallengeType::TOP_SPEED) ShowDistanceToEnd(p);
-  CrossInterfaces(p);
+  PassInterfaces(p);
   _currRLN = _trackManager->GetClosestRaceLine(_currentInterfaceNum, p, false);
   _forwardVector2D = Flat(transform()->forward());
   const Vector3 velocity = rigidBody ? rigidBody->velocity() : Vector3::zero;
@@ -183,35 +147,19 @@ void PlayerCarController::FixedUpdate() {
   }
 }
 
-void PlayerCarController::CrossInterfaces(const Vector3& p) {
-  const int n = _trackManager->GetInterfaceCount();
-  const Vector3 nC = Flat(_currentTarget->look());
-  const Vector3 nP = Flat(_previousTarget->look());
+// A forward crossing counts towards the laps and the finish, and is reported for the time gap.
+void PlayerCarController::PassInterfaces(const Vector3& p) {
+  if (CrossInterfaces(p, false) != Crossing::Forward) return;
   RaceSequenceManager* sequence = DrivingContext::Sequence();
-  if (Vector3::Dot(nC, p - _currentTarget->position()) > 0.0f) {
-    _previousInterfaceNum = _currentInterfaceNum;
-    _currentInterfaceNum = _currentInterfaceNum + 1 == n ? 0 : _currentInterfaceNum + 1;
-    _previousTarget = _currentTarget;
-    _currentTarget = Interface(_currentInterfaceNum);
-    _currentTargetLook2D = Flat(_currentTarget->look());
-    const ChallengeDefinition* challenge = DrivingContext::Challenge();
-    const bool finished = LapRules::CrossedForward(*this, _currentInterfaceNum, challenge);
-    const bool driving = sequence && sequence->current() == RaceSequence::DRIVE;
-    if (finished && driving) {
-      Finish();
-      return;
-    }
-    const ChallengeType type = DrivingContext::Type();
-    if (driving && type != ChallengeType::DELIVERY && type != ChallengeType::TOP_SPEED) {
-      sequence->PassInterface(true, _currentInterfaceNum, lapCount);
-    }
-  } else if (Vector3::Dot(nP, p - _previousTarget->position()) <= 0.0f) {
-    _currentInterfaceNum = _previousInterfaceNum;
-    _previousInterfaceNum = (_currentInterfaceNum == 0 ? n : _currentInterfaceNum) - 1;
-    if (sequence) sequence->UnregisterInterface(_currentInterfaceNum);
-    _currentTarget = _previousTarget;
-    _previousTarget = Interface(_previousInterfaceNum);
-    _currentTargetLook2D = Flat(_currentTarget->look());
+  const bool finished = LapRules::CrossedForward(*this, _currentInterfaceNum, DrivingContext::Challenge());
+  const bool driving = sequence && sequence->current() == RaceSequence::DRIVE;
+  if (finished && driving) {
+    Finish();
+    return;
+  }
+  const ChallengeType type = DrivingContext::Type();
+  if (driving && type != ChallengeType::DELIVERY && type != ChallengeType::TOP_SPEED) {
+    sequence->PassInterface(true, _currentInterfaceNum, lapCount);
   }
 }
 
@@ -328,17 +276,9 @@ void PlayerCarController::PlayerCollision(engine::VehiclePhysics* car, const eng
 
 // ---- Input feed ----
 
+// The player's ideal speed is 115 % of the lane speed without brake assist, 100 % at full assist.
 float PlayerCarController::CalculateIdealThrottle(float v, float t, float b) {
-  const float ideal = (1.15f - 0.15f * b) * t;
-  if (v <= ideal) return Mathf::Clamp01((ideal - v) / 15.0f);
-  if ((ideal != 0.0f && v - ideal < 15.0f) || (v < 5.0f && ideal == 0.0f)) return 0.0f;
-  return -Mathf::Clamp01((v - ideal) * 0.015f);
-}
-
-float PlayerCarController::AutoThrottle(float current, float ideal) {
-  if (ideal > current) return current + 0.05f;
-  if (current > ideal && current > -1.0f) return ideal < -0.75f ? ideal : current - 0.2f;
-  return current;
+  return IdealThrottle(v, (1.15f - 0.15f * b) * t, 15.0f);
 }
 
 float PlayerCarController::AssistBrake(float brake, float ideal, float b) {
@@ -388,7 +328,7 @@ void PlayerCarController::UpdateVehicleFeed(const std::vector<engine::VehiclePhy
     const float ideal = CalculateIdealThrottle(v, target, b);
 
     if (driver->autoGas) {
-      controls.throttle = car->brakeInput > 0.0f ? 0.0f : AutoThrottle(car->throttleInput, ideal);
+      controls.throttle = car->brakeInput > 0.0f ? 0.0f : EaseThrottle(car->throttleInput, ideal);
       car->throttleInput = Mathf::Clamp01(controls.throttle);
     } else {
       car->throttleInput = mobile ? Mathf::Clamp01(controls.throttle) : controls.verticalAxis;
@@ -405,7 +345,7 @@ void PlayerCarController::UpdateVehicleFeed(const std::vector<engine::VehiclePhy
       car->throttleInput = 0.0f;
       if (car->speed() > 0.05f) car->brakeInput = 1.0f;
       driver->assistSteerStrength = 1.0f;
-      settings.autoReverse = false;
+      car->allowAutoReverse = false;
     }
   }
 }

@@ -30,20 +30,7 @@ class PlayerCarController : public AbstractCarController {
   float assistSteerStrength = 0.0f;  // stored setting "SteerAssist"
   float damageTaken = 0.0f;          // DELIVERY damage
   engine::Plane endPlane;            // TOP_SPEED end plane
-
-  int32_t _currentInterfaceNum = -1;
-  int32_t _previousInterfaceNum = -1;
-  const RaceTrackManager_TrackInterface* _currentTarget = nullptr;
-  const RaceTrackManager_TrackInterface* _previousTarget = nullptr;
-  int32_t _currRLN = 0;
-  engine::Vector3 _forwardVector2D;
-  engine::Vector3 _currentTargetLook2D;
-  engine::Vector3 _velocityVector2D;
-  bool _colliderEmpty = true;
-  RaceTrackManager* _trackManager = nullptr;
   engine::Rigidbody* rigidBody = nullptr;
-  engine::Vector3 _frontTriggerCenter{0.0f, 1.0f, 17.4f};
-  engine::Vector3 _frontTriggerSize{2.34f, 10.37f, 30.0f};
   bool inBrakeZone = false;
   float maximumSpeedInBrakeZone = 0.0f;  // km/h
   float gaugeSize = 250.0f;
@@ -67,8 +54,6 @@ class PlayerCarController : public AbstractCarController {
 
   // v the player's speed, t the lane speed, b the brake assist strength; negative asks for braking.
   static float CalculateIdealThrottle(float v, float t, float b);
-  // The automatic throttle of one frame from the car's present throttle towards the ideal value.
-  static float AutoThrottle(float current, float ideal);
   // The brake input with the brake assist of strength b added for an ideal throttle I.
   static float AssistBrake(float brake, float ideal, float b);
   // The steering input pulled towards the centre of the next interface (toTarget, from the car) with
@@ -90,17 +75,21 @@ class PlayerCarController : public AbstractCarController {
   void OnTriggerExit(engine::Collider* other) override;
 
  private:
+  friend struct DriverTestSeam;
+
   void BuildTriggers();
   void Locate();
-  void CrossInterfaces(const engine::Vector3& p);
+  void PassInterfaces(const engine::Vector3& p);
   void CheckWrongWayAndStall(float v);
   void ShowDistanceToEnd(const engine::Vector3& p);
   void Finish();
-  // Interface i of the live track model, or none.
-  const RaceTrackManager_TrackInterface* Interface(int i) const;
+
+  int32_t _currRLN = 0;
+  bool _colliderEmpty = true;
+  engine::Vector3 _frontTriggerCenter{0.0f, 1.0f, 17.4f};
+  engine::Vector3 _frontTriggerSize{2.34f, 10.37f, 30.0f};
 
   engine::CallbackId collisionSubscription_ = 0;
-  std::vector<engine::Ref<engine::Object>> builtVolumes_;  // removed with the driver
 };
 
 }  // namespace game

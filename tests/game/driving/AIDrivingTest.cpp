@@ -1,5 +1,6 @@
 // The AI driver on the race line: its arithmetic as tables, and real cars on the committed tracks.
 #include "DrivingWorld.h"
+#include "DriverTestSeam.h"
 
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -78,25 +79,26 @@ TEST(AITargetSpeed, BlendsFromTheRememberedSpeedInsideTheRadius) {
   node.speed(120);
   node.position(Vector3(0, 0, 0));
   auto* ai = Object::Create("AI")->AddComponent<AICarController>();
-  ai->_currentTarget = &target;
+  Seam::currentTarget(*ai) = &target;
   struct Case {
     float distance, expected;
   };
   for (const Case c : {Case{2.5f, 100}, Case{6, 120}, Case{0, 120}, Case{4.999f, 80.008f}}) {
-    ai->_prevTargetSpeed = 80;
-    ai->_currentPosition = Vector3(0, 0, -c.distance);
-    ai->ComputeTargetSpeed(&node);
-    EXPECT_NEAR(ai->_currentTargetSpeed, c.expected, 1e-2f) << c.distance;
+    Seam::prevTargetSpeed(*ai) = 80;
+    Seam::currentPosition(*ai) = Vector3(0, 0, -c.distance);
+    Seam::ComputeTargetSpeed(*ai, &node);
+    EXPECT_NEAR(Seam::currentTargetSpeed(*ai), c.expected, 1e-2f) << c.distance;
   }
-  ai->_currentTargetSpeed = 55;
-  ai->ComputeTargetSpeed(nullptr);
-  EXPECT_EQ(ai->_currentTargetSpeed, 55);
+  Seam::currentTargetSpeed(*ai) = 55;
+  Seam::ComputeTargetSpeed(*ai, nullptr);
+  EXPECT_EQ(Seam::currentTargetSpeed(*ai), 55);
 }
 
 // Lateral distance from p to the lane through the two nodes bounding the car's section.
-float OffLane(const AICarController& ai, const Vector3& p) {
-  const Vector3 a = ai._previousTarget->GetMatchingRaceLineNode(ai._tempRLN)->position();
-  const Vector3 b = ai._currentTarget->GetMatchingRaceLineNode(ai._tempRLN)->position();
+float OffLane(AICarController& ai, const Vector3& p) {
+  const int lane = Seam::tempRLN(ai);
+  const Vector3 a = Seam::previousTarget(ai)->GetMatchingRaceLineNode(lane)->position();
+  const Vector3 b = Seam::currentTarget(ai)->GetMatchingRaceLineNode(lane)->position();
   Vector3 d = b - a;
   d.y = 0;
   Vector3 e = p - a;
@@ -125,7 +127,7 @@ TEST(AIDriving, AnOpponentFollowsItsLaneRoundTheCircuit) {
     }
     if (ai->NavMode == RaceDriverNavigationMode::Recovery) recovered = true;
     ASSERT_NE(world.track->GetInterface(ai->transform()->position()), -1) << "left the road at step " << i;
-    if (ai->_laneChangeInterpolator > ai->_laneChangeDuration) {
+    if (Seam::laneChangeInterpolator(*ai) > Seam::laneChangeDuration(*ai)) {
       worstOffLane = std::max(worstOffLane, OffLane(*ai, ai->transform()->position()));
     }
   }

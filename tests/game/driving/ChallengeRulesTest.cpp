@@ -120,7 +120,7 @@ TEST(Finish, ARaceIsLostWhenTheOpponentDroveItsLapFirst) {
   world.Seconds(4);
   EXPECT_EQ(opponent->carController->brakeInput, 1.0f);
   EXPECT_LT(std::fabs(opponent->carController->speed()), 5.0f);
-  EXPECT_TRUE(VehicleSettings::Instance().autoReverse) << "the player races on with auto-reverse";
+  EXPECT_TRUE(player->carController->allowAutoReverse) << "the player races on with auto-reverse";
   EXPECT_EQ(opponent->carController->gearDirection(), 1) << "held on its brakes, it does not reverse";
   EXPECT_LE(std::abs(opponent->GetCurrentTarget() - reportedTarget), 1);
 

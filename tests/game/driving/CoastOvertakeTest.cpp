@@ -2,6 +2,7 @@
 // moves over to the free forward lane; where the road has one lane each way it keeps its own.
 #include "DrivingWorld.h"
 #include "Pacer.h"
+#include "DriverTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ TEST(CoastOvertake, BehindASlowerCarOnTheThreeLaneClimbTheOpponentTakesAnotherFo
     world.Step(5);
     world.Drive();
     slower.Hold();
-    ai->_laneChangeDecisionCounter = 40;  // past the start's wait, so the first decision comes soon
-    ai->_laneChangeInterpolator = 2;
+    Seam::laneChangeDecisionCounter(*ai) = 40;  // past the start's wait, so the first decision comes soon
+    Seam::laneChangeInterpolator(*ai) = 2;
     auto* body = slower.car->GetComponent<Rigidbody>();
     for (int i = 0; i < static_cast<int>(3.0f / DrivingWorld::kStep); ++i) {
       body->MovePosition(body->position() + step);
@@ -73,15 +74,15 @@ TEST(CoastOvertake, WithOneLaneEachWayTheOpponentStaysOffTheOncomingLane) {
   world.Step(5);
   world.Drive();
   slower.Hold();
-  ai->_laneChangeDecisionCounter = 40;
-  ai->_laneChangeInterpolator = 2;
+  Seam::laneChangeDecisionCounter(*ai) = 40;
+  Seam::laneChangeInterpolator(*ai) = 2;
   auto* body = slower.car->GetComponent<Rigidbody>();
   bool decided = false;
   int highestLane = 0;
   for (int i = 0; i < static_cast<int>(3.0f / DrivingWorld::kStep); ++i) {
     body->MovePosition(body->position() + Vector3(0, 0, slower.kmh / 3.6f * DrivingWorld::kStep));
     world.Step();
-    decided |= ai->_laneChangeDecisionCounter < 10;
+    decided |= Seam::laneChangeDecisionCounter(*ai) < 10;
     highestLane = std::max(highestLane, ai->CurrRLN);
   }
   EXPECT_TRUE(decided);

@@ -3,6 +3,7 @@
 #include "DrivingWorld.h"
 #include "Pacer.h"
 #include "tests/game/track/TrackRings.h"
+#include "DriverTestSeam.h"
 
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -47,13 +48,13 @@ TEST(PerceptionVolumes, TheAIBuildsItsLongRangeBoxAndSphereOnTheCarTriggerLayer)
   ASSERT_NE(sphere, nullptr);
   EXPECT_EQ(sphere->radius(), 200.0f);
   // The box volumes, when asked for, carry their box and component.
-  Object* front = ai->BuildTriggerObject("Front AI Trigger", "Car Trigger", true, "CarBoxTrigger", ai->_frontTriggerCenter,
-                                         ai->_frontTriggerSize, ThreatRegion::Front);
+  Object* front = Seam::BuildTriggerObject(*ai, "Front AI Trigger", "Car Trigger", true, "CarBoxTrigger", Seam::frontTriggerCenter(*ai),
+                                         Seam::frontTriggerSize(*ai), ThreatRegion::Front);
   ASSERT_NE(front->GetComponent<BoxCollider>(), nullptr);
   EXPECT_EQ(front->GetComponent<BoxCollider>()->size(), Vector3(2.34f, 10.37f, 50));
   EXPECT_EQ(front->GetComponent<CarBoxTrigger>()->ColliderRegion, ThreatRegion::Front);
   // An unknown component name builds an empty object.
-  Object* odd = ai->BuildTriggerObject("Odd", "Car Trigger", true, "NoSuchTrigger", Vector3::zero, Vector3::one,
+  Object* odd = Seam::BuildTriggerObject(*ai, "Odd", "Car Trigger", true, "NoSuchTrigger", Vector3::zero, Vector3::one,
                                        ThreatRegion::Merge);
   EXPECT_EQ(odd->GetComponent<CarTriggerBase>(), nullptr);
   EXPECT_EQ(odd->GetComponent<Collider>(), nullptr);
@@ -101,10 +102,10 @@ TEST(LaneSpeeds, TheLongRangeVolumeRecordsTheNearestCarPerLaneAndTheMeanSpeed) {
   ai->carController->canBeControlled = false;  // the AI stands; only its volumes work
   for (Pacer& p : pacers) p.Advance();
   world.Step();
-  ai->_laneInfo.Clear();
+  Seam::laneInfo(*ai).Clear();
   for (Pacer& p : pacers) p.Advance();
   world.Step();
-  const RaceDriverLaneSpeedInfo& info = ai->_laneInfo;  // filled by the contact phase of the last step
+  const RaceDriverLaneSpeedInfo& info = Seam::laneInfo(*ai);  // filled by the contact phase of the last step
   EXPECT_EQ(info.CarCount, 3);
   EXPECT_NEAR(info.CarSpeedSum, 240, 0.5f);
   EXPECT_NEAR(info.Speed[0], 60, 0.5f);  // the nearer car on lane 0
@@ -125,18 +126,18 @@ TEST(LaneSpeeds, ADriverAddedToACarInsideTheLongRangeVolumeIsItsDriverFromTheNex
   ai->carController->canBeControlled = false;
   pacer.Advance();
   world.Step();
-  ai->_laneInfo.Clear();
+  Seam::laneInfo(*ai).Clear();
   pacer.Advance();
   world.Step();
-  EXPECT_EQ(ai->_laneInfo.CarCount, 1);
+  EXPECT_EQ(Seam::laneInfo(*ai).CarCount, 1);
 
   auto* player = pacer.car->AddComponent<PlayerCarController>();
   player->NavMode = RaceDriverNavigationMode::Recovery;
   player->SetEnabled(false);  // only its mode counts here
-  ai->_laneInfo.Clear();
+  Seam::laneInfo(*ai).Clear();
   pacer.Advance();
   world.Step();
-  EXPECT_EQ(ai->_laneInfo.CarCount, 0) << "the recovering player driver's car is left out";
+  EXPECT_EQ(Seam::laneInfo(*ai).CarCount, 0) << "the recovering player driver's car is left out";
 }
 
 // Runs the race for `steps` steps with the pacers advancing before each.
@@ -160,10 +161,10 @@ TEST(SpeedAveraging, BehindARecoveringPlayerTheTargetIsCappedAtTheMeanOfTheCarsA
     for (Pacer& p : pacers) p.Hold();
     RunRace(world, pacers, 2);  // the pacers' speeds reach the record
     float lowest = 1000;
-    RunRace(world, pacers, 20, [&] { lowest = std::min(lowest, ai->_targetSpeed); });
+    RunRace(world, pacers, 20, [&] { lowest = std::min(lowest, Seam::targetSpeed(*ai)); });
     if (playerRecovering) {
       EXPECT_EQ(player->NavMode, RaceDriverNavigationMode::Recovery);
-      EXPECT_NEAR(lowest, 70, 1.0f) << ai->_laneInfo.CarCount;
+      EXPECT_NEAR(lowest, 70, 1.0f) << Seam::laneInfo(*ai).CarCount;
     } else {
       EXPECT_GT(lowest, 150);
     }
@@ -210,10 +211,10 @@ TEST(FreeLaneChange, TheOpponentMovesToAFreeLaneOrFoldsItsChoiceBackToLaneOne) {
     world.Step(5);
     world.Drive();
     for (Pacer& p : pacers) p.Hold();
-    ai->_laneChangeDecisionCounter = 40;
-    ai->_laneChangeInterpolator = 2;
+    Seam::laneChangeDecisionCounter(*ai) = 40;
+    Seam::laneChangeInterpolator(*ai) = 2;
     bool decided = false;
-    RunRace(world, pacers, 20, [&] { decided |= ai->_laneChangeDecisionCounter < 10; });
+    RunRace(world, pacers, 20, [&] { decided |= Seam::laneChangeDecisionCounter(*ai) < 10; });
     EXPECT_EQ(decided, c.decided) << "lane " << c.ownLane << " with " << c.occupied.size() << " cars";
     EXPECT_EQ(ai->CurrRLN, c.laneAfter) << "lane " << c.ownLane << " with " << c.occupied.size() << " cars";
   }
@@ -226,8 +227,8 @@ TEST(FreeLaneChange, TheSteeringPointMovesOverToTheNewLane) {
   world.Step(5);
   world.Drive();
   pacers[0].Hold();
-  ai->_laneChangeDecisionCounter = 40;
-  ai->_laneChangeInterpolator = 2;
+  Seam::laneChangeDecisionCounter(*ai) = 40;
+  Seam::laneChangeInterpolator(*ai) = 2;
   RunRace(world, pacers, 150);
   ASSERT_EQ(ai->CurrRLN, 1);
   const float laneOneX = world.track->GetInterface(20)->GetRaceLineNode(1)->position().x;
@@ -246,19 +247,19 @@ TEST(FreeLaneChange, BlockedOnNoLaneChangeInterfacesAndInReverse) {
     world.Step(5);
     world.Drive();
     for (Pacer& p : pacers) p.Hold();
-    ai->_laneChangeDecisionCounter = 40;
-    ai->_laneChangeInterpolator = 2;
+    Seam::laneChangeDecisionCounter(*ai) = 40;
+    Seam::laneChangeInterpolator(*ai) = 2;
     if (reverse) {
       // A car seen ahead on its own lane, as the volume would report it.
       RunRace(world, pacers, 20, [&] {
-        ai->_laneInfo.Distance[0] = 30;
-        ai->_laneInfo.Speed[0] = 10;
+        Seam::laneInfo(*ai).Distance[0] = 30;
+        Seam::laneInfo(*ai).Speed[0] = 10;
       });
     } else {
       RunRace(world, pacers, 20);
     }
     EXPECT_EQ(ai->CurrRLN, 0) << (reverse ? "reverse" : "noLaneChange");
-    EXPECT_GT(ai->_laneChangeDecisionCounter, 50);
+    EXPECT_GT(Seam::laneChangeDecisionCounter(*ai), 50);
   }
 }
 
@@ -278,17 +279,17 @@ TEST(RubberBand, SideBySideTheLeaderEasesOffAndClosingInDoublesIt) {
   world.Drive();
   behind(1.85f);  // 2.95 m apart
   world.Step();
-  ASSERT_EQ(ai->player, player);
+  ASSERT_EQ(Seam::player(*ai), player);
   EXPECT_TRUE(log.Contains("side by side : slow down"));
-  EXPECT_NEAR(ai->sideBySideBoostValue, 0.7f, 1e-6f);
-  EXPECT_NEAR(ai->sideBySideTimer, 5.0f, 1e-6f);
+  EXPECT_NEAR(Seam::sideBySideBoostValue(*ai), 0.7f, 1e-6f);
+  EXPECT_NEAR(Seam::sideBySideTimer(*ai), 5.0f, 1e-6f);
   behind(0.6f);  // 2.38 m apart
   world.Step();
-  EXPECT_NEAR(ai->sideBySideBoostValue, 0.49f, 1e-5f);
+  EXPECT_NEAR(Seam::sideBySideBoostValue(*ai), 0.49f, 1e-5f);
   EXPECT_TRUE(log.Contains("side by side, double boost : 0.490"));
   world.Step();  // doubled once per side-by-side spell
   EXPECT_EQ(log.Count("side by side, double boost : 0.490"), 1);
-  EXPECT_NEAR(ai->sideBySideBoostValue, 0.49f, 1e-5f);
+  EXPECT_NEAR(Seam::sideBySideBoostValue(*ai), 0.49f, 1e-5f);
 }
 
 TEST(RubberBand, BehindThePlayerTheOpponentAccelerates) {
@@ -304,8 +305,8 @@ TEST(RubberBand, BehindThePlayerTheOpponentAccelerates) {
                                             ai->transform()->rotation());
   world.Step();
   EXPECT_TRUE(log.Contains("side by side : accelerate"));
-  EXPECT_NEAR(ai->sideBySideBoostValue, 1.4f, 1e-6f);
-  EXPECT_NEAR(ai->carController->throttleInput, ai->gasInput * 1.1f * 1.4f, 1e-5f);
+  EXPECT_NEAR(Seam::sideBySideBoostValue(*ai), 1.4f, 1e-6f);
+  EXPECT_NEAR(ai->carController->throttleInput, Seam::gasInput(*ai) * 1.1f * 1.4f, 1e-5f);
 }
 
 TEST(OvertakeState, SwitchesAtOnceFirstThenOnlyAfterFiveSecondsOfSustainedPosition) {
@@ -313,23 +314,23 @@ TEST(OvertakeState, SwitchesAtOnceFirstThenOnlyAfterFiveSecondsOfSustainedPositi
   AICarController* ai = world.MakeOpponent(5, 0);
   PlayerCarController* player = world.MakePlayer(30, 0);  // far apart: no side by side
   world.Step(2);
-  ai->player = player;
-  ai->gasInput = 0.5f;
-  EXPECT_EQ(ai->status, AICarController::overtakeStatus::Behind);
+  Seam::player(*ai) = player;
+  Seam::gasInput(*ai) = 0.5f;
+  EXPECT_EQ(Seam::status(*ai), AICarController::overtakeStatus::Behind);
   auto step = [&](int own, int theirs) {
-    ai->_currentInterfaceNum = own;
-    player->_currentInterfaceNum = theirs;
-    ai->CheckforCarBoost();
+    Seam::currentInterfaceNum(*ai) = own;
+    Seam::currentInterfaceNum(*player) = theirs;
+    Seam::CheckforCarBoost(*ai);
   };
   step(10, 20);
   EXPECT_NEAR(ai->carController->throttleInput, 0.55f, 1e-6f);  // Behind: x 1.1
   step(21, 20);  // ahead for the first time: at once
-  EXPECT_EQ(ai->status, AICarController::overtakeStatus::InFront);
+  EXPECT_EQ(Seam::status(*ai), AICarController::overtakeStatus::InFront);
   EXPECT_NEAR(ai->carController->throttleInput, 0.55f, 1e-6f);  // this step's throttle was Behind's
   step(21, 20);
   EXPECT_NEAR(ai->carController->throttleInput, 0.5f, 1e-6f);
   int steps = 0;
-  while (ai->status == AICarController::overtakeStatus::InFront && steps < 1000) {
+  while (Seam::status(*ai) == AICarController::overtakeStatus::InFront && steps < 1000) {
     step(19, 20);
     ++steps;
   }
@@ -375,8 +376,8 @@ TEST(MergeLaneChange, WhereTheLanesNarrowTheOpponentMovesOneLaneLeftEvenWhereFre
     AICarController* ai = world.MakeOpponent(8, 1);  // the middle lane, 120 m before the narrowing
     world.Step(5);
     world.Drive();
-    ai->_laneChangeDecisionCounter = 5;
-    ai->_laneChangeInterpolator = 2;
+    Seam::laneChangeDecisionCounter(*ai) = 5;
+    Seam::laneChangeInterpolator(*ai) = 2;
     world.Step(3);
     EXPECT_EQ(ai->CurrRLN, 0) << (noLaneChange ? "on no-lane-change interfaces" : "");
     EXPECT_TRUE(log.Contains("CurrRln = 0"));

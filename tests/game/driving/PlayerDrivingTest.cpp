@@ -1,6 +1,7 @@
 // The player driver: its assists and limiter as tables, and its progress on the committed circuit
 // with a real car, moved by the test along the lanes or driven by its own engine.
 #include "DrivingWorld.h"
+#include "DriverTestSeam.h"
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
@@ -63,7 +64,7 @@ TEST(PlayerAssists, TheAutomaticThrottleClimbsSlowlyAndFallsFast) {
   };
   for (const Case c : {Case{0, 1, 0.05f}, Case{0.5f, 0.2f, 0.3f}, Case{0.5f, -0.8f, -0.8f}, Case{0.3f, 0.3f, 0.3f},
                        Case{-1, -1, -1}}) {
-    EXPECT_NEAR(PlayerCarController::AutoThrottle(c.current, c.ideal), c.expected, 1e-5f) << c.current << " " << c.ideal;
+    EXPECT_NEAR(PlayerCarController::EaseThrottle(c.current, c.ideal), c.expected, 1e-5f) << c.current << " " << c.ideal;
   }
 }
 
@@ -112,12 +113,12 @@ TEST(PlayerOnTrack, CrossingBackwardsUnregistersAndForwardsRegistersAgain) {
   world.Place(car, 4, 5, 0.5f);
   world.Step();
   ASSERT_EQ(player->GetCurrentTarget(), 5);
-  ASSERT_EQ(player->_previousInterfaceNum, 4);
+  ASSERT_EQ(Seam::previousInterfaceNum(*player), 4);
   EXPECT_GE(world.sequence->timesAtInterfaces[5], 0.0f);
   world.Place(car, 3, 4, 0.5f);  // back over interface 4
   world.Step();
   EXPECT_EQ(player->GetCurrentTarget(), 4);
-  EXPECT_EQ(player->_previousInterfaceNum, 3);
+  EXPECT_EQ(Seam::previousInterfaceNum(*player), 3);
   EXPECT_EQ(world.sequence->timesAtInterfaces[4], -1.0f);
   world.Place(car, 4, 5, 0.5f);
   world.Step();
@@ -136,14 +137,14 @@ TEST(PlayerOnTrack, TheRingWrapsBothWays) {
   world.Place(car, last, 0, 0.5f);
   world.Step();
   EXPECT_EQ(player->GetCurrentTarget(), 0);
-  EXPECT_EQ(player->_previousInterfaceNum, last);
+  EXPECT_EQ(Seam::previousInterfaceNum(*player), last);
   world.Place(car, 0, 1, 0.5f);
   world.Step();
   ASSERT_EQ(player->GetCurrentTarget(), 1);
   world.Place(car, last, 0, 0.5f);  // back over interface 0
   world.Step();
   EXPECT_EQ(player->GetCurrentTarget(), 0);
-  EXPECT_EQ(player->_previousInterfaceNum, last);
+  EXPECT_EQ(Seam::previousInterfaceNum(*player), last);
 }
 
 // Moves the car section by section from interface `from` to `to`, forward or back, a step each.
@@ -245,7 +246,7 @@ TEST(PlayerStall, CreepingBehindACarInTheFrontBoxIsNoStall) {
     queued->rigidBody->SetVelocity(queued->transform()->forward() * 0.5f);
     queue.Drive();
     queue.Step();
-    EXPECT_EQ(queued->_colliderEmpty, !carAhead);
+    EXPECT_EQ(Seam::colliderEmpty(*queued), !carAhead);
     EXPECT_EQ(queued->NavMode, carAhead ? RaceDriverNavigationMode::LineFollowing : RaceDriverNavigationMode::Recovery)
         << (carAhead ? "with" : "without") << " a car ahead";
   }
@@ -258,8 +259,8 @@ TEST(PlayerStall, MovingOnAboveTheLimitLeavesRecovery) {
   world.Drive();
   VehiclePhysics* vehicle = player->carController;
   player->NavMode = RaceDriverNavigationMode::Recovery;
-  const float limit = std::min(player->_currentTarget->GetRaceLineNode(0)->speed(),
-                               player->_previousTarget->GetRaceLineNode(0)->speed()) / 3.0f;
+  const float limit = std::min(Seam::currentTarget(*player)->GetRaceLineNode(0)->speed(),
+                               Seam::previousTarget(*player)->GetRaceLineNode(0)->speed()) / 3.0f;
   int steps = 0;
   while (vehicle->speed() <= limit + 2 && steps < 1000) {
     vehicle->throttleInput = 1;
@@ -341,7 +342,32 @@ TEST(PlayerFeed, InTheResultsTheCarIsBrakedAndSteeredToTheRoadAhead) {
   EXPECT_EQ(car->throttleInput, 0.0f);
   EXPECT_EQ(car->brakeInput, 1.0f);
   EXPECT_EQ(player->assistSteerStrength, 1.0f);
-  EXPECT_FALSE(VehicleSettings::Instance().autoReverse);
+  EXPECT_FALSE(car->allowAutoReverse);
+}
+
+// Reversing at the start and the end is switched on the player's own car: the package setting is the
+// player's choice and other cars read it too.
+TEST(PlayerHold, HeldAtTheStartAndTheEndTheCarCannotReverseAndThePackageSettingStays) {
+  for (const bool packageSetting : {false, true}) {
+    SCOPED_TRACE(packageSetting);
+    DrivingWorld world;
+    VehicleSettings::Instance().autoReverse = packageSetting;
+    PlayerCarController* player = world.MakePlayer(2, 0);
+    VehiclePhysics* car = player->carController;
+    world.Step(25);
+    world.sequence->current(RaceSequence::COUNTDOWN);
+    world.sequence->countdownTimer = 3;
+    world.Step();
+    EXPECT_FALSE(car->allowAutoReverse) << "held in the countdown";
+    world.sequence->current(RaceSequence::DRIVE);
+    world.Step();
+    EXPECT_TRUE(car->allowAutoReverse) << "driving";
+    world.sequence->current(RaceSequence::RESULTS);
+    world.Step();
+    EXPECT_FALSE(car->allowAutoReverse) << "held in the results";
+    EXPECT_EQ(VehicleSettings::Instance().autoReverse, packageSetting);
+  }
+  VehicleSettings::Instance().autoReverse = false;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The AI's recovery on the circuit: entering when sideways, wrong way or stalled, the way out, and
 // the reset onto the road when recovery takes longer than 2.5 s.
 #include "DrivingWorld.h"
+#include "DriverTestSeam.h"
 
 #include "engine/physics/BoxCollider.h"
 
@@ -74,7 +75,7 @@ TEST(RecoveryReset, StuckBehindAWallTheCarRecoversThenIsPutBackOnTheLaneZeroMidp
     world.Step();
     ++steps;
     if (ai->NavMode == RaceDriverNavigationMode::Recovery && log.Count("Resetting car ...") == 0) {
-      aimedLow &= ai->_targetSpeed >= 10.0f && ai->_targetSpeed <= 50.0f;
+      aimedLow &= Seam::targetSpeed(*ai) >= 10.0f && Seam::targetSpeed(*ai) <= 50.0f;
     }
   }
   ASSERT_EQ(log.Count("Resetting car ..."), 1);
@@ -86,17 +87,17 @@ TEST(RecoveryReset, StuckBehindAWallTheCarRecoversThenIsPutBackOnTheLaneZeroMidp
                        world.track->GetInterface(i)->GetRaceLineNode(0)->position()) * 0.5f + Vector3(0, 0.2f, 0);
   EXPECT_LT(Vector3::Distance(ai->transform()->position(), mid), 0.3f);
   EXPECT_LT(Quaternion::Angle(ai->transform()->rotation(), world.track->GetTrackSectionRotation(i)), 2.0f);
-  EXPECT_FALSE(ai->_resettingCar);
+  EXPECT_FALSE(Seam::resettingCar(*ai));
   EXPECT_EQ(ai->NavMode, RaceDriverNavigationMode::LineFollowing);
-  EXPECT_EQ(ai->_crashTimer, 0.0f);
+  EXPECT_EQ(Seam::crashTimer(*ai), 0.0f);
 }
 
 TEST(RecoveryReset, AtTargetZeroTheOtherEndIsTheLastInterface) {
   DrivingWorld world;
   const int n = world.track->GetInterfaceCount();
   AICarController* ai = world.MakeOpponent(n - 1, 0);
-  ai->_currentInterfaceNum = 0;
-  ai->StartRoutine(ai->ResetCar());
+  Seam::currentInterfaceNum(*ai) = 0;
+  Seam::StartReset(*ai);
   const Vector3 mid = (world.track->GetInterface(n - 1)->GetRaceLineNode(0)->position() +
                        world.track->GetInterface(0)->GetRaceLineNode(0)->position()) * 0.5f + Vector3(0, 0.2f, 0);
   EXPECT_LT(Vector3::Distance(ai->transform()->position(), mid), 1e-3f);
@@ -110,30 +111,30 @@ TEST(RecoveryExit, MovingOnAboveTheStallSpeedFacingTheRoadLeavesRecoveryAndResta
   RunUpTo(world, ai, 60);
   world.sequence->raceTimer = 10;
   ai->NavMode = RaceDriverNavigationMode::Recovery;
-  ai->_crashTimer = 2.0f;
+  Seam::crashTimer(*ai) = 2.0f;
   world.Step();
   EXPECT_EQ(ai->NavMode, RaceDriverNavigationMode::LineFollowing);
-  EXPECT_NEAR(ai->_crashTimer, DrivingWorld::kStep, 1e-5f);
+  EXPECT_NEAR(Seam::crashTimer(*ai), DrivingWorld::kStep, 1e-5f);
 }
 
 TEST(RecoveryDriveModes, ReverseRecoveryAsksForFullBrakeAndSteersOppositeLock) {
   DrivingWorld world;
   AICarController* ai = world.MakeOpponent(20, 0);
-  ai->_recoveryDriveMode = RaceDriverRecoveryDriveMode::Reverse;
+  Seam::recoveryDriveMode(*ai) = RaceDriverRecoveryDriveMode::Reverse;
   WallAhead(world, 20, 4);
   world.Step(25);
   world.Drive();
   world.sequence->raceTimer = 10;
-  ai->_laneChangeDecisionCounter = 100;
-  ai->_laneChangeInterpolator = 5;
+  Seam::laneChangeDecisionCounter(*ai) = 100;
+  Seam::laneChangeInterpolator(*ai) = 5;
   // Turned 20 degrees to the right of the road: the steering point lies to the left.
   Transform* t = ai->transform();
   t->SetRotation(Quaternion::AngleAxis(20, Vector3::up) * t->rotation());
   world.Step(6);
   ASSERT_EQ(ai->NavMode, RaceDriverNavigationMode::Recovery);
-  EXPECT_EQ(ai->_targetSpeed, 30.0f);
-  EXPECT_EQ(ai->gasInput, -1.0f);
-  EXPECT_GT(ai->steerInput, 0.9f);  // opposite lock to the forward recovery's left turn
+  EXPECT_EQ(Seam::targetSpeed(*ai), 30.0f);
+  EXPECT_EQ(Seam::gasInput(*ai), -1.0f);
+  EXPECT_GT(Seam::steerInput(*ai), 0.9f);  // opposite lock to the forward recovery's left turn
   EXPECT_EQ(ai->CurrRLN, 0);        // no lane decisions in this drive mode
 }
 
@@ -141,7 +142,7 @@ TEST(RecoveryDriveModes, InReverseRecoveryACarFacingAWallBacksAwayFromIt) {
   DrivingWorld world;
   VehicleSettings::Instance().autoReverse = true;  // as the race launch sets it
   AICarController* ai = world.MakeOpponent(20, 0);
-  ai->_recoveryDriveMode = RaceDriverRecoveryDriveMode::Reverse;
+  Seam::recoveryDriveMode(*ai) = RaceDriverRecoveryDriveMode::Reverse;
   WallAhead(world, 20, 3);
   world.Step(25);
   world.Drive();
@@ -161,14 +162,14 @@ TEST(RecoveryDriveModes, LeavingReverseRecoveryTheCarGoesBackToAForwardGear) {
   DrivingWorld world;
   VehicleSettings::Instance().autoReverse = true;
   AICarController* ai = world.MakeOpponent(20, 0);
-  ai->_recoveryDriveMode = RaceDriverRecoveryDriveMode::Reverse;
+  Seam::recoveryDriveMode(*ai) = RaceDriverRecoveryDriveMode::Reverse;
   WallAhead(world, 20, 3);
   world.Step(25);
   world.Drive();
   world.sequence->raceTimer = 10;
   world.Seconds(1.5f);
   ASSERT_EQ(ai->carController->gearDirection(), -1);
-  ai->_recoveryDriveMode = RaceDriverRecoveryDriveMode::Forward;
+  Seam::recoveryDriveMode(*ai) = RaceDriverRecoveryDriveMode::Forward;
   ai->NavMode = RaceDriverNavigationMode::LineFollowing;
   world.sequence->raceTimer = 0;  // no new entry: only the hand-over is under test
   world.Seconds(4.0f);  // the throttle brakes the reversing car, then takes it forward again
@@ -203,8 +204,8 @@ TEST(RecoveryReset, ACarPushedOffTheRoadIsBackOnTheTrackWithinTheRecoveryTime) {
     ai->transform()->SetPositionAndRotation(
         DrivingWorld::Ground(spot),
         Quaternion::AngleAxis(c.turn, Vector3::up) * Quaternion::LookRotation(look.normalized()));
-    ai->rigid->SetVelocity(across.normalized() * 3.0f);
-    ai->rigid->SetAngularVelocity(Vector3::zero);
+    Seam::rigid(*ai)->SetVelocity(across.normalized() * 3.0f);
+    Seam::rigid(*ai)->SetAngularVelocity(Vector3::zero);
     int steps = 0;
     while (ai->NavMode != RaceDriverNavigationMode::Recovery && steps < 50) {
       world.Step();
@@ -238,13 +239,13 @@ TEST(RecoveryHold, AnInactiveDriverStaysInRecoveryWithoutSteeringOrThrottle) {
   AICarController* ai = world.MakeOpponent(0, 0);
   world.Step(25);
   world.Drive();
-  ai->Active = false;
-  ai->steerInput = 0.3f;
-  ai->gasInput = 0.4f;
+  Seam::Active(*ai) = false;
+  Seam::steerInput(*ai) = 0.3f;
+  Seam::gasInput(*ai) = 0.4f;
   world.Step(5);
   EXPECT_EQ(ai->NavMode, RaceDriverNavigationMode::Recovery);
-  EXPECT_EQ(ai->steerInput, 0.3f);
-  EXPECT_EQ(ai->gasInput, 0.4f);
+  EXPECT_EQ(Seam::steerInput(*ai), 0.3f);
+  EXPECT_EQ(Seam::gasInput(*ai), 0.4f);
 }
 
 }  // namespace
