@@ -2,6 +2,8 @@
 // The game's scenes, registered with the engine by name and build index, and the templates they and
 // the records name. Each scene's builder lists the objects it holds and their authored values in one
 // place (one file per scene).
+#include "game/track/TrackModelObject.h"
+
 namespace game {
 
 inline constexpr const char* kBootSceneName = "Boot";  // build index 0: the scene the program starts in
@@ -24,5 +26,7 @@ void BuildGarageScene();
 void BuildLoadingScene();
 void BuildRaceScene(const char* sceneName);
 void RegisterGameTemplates();
+// The traffic car templates and the race environment; answers what to add to each track model object.
+TrackModelDressing RegisterRaceTraffic();
 
 }  // namespace game

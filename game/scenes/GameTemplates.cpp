@@ -137,7 +137,7 @@ void RegisterGameTemplates() {
     lens->AddComponent<Camera>()->SetEnabled(false);
     return root;
   });
-  RegisterTrackModelPrefabs(Folders::AssetsPath() / "tracks");
+  RegisterTrackModelPrefabs(Folders::AssetsPath() / "tracks", RegisterRaceTraffic());
 }
 
 }  // namespace game

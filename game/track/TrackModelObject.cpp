@@ -61,7 +61,7 @@ Object* CreateTrackModelObject(std::string_view name, const RaceTrackManager& mo
   return root;
 }
 
-int RegisterTrackModelPrefabs(const std::filesystem::path& tracksFolder) {
+int RegisterTrackModelPrefabs(const std::filesystem::path& tracksFolder, TrackModelDressing dress) {
   std::error_code error;
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(tracksFolder, error)) {
@@ -77,7 +77,7 @@ int RegisterTrackModelPrefabs(const std::filesystem::path& tracksFolder) {
     };
     auto loaded = std::make_shared<Loaded>();
     std::string name = file.stem().string();
-    PrefabRegistry::Register(name, [loaded, file, name]() -> Object* {
+    PrefabRegistry::Register(name, [loaded, file, name, dress]() -> Object* {
       if (!loaded->tried) {
         loaded->tried = true;
         auto model = std::make_unique<RaceTrackManager>();
@@ -87,7 +87,9 @@ int RegisterTrackModelPrefabs(const std::filesystem::path& tracksFolder) {
         Log::Error("{}: no track model object made; the file could not be loaded", file.string());
         return nullptr;
       }
-      return CreateTrackModelObject(name, *loaded->model, loaded->features);
+      Object* root = CreateTrackModelObject(name, *loaded->model, loaded->features);
+      if (dress) dress(*root);
+      return root;
     });
   }
   return static_cast<int>(files.size());

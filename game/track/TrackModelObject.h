@@ -7,6 +7,7 @@
 #include "game/track/TrackModelFeatures.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ engine::Object* CreateTrackModelObject(std::string_view name, const RaceTrackMan
 // Registers a template per track model file in the folder, named after the file's stem
 // ("Circuit_ManagerA"). A file is read on the first Instantiate and kept; one that cannot be read makes
 // no object (logged). Answers the number of templates registered.
-int RegisterTrackModelPrefabs(const std::filesystem::path& tracksFolder);
+// `dress`, when given, adds what the game hangs on every track model object (its traffic manager).
+using TrackModelDressing = std::function<void(engine::Object&)>;
+int RegisterTrackModelPrefabs(const std::filesystem::path& tracksFolder, TrackModelDressing dress = {});
 
 }  // namespace game

@@ -1,0 +1,38 @@
+#include "game/traffic/TrafficCar.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Plane.h"
+#include "engine/vehicle/VehiclePhysics.h"
+#include "engine/vehicle/VehicleSceneManager.h"
+
+namespace game {
+using namespace engine;
+
+void TrafficCar::OnEnable() {
+  isBehindPlayer = false;
+  checkTimer_ = kBehindCheckPeriod;
+  if (VehiclePhysics* player = VehicleSceneManager::Instance().activePlayerVehicle()) playerRef = player->transform();
+}
+
+void TrafficCar::OnDisable() { checkTimer_ = kBehindCheckPeriod; }
+
+void TrafficCar::CheckIfBehindPlayer() {
+  if (!playerRef) return;
+  const Plane plane(playerRef->forward(), playerRef->position());
+  isBehindPlayer = !plane.GetSide(transform()->position());
+}
+
+void TrafficCar::Update() {
+  checkTimer_ -= Time::deltaTime();
+  if (checkTimer_ <= 0.0f) {
+    checkTimer_ += kBehindCheckPeriod;
+    CheckIfBehindPlayer();
+  }
+  if (!playerRef) return;
+  const float d = Vector3::Distance(transform()->position(), playerRef->position());
+  if (d > (isBehindPlayer ? disableDistance * 0.5f : disableDistance)) gameObject()->SetActive(false);
+}
+
+}  // namespace game
