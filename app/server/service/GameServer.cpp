@@ -88,6 +88,8 @@ GameServer::GameServer(ScoreStore& store, BoardCatalogue boards, ServerOptions o
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http_->set_payload_max_length(options_.maxBodyBytes);
   http_->set_keep_alive_max_count(100000);
+  // Answers are small: sent at once rather than held back for more bytes.
+  http_->set_tcp_nodelay(true);
   Routes();
 }
 
@@ -250,9 +252,7 @@ void GameServer::PostScore(const httplib::Request& request, httplib::Response& r
   if (std::string why = boards_.Refusal(*rules, value); !why.empty()) return Refuse(response, 422, why);
 
   const PostOutcome outcome = store_.PostScore(board, rules->order, *player, value, body["resultId"].get<std::string>());
-  std::optional<RankedScore> mine = store_.PlayerScore(board, *player);
-  Reply(response, 200, json{{"result", ResultName(outcome.result)}, {"best", outcome.best},
-                            {"rank", mine ? mine->rank : 0}});
+  Reply(response, 200, json{{"result", ResultName(outcome.result)}, {"best", outcome.best}, {"rank", outcome.rank}});
 }
 
 void GameServer::GetScores(const httplib::Request& request, httplib::Response& response, bool around) {

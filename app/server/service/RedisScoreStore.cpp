@@ -6,20 +6,23 @@ namespace server {
 namespace {
 
 // KEYS: result, bests, best keys, board, sequence, account. ARGV: board, player, value, ranked value.
-// "best keys" holds, per board, "<ranked value> <member>" of the player's best.
+// "best keys" holds, per board, "<ranked value> <member>" of the player's best. Answers the outcome,
+// the best after it and its place on the board, in one round trip.
 const std::string kPost = R"lua(
-if redis.call('EXISTS', KEYS[1]) == 1 then
-  return {'duplicate', redis.call('HGET', KEYS[2], ARGV[1]) or ARGV[3]}
+local function answer(kind)
+  local entry = redis.call('HGET', KEYS[3], ARGV[1])
+  local rank = false
+  if entry then rank = redis.call('ZRANK', KEYS[4], string.sub(entry, string.find(entry, ' ') + 1)) end
+  return {kind, redis.call('HGET', KEYS[2], ARGV[1]) or ARGV[3], rank and rank + 1 or 0}
 end
+if redis.call('EXISTS', KEYS[1]) == 1 then return answer('duplicate') end
 redis.call('SET', KEYS[1], '1', 'EX', 7776000)
 local ranked = tonumber(ARGV[4])
 local old = redis.call('HGET', KEYS[3], ARGV[1])
 local oldMember = nil
 if old then
   local space = string.find(old, ' ')
-  if tonumber(string.sub(old, 1, space - 1)) <= ranked then
-    return {'kept', redis.call('HGET', KEYS[2], ARGV[1])}
-  end
+  if tonumber(string.sub(old, 1, space - 1)) <= ranked then return answer('kept') end
   oldMember = string.sub(old, space + 1)
 end
 local member = string.format('%016d', redis.call('INCR', KEYS[5])) .. ':' .. ARGV[2]
@@ -29,7 +32,7 @@ if redis.call('HGET', KEYS[6], 'privacy') ~= '1' then
   if oldMember then redis.call('ZREM', KEYS[4], oldMember) end
   redis.call('ZADD', KEYS[4], ranked, member)
 end
-return {'improved', ARGV[3]}
+return answer('improved')
 )lua";
 
 // Rows of a board slice: player, alias, value for each member. ARGV: key prefix, board.
@@ -147,12 +150,12 @@ PostOutcome RedisScoreStore::PostScore(const std::string& board, engine::Leaderb
       {Key("result", resultId), Key("bests", playerId), Key("bestkeys", playerId), Key("board", board), Key("sequence", "all"),
        Key("account", playerId)},
       {board, playerId, valueText, rankedText});
-  if (reply.Size() != 2) throw StoreUnavailable("unexpected answer to a score post");
+  if (reply.Size() != 3) throw StoreUnavailable("unexpected answer to a score post");
   const std::string kind = reply.Element(0).Text();
-  const std::int64_t best = std::stoll(reply.Element(1).Text());
-  if (kind == "duplicate") return {PostResult::Duplicate, best};
-  if (kind == "kept") return {PostResult::Kept, best};
-  return {PostResult::Improved, best};
+  const PostResult result = kind == "duplicate" ? PostResult::Duplicate
+                            : kind == "kept"    ? PostResult::Kept
+                                                : PostResult::Improved;
+  return {result, std::stoll(reply.Element(1).Text()), reply.Element(2).Integer()};
 }
 
 std::vector<RankedScore> RedisScoreStore::Rows(const RedisReply& reply, std::int64_t firstRank) const {

@@ -41,6 +41,7 @@ enum class PostResult {
 struct PostOutcome {
   PostResult result = PostResult::Kept;
   std::int64_t best = 0;  // the player's best on the board after the post
+  std::int64_t rank = 0;  // its place on the board; 0 while privacy keeps it off
 };
 
 class ScoreStore {

@@ -135,7 +135,7 @@ PostOutcome SqliteScoreStore::PostScore(const std::string& board, engine::Leader
   auto changes = database_->Prepare("SELECT changes()");
   if (!changes.Step()) Fail("record result");
   if (changes.Int64(0) == 0) {
-    PostOutcome outcome{PostResult::Duplicate, best().value_or(value)};
+    PostOutcome outcome{PostResult::Duplicate, best().value_or(value), RankOf(board, playerId).value_or(0)};
     transaction.Commit();
     return outcome;
   }
@@ -143,8 +143,9 @@ PostOutcome SqliteScoreStore::PostScore(const std::string& board, engine::Leader
   const std::optional<std::int64_t> stored = best();
   const std::int64_t ranked = Ranked(order, value);
   if (stored && Ranked(order, *stored) <= ranked) {
+    PostOutcome outcome{PostResult::Kept, *stored, RankOf(board, playerId).value_or(0)};
     transaction.Commit();
-    return {PostResult::Kept, *stored};
+    return outcome;
   }
   auto reached = database_->Prepare("UPDATE sequence SET next = next + 1 WHERE id = 0 RETURNING next - 1");
   if (!reached.Step()) Fail("sequence");
@@ -160,8 +161,9 @@ PostOutcome SqliteScoreStore::PostScore(const std::string& board, engine::Leader
       "SELECT ?, player, ?, ? FROM accounts WHERE player = ? AND privacy = 0");
   publish.Bind(1, board).Bind(2, ranked).Bind(3, sequence).Bind(4, playerId);
   if (!publish.Run()) Fail("publish best");
+  PostOutcome outcome{PostResult::Improved, value, RankOf(board, playerId).value_or(0)};
   transaction.Commit();
-  return {PostResult::Improved, value};
+  return outcome;
 }
 
 std::vector<RankedScore> SqliteScoreStore::Range(const std::string& board, std::int64_t offset, int count) {
