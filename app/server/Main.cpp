@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
   if (!geo.empty() && !options.geo.LoadFile(geo, &error)) {
     std::cerr << "corsavia-server: --geo " << error << "\n";
     return 2;
+  }
+  // By default the players get the timed unlocks the game ships with.
+  if (remoteSettings.empty() && std::filesystem::exists(std::filesystem::path(assets) / "remote_settings.json")) {
+    remoteSettings = (std::filesystem::path(assets) / "remote_settings.json").string();
   }
   if (!remoteSettings.empty() && !ReadFile(remoteSettings, &options.remoteSettings)) {
     std::cerr << "corsavia-server: --remote-settings " << remoteSettings << " cannot be read\n";

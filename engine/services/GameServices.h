@@ -1,13 +1,22 @@
 #pragma once
-// The game services: the local player's sign-in and the leaderboards by global ID, backed by the
-// embedded leaderboards. Every completion runs on the main thread during a later
-// MainThreadQueue::Drain(), never inside the call, as with a network service.
+// The game services: the local player's sign-in and the leaderboards by global ID. Every completion
+// runs on the main thread during a later MainThreadQueue::Drain(), never inside the call.
+//
+// Two backends: the embedded leaderboards of this machine (services.db), or, when a server address
+// is set, the game server shared by every player. With the server, every reported score is first
+// queued in services.db and leaves the queue only once the server has acknowledged it (or refused it
+// for good): a score reported offline, before sign-in or while the server is down is posted when it
+// answers again, and each score carries a result id so that a retry is never a second result.
 //
 // Offline (set in the options or later) makes sign-in fail; a player who is not signed in, or offline,
 // gets an error from every leaderboard operation.
 #include "engine/services/EmbeddedLeaderboards.h"
 #include "engine/services/Leaderboard.h"
+#include "engine/services/PendingScores.h"
+#include "engine/services/ServerLeaderboards.h"
+#include "engine/services/ServiceWorker.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +32,9 @@ struct GameServicesOptions {
   std::string playerId;                // the device's identifier
   std::string playerAlias = "Player";
   bool offline = false;
+  // "http://host:port" of corsavia-server; empty for the embedded leaderboards.
+  std::string serverAddress;
+  std::filesystem::path serverAccountFile;  // the server account's token, kept between runs
 };
 
 struct LocalUser {
@@ -47,6 +59,13 @@ class GameServices {
   bool IsAuthenticated() const { return localUser_.isAuthenticated; }
   void SetOffline(bool offline) { offline_ = offline; }
 
+  // True when the scores go to the game server.
+  bool UsesServer() const { return server_ != nullptr; }
+  // Scores waiting for the server (none with the embedded leaderboards).
+  std::size_t PendingScoreCount() const;
+  // Blocks until the server calls asked for so far have ended (tests and shutdown).
+  void WaitForServer();
+
   void RegisterLeaderboard(std::string_view leaderboardId, LeaderboardOrder order);
   bool HasLeaderboard(std::string_view leaderboardId) const;
 
@@ -58,11 +77,25 @@ class GameServices {
   // The error that stops every leaderboard operation now, or empty.
   std::string RefusalReason() const;
 
+  // Server backend; every method runs on the worker thread.
+  void AuthenticateWithServer(Completion completed);
+  void ReportToServer(std::string_view leaderboardId, std::int64_t value, Completion completed);
+  // Posts the queue in order until the server stops answering; answers what became of `resultId`.
+  ServerPostAnswer FlushPendingScores(const std::string& resultId = {});
+  void RetryPendingScoresLater();
+
   LocalUser localUser_;
   bool offline_;
   EmbeddedLeaderboards leaderboards_;
+  std::unique_ptr<ServerLeaderboards> server_;
+  std::unique_ptr<PendingScores> pending_;
+  // The worker's own copy of the signed-in account; empty token until sign-in succeeds.
+  ServerAccount serverAccount_;
+  std::chrono::milliseconds retryDelay_{0};
   // Lets a sign-in completion that runs after this object is gone do nothing.
   std::shared_ptr<LocalUser*> liveUser_;
+  // Last: stopped (joined) first, while everything its jobs use is still alive.
+  std::unique_ptr<ServiceWorker> worker_;
 };
 
 }  // namespace engine

@@ -36,8 +36,13 @@ Platform::Platform(PlatformOptions options) {
   if (cloudFolder.empty()) cloudFolder = dataFolder_ / "cloud";
   cloud_ = std::make_unique<SqliteCloudStore>(cloudFolder);
 
+  std::string serverAddress = options.serverAddress;
+  if (serverAddress.empty()) serverAddress = FromEnvironment("CORSAVIA_SERVER");
+  if (serverAddress.empty()) serverAddress = settings_->GetString("GameServerAddress", "");
+
   std::string remoteSource = options.remoteSettingsSource;
   if (remoteSource.empty()) remoteSource = FromEnvironment("CORSAVIA_REMOTE_SETTINGS");
+  if (remoteSource.empty() && !serverAddress.empty()) remoteSource = serverAddress + "/v1/settings";
   if (remoteSource.empty()) remoteSource = (Folders::AssetsPath() / "remote_settings.json").string();
   remoteSettings_ = std::make_unique<RemoteSettings>(remoteSource, FetchText);
   remoteSettings_->Refresh();
@@ -51,6 +56,8 @@ Platform::Platform(PlatformOptions options) {
   services.playerId = application_->DeviceUniqueIdentifier();
   services.playerAlias = options.playerAlias;
   services.offline = options.offline || FromEnvironment("CORSAVIA_OFFLINE") == "1";
+  services.serverAddress = serverAddress;
+  services.serverAccountFile = dataFolder_ / "server-account.json";
   gameServices_ = std::make_unique<GameServices>(std::move(services));
 
   const Outbox outbox(dataFolder_ / "outbox");

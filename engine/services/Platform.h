@@ -28,12 +28,15 @@ struct PlatformOptions {
   // The cloud store's folder, which installations may share. Empty: $CORSAVIA_CLOUD_DIR when set,
   // else "cloud" in the data folder.
   std::filesystem::path cloudFolder;
-  // A file or an http(s) address. Empty: $CORSAVIA_REMOTE_SETTINGS when set, else
-  // assets/remote_settings.json.
+  // A file or an http(s) address. Empty: $CORSAVIA_REMOTE_SETTINGS when set, else the game server's
+  // document when a server is set, else assets/remote_settings.json.
   std::string remoteSettingsSource;
   // The game services refuse sign-in, as without a network. Also set by CORSAVIA_OFFLINE=1.
   bool offline = false;
   std::string playerAlias = "Player";
+  // The game server ("http://host:port"). Empty: $CORSAVIA_SERVER when set, else the stored setting
+  // "GameServerAddress", else none (the embedded leaderboards of this machine).
+  std::string serverAddress;
 };
 
 class Platform {
