@@ -1,0 +1,91 @@
+// A whole autoplay session from a fresh data folder, as one process: boot, the garage, a race driven
+// by the AI, its results and the way back. Reports the realtime multiple (race seconds simulated per
+// second of the process's wall time) and the wall time to the garage, on the real disk and on a RAM
+// disk in the same run, so the cost of waiting on the disk shows as their difference.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct SessionFigures {
+  double wallSeconds = 0;
+  double garageSeconds = 0;
+  double raceSeconds = 0;
+};
+
+// "time=3:25.79" in the RESULT line, as seconds.
+std::optional<double> RaceTime(const std::string& line) {
+  const std::size_t at = line.find(" time=");
+  if (at == std::string::npos) return std::nullopt;
+  int minutes = 0;
+  double seconds = 0;
+  if (std::sscanf(line.c_str() + at + 6, "%d:%lf", &minutes, &seconds) != 2) return std::nullopt;
+  return minutes * 60.0 + seconds;
+}
+
+std::optional<SessionFigures> RunSession(const std::filesystem::path& dataFolder) {
+  std::error_code ignored;
+  std::filesystem::remove_all(dataFolder, ignored);
+  const std::string command = "exec " + std::string(CORSAVIA_BINARY) + " --autoplay --seed 1 --data-dir '" +
+                              dataFolder.string() + "' 2>&1";
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  FILE* output = popen(command.c_str(), "r");
+  if (output == nullptr) return std::nullopt;
+  SessionFigures figures;
+  std::optional<double> race;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, output) != nullptr) {
+    const std::string line(buffer);
+    if (figures.garageSeconds == 0 && line.find("Autoplay: garage ready") != std::string::npos)
+      figures.garageSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (line.starts_with("RESULT ")) race = RaceTime(line);
+  }
+  const int status = pclose(output);
+  figures.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::filesystem::remove_all(dataFolder, ignored);
+  if (status != 0 || !race) return std::nullopt;
+  figures.raceSeconds = *race;
+  return figures;
+}
+
+void Session(benchmark::State& state, const std::filesystem::path& root) {
+  const std::filesystem::path folder = root / ("corsavia-session-bench-" + std::to_string(::getpid()));
+  double race = 0, wall = 0, garage = 0;
+  for (auto _ : state) {
+    const std::optional<SessionFigures> figures = RunSession(folder);
+    if (!figures) {
+      state.SkipWithError("the autoplay session failed");
+      return;
+    }
+    state.SetIterationTime(figures->wallSeconds);
+    race += figures->raceSeconds;
+    wall += figures->wallSeconds;
+    garage += figures->garageSeconds;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["realtime_x"] = race / wall;
+  state.counters["race_s"] = race / runs;
+  state.counters["to_garage_ms"] = 1000.0 * garage / runs;
+}
+
+// The real disk: the folder the benchmark runs in (the build folder), or CORSAVIA_BENCH_DISK_DIR.
+std::filesystem::path RealDiskFolder() {
+  const char* chosen = std::getenv("CORSAVIA_BENCH_DISK_DIR");
+  return chosen != nullptr ? std::filesystem::path(chosen) : std::filesystem::current_path();
+}
+
+void BM_FreshSessionRealDisk(benchmark::State& state) { Session(state, RealDiskFolder()); }
+void BM_FreshSessionRamDisk(benchmark::State& state) { Session(state, "/dev/shm"); }
+
+BENCHMARK(BM_FreshSessionRealDisk)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshSessionRamDisk)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
