@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -143,6 +144,37 @@ std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& p
     start = end + 1;
   }
   return lines;
+}
+
+std::optional<std::filesystem::path> SetAsideDamaged(const std::filesystem::path& path) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::filesystem::path aside = path;
+  aside += std::string(".damaged-") + stamp;
+  // Two damaged files in one second (a second start after the first) must not overwrite each other.
+  for (int n = 2; FileExists(aside); ++n) {
+    aside = path;
+    aside += std::string(".damaged-") + stamp + "-" + std::to_string(n);
+  }
+  std::error_code error;
+  std::filesystem::rename(path, aside, error);
+  if (error) {
+    Log::Error("Cannot move the damaged file {} aside: {}", path.string(), error.message());
+    return std::nullopt;
+  }
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::filesystem::path companion = path;
+    companion += suffix;
+    if (!FileExists(companion)) continue;
+    std::filesystem::path companionAside = aside;
+    companionAside += suffix;
+    std::filesystem::rename(companion, companionAside, error);
+  }
+  SyncFolder(path.parent_path());
+  return aside;
 }
 
 bool WriteAllText(const std::filesystem::path& path, std::string_view text) {

@@ -29,4 +29,9 @@ std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& p
 bool WriteAllText(const std::filesystem::path& path, std::string_view text);
 bool WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// Moves a damaged file out of the way, keeping it for inspection: "settings.db" becomes
+// "settings.db.damaged-20261225-031800" (the local time), with its SQLite journal beside it. Returns
+// the new path, or nothing (logged) when it cannot be moved.
+std::optional<std::filesystem::path> SetAsideDamaged(const std::filesystem::path& path);
+
 }  // namespace engine::Files

@@ -2,8 +2,10 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/SqliteDatabase.h"
 
+#include <cmath>
 #include <system_error>
 
 namespace engine {
@@ -13,12 +15,41 @@ constexpr std::string_view kStringType = "string";
 constexpr std::string_view kLongType = "long";
 constexpr std::string_view kDoubleType = "double";
 
+// The value is column 1 of the row (type, value).
+std::string TextColumn(const SqliteStatement& s) { return s.Text(1); }
+std::int64_t LongColumn(const SqliteStatement& s) { return s.Int64(1); }
+double DoubleColumn(const SqliteStatement& s) { return s.Double(1); }
+
+SqliteStatement::ColumnType ColumnFor(std::string_view type) {
+  if (type == kStringType) return SqliteStatement::ColumnType::Text;
+  if (type == kLongType) return SqliteStatement::ColumnType::Integer;
+  return SqliteStatement::ColumnType::Real;
+}
+
 }  // namespace
 
 SqliteCloudStore::SqliteCloudStore(std::filesystem::path folder)
     : folder_(std::move(folder)), self_(std::make_shared<SqliteCloudStore*>(this)) {}
 
 SqliteCloudStore::~SqliteCloudStore() = default;
+
+bool SqliteCloudStore::OpenDatabase(std::string* error, bool* damaged) {
+  database_ = SqliteDatabase::Open(folder_ / "cloud.db", error, 2000, damaged);
+  if (!database_) return false;
+  bool ok = database_->Execute("PRAGMA synchronous=FULL") &&
+            database_->Execute("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
+  if (ok) {
+    // A table of that name but not our columns is as unreadable as a damaged file.
+    SqliteStatement probe = database_->Prepare("SELECT key, type, value FROM kv LIMIT 1");
+    ok = probe.IsValid() && probe.Run();
+  }
+  if (!ok) {
+    *error = database_->LastError();
+    *damaged = database_->LastErrorMeansDamaged();
+    database_.reset();
+  }
+  return ok;
+}
 
 void SqliteCloudStore::InitializeAsync() {
   std::string error;
@@ -30,18 +61,22 @@ void SqliteCloudStore::InitializeAsync() {
     }
     std::error_code folderError;
     std::filesystem::create_directories(folder_, folderError);
-    if (!std::filesystem::is_directory(folder_)) {
+    if (!std::filesystem::is_directory(folder_, folderError)) {
       error = folderError ? folderError.message() : "a file is in the way";
     } else {
-      database_ = SqliteDatabase::Open(folder_ / "cloud.db", &error);
-      if (database_ && !(database_->Execute("PRAGMA synchronous=FULL") &&
-                         database_->Execute("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, "
-                                            "type TEXT NOT NULL, value)"))) {
-        error = database_->LastError();
-        database_.reset();
+      bool damaged = false;
+      if (!OpenDatabase(&error, &damaged) && damaged) {
+        setAside_ = Files::SetAsideDamaged(folder_ / "cloud.db");
+        if (setAside_) {
+          Log::Error("The cloud store {} cannot be read ({}); the file is kept as {} and the game starts from this "
+                     "installation's copy. Send that file with a report, or delete it.",
+                     (folder_ / "cloud.db").string(), error, setAside_->string());
+          error.clear();
+          OpenDatabase(&error, &damaged);
+        }
       }
     }
-    initializing_ = database_ != nullptr;
+    initializing_ = true;
   }
   if (!error.empty()) Log::Error("Cannot initialise the cloud store in {}: {}", folder_.string(), error);
   const bool success = error.empty();
@@ -64,68 +99,122 @@ bool SqliteCloudStore::IsInitialized() const {
   return initialized_;
 }
 
+bool SqliteCloudStore::IsInitializing() const {
+  std::lock_guard lock(mutex_);
+  return initializing_;
+}
+
 bool SqliteCloudStore::Ready(std::string_view operation, std::string_view key) const {
   if (initialized_ && database_) return true;
   Log::Warning("Cloud store {} of \"{}\" ignored: the store is not initialised", operation, key);
   return false;
 }
 
-std::string SqliteCloudStore::GetString(std::string_view key) const {
+template <typename T>
+std::optional<T> SqliteCloudStore::Find(std::string_view key, std::string_view type,
+                                        T (*column)(const SqliteStatement&)) const {
   std::lock_guard lock(mutex_);
-  if (!Ready("read", key)) return {};
-  SqliteStatement select = database_->Prepare("SELECT value FROM kv WHERE key = ? AND type = ?");
-  select.Bind(1, key).Bind(2, kStringType);
-  return select.Step() ? select.Text(0) : std::string();
+  if (!Ready("read", key)) return std::nullopt;
+  SqliteStatement select = database_->Prepare("SELECT type, value FROM kv WHERE key = ?");
+  select.Bind(1, key);
+  if (!select.Step()) {
+    if (select.Failed()) Log::Error("Cannot read \"{}\" from the cloud store: {}", key, database_->LastError());
+    return std::nullopt;
+  }
+  const std::string storedType = select.Text(0);
+  if (storedType != type || select.TypeOf(1) != ColumnFor(type)) {
+    Log::Warning("Cloud value \"{}\" is a {}, not a {}; it reads as absent", key, storedType, type);
+    return std::nullopt;
+  }
+  return column(select);
 }
 
-std::int64_t SqliteCloudStore::GetLong(std::string_view key) const {
-  std::lock_guard lock(mutex_);
-  if (!Ready("read", key)) return 0;
-  SqliteStatement select = database_->Prepare("SELECT value FROM kv WHERE key = ? AND type = ?");
-  select.Bind(1, key).Bind(2, kLongType);
-  return select.Step() ? select.Int64(0) : 0;
+std::optional<std::string> SqliteCloudStore::FindString(std::string_view key) const {
+  return Find<std::string>(key, kStringType, TextColumn);
 }
 
-double SqliteCloudStore::GetDouble(std::string_view key) const {
-  std::lock_guard lock(mutex_);
-  if (!Ready("read", key)) return 0.0;
-  SqliteStatement select = database_->Prepare("SELECT value FROM kv WHERE key = ? AND type = ?");
-  select.Bind(1, key).Bind(2, kDoubleType);
-  return select.Step() ? select.Double(0) : 0.0;
+std::optional<std::int64_t> SqliteCloudStore::FindLong(std::string_view key) const {
+  return Find<std::int64_t>(key, kLongType, LongColumn);
 }
 
-void SqliteCloudStore::Write(std::string_view key, std::string_view type, auto bindValue) {
+std::optional<double> SqliteCloudStore::FindDouble(std::string_view key) const {
+  std::optional<double> value = Find<double>(key, kDoubleType, DoubleColumn);
+  if (value && !std::isfinite(*value)) {
+    Log::Warning("Cloud value \"{}\" is {}, not a finite number; it reads as absent", key, *value);
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool SqliteCloudStore::Write(std::string_view key, std::string_view type, auto bindValue) {
   std::lock_guard lock(mutex_);
-  if (!Ready("write", key)) return;
+  if (!Ready("write", key)) return false;
+  // After one write of a batch failed the rest are not tried: SQLite may have ended the transaction,
+  // and a later write would then commit on its own.
+  if (batchDepth_ > 0 && batchFailed_) return false;
   SqliteStatement upsert = database_->Prepare("INSERT OR REPLACE INTO kv(key, type, value) VALUES(?, ?, ?)");
   upsert.Bind(1, key).Bind(2, type);
   bindValue(upsert);
-  if (!upsert.Run()) Log::Error("Cannot write \"{}\" to the cloud store: {}", key, database_->LastError());
+  if (!upsert.Run()) {
+    Log::Error("Cannot write \"{}\" to the cloud store: {}", key, database_->LastError());
+    if (batchDepth_ > 0) batchFailed_ = true;
+    return false;
+  }
+  return true;
 }
 
-void SqliteCloudStore::SetString(std::string_view key, std::string_view value) {
-  Write(key, kStringType, [&](SqliteStatement& s) { s.Bind(3, value); });
+bool SqliteCloudStore::SetString(std::string_view key, std::string_view value) {
+  return Write(key, kStringType, [&](SqliteStatement& s) { s.Bind(3, value); });
 }
 
-void SqliteCloudStore::SetLong(std::string_view key, std::int64_t value) {
-  Write(key, kLongType, [&](SqliteStatement& s) { s.Bind(3, value); });
+bool SqliteCloudStore::SetLong(std::string_view key, std::int64_t value) {
+  return Write(key, kLongType, [&](SqliteStatement& s) { s.Bind(3, value); });
 }
 
-void SqliteCloudStore::SetDouble(std::string_view key, double value) {
-  Write(key, kDoubleType, [&](SqliteStatement& s) { s.Bind(3, value); });
+bool SqliteCloudStore::SetDouble(std::string_view key, double value) {
+  if (!std::isfinite(value)) {
+    Log::Error("Cloud value \"{}\" not changed: {} is not a finite number", key, value);
+    return false;
+  }
+  return Write(key, kDoubleType, [&](SqliteStatement& s) { s.Bind(3, value); });
 }
 
 void SqliteCloudStore::RemoveAllKeys() {
   std::lock_guard lock(mutex_);
   if (!Ready("remove", "all keys")) return;
-  if (!database_->Execute("DELETE FROM kv"))
+  if (!database_->Execute("DELETE FROM kv")) {
     Log::Error("Cannot clear the cloud store: {}", database_->LastError());
+    if (batchDepth_ > 0) batchFailed_ = true;
+  }
 }
 
 bool SqliteCloudStore::Synchronize() {
   std::lock_guard lock(mutex_);
   // Each write is already committed to the shared file; there is nothing left to send.
   return Ready("synchronise", "all keys");
+}
+
+void SqliteCloudStore::BeginBatch() {
+  std::lock_guard lock(mutex_);
+  if (batchDepth_++ > 0 || !initialized_ || !database_) return;
+  batchFailed_ = !database_->Begin();
+  if (batchFailed_) Log::Error("Cannot start a cloud store batch: {}", database_->LastError());
+}
+
+bool SqliteCloudStore::EndBatch() {
+  std::lock_guard lock(mutex_);
+  if (batchDepth_ == 0) {
+    Log::Error("Cloud store: a batch ended that was never begun");
+    return false;
+  }
+  if (--batchDepth_ > 0 || !initialized_ || !database_) return !batchFailed_;
+  bool ok = !batchFailed_ && database_->Commit();
+  if (!ok) {
+    if (!batchFailed_) Log::Error("Cannot commit to the cloud store: {}", database_->LastError());
+    database_->Rollback();
+  }
+  batchFailed_ = false;
+  return ok;
 }
 
 }  // namespace engine

@@ -73,7 +73,8 @@ std::int64_t SqliteStatement::Int64(int column) const { return sqlite3_column_in
 double SqliteStatement::Double(int column) const { return sqlite3_column_double(statement_, column); }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path& path, std::string* error,
-                                                     int busyTimeoutMs) {
+                                                     int busyTimeoutMs, bool* damaged) {
+  if (damaged != nullptr) *damaged = false;
   sqlite3* connection = nullptr;
   int result = sqlite3_open_v2(path.c_str(), &connection,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -88,12 +89,14 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
   SqliteStatement probe = database->Prepare("SELECT count(*) FROM sqlite_master");
   if (!probe.IsValid() || !probe.Step()) {
     if (error != nullptr) *error = database->LastError();
+    if (damaged != nullptr) *damaged = database->LastErrorMeansDamaged();
     return nullptr;
   }
   return database;
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close(connection_); }
+// close_v2: a statement still open somewhere cannot keep the connection (and its file) alive for ever.
+SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(connection_); }
 
 bool SqliteDatabase::Execute(std::string_view sql) {
   return sqlite3_exec(connection_, std::string(sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -108,6 +111,20 @@ SqliteStatement SqliteDatabase::Prepare(std::string_view sql) {
   return SqliteStatement(statement);
 }
 
+bool SqliteDatabase::Begin() { return Execute("BEGIN IMMEDIATE"); }
+
+bool SqliteDatabase::Commit() { return Execute("COMMIT"); }
+
+void SqliteDatabase::Rollback() {
+  // SQLite may have rolled back already (a full disk does that); then there is nothing to undo.
+  if (sqlite3_get_autocommit(connection_) == 0) Execute("ROLLBACK");
+}
+
 std::string SqliteDatabase::LastError() const { return sqlite3_errmsg(connection_); }
+
+bool SqliteDatabase::LastErrorMeansDamaged() const {
+  const int code = sqlite3_errcode(connection_) & 0xff;
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
+}
 
 }  // namespace engine

@@ -51,9 +51,9 @@ class SqliteDatabase {
  public:
   // Opens (creating when missing) the database file, waiting up to busyTimeoutMs for another
   // connection's lock. Returns nothing and fills *error when the file cannot be opened or is not a
-  // database.
+  // database; *damaged tells the second case (the file is there but its content is not a database).
   static std::unique_ptr<SqliteDatabase> Open(const std::filesystem::path& path, std::string* error,
-                                              int busyTimeoutMs = 2000);
+                                              int busyTimeoutMs = 2000, bool* damaged = nullptr);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
@@ -63,7 +63,16 @@ class SqliteDatabase {
   // An invalid statement (IsValid() false) when the SQL does not compile; LastError() tells why.
   SqliteStatement Prepare(std::string_view sql);
 
+  // Groups writes: everything between Begin and Commit reaches the file together or not at all.
+  // Begin takes the write lock at once, so a commit never waits on a reader turned writer.
+  bool Begin();
+  bool Commit();
+  void Rollback();
+
   std::string LastError() const;
+  // The last failure means the file's content is not a database we can read (corrupt, not a
+  // database, or a schema that is not ours), as opposed to a folder, a lock or a disk problem.
+  bool LastErrorMeansDamaged() const;
   const std::filesystem::path& Path() const { return path_; }
 
  private:

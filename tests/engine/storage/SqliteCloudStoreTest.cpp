@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <optional>
 
 namespace engine {
@@ -117,6 +118,68 @@ TEST_F(SqliteCloudStoreTest, StoreGoneBeforeItsResultArrivesIsSafe) {
   }
   EXPECT_EQ(MainThreadQueue::Drain(), 1);
   EXPECT_EQ(results, 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+bool Mentions(const LogCapture& log, const std::string& fragment) {
+  for (const std::string& text : log.Texts()) {
+    if (text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(SqliteCloudStoreTest, FindTellsAbsentAndWrongTypedValuesFromRealOnes) {
+  SqliteCloudStore store(folder_ / "cloud");
+  ASSERT_EQ(Initialize(store), true);
+  store.SetLong("ControlMode", 0);
+  store.SetDouble("Best", 0.0);
+  store.SetString("Name", "");
+  store.SetString("Points", "250");
+  EXPECT_EQ(store.FindLong("ControlMode"), 0) << "a stored 0 is a value";
+  EXPECT_EQ(store.FindDouble("Best"), 0.0);
+  EXPECT_EQ(store.FindString("Name"), "");
+  EXPECT_EQ(store.FindLong("Absent"), std::nullopt);
+
+  LogCapture log;
+  EXPECT_EQ(store.FindLong("Points"), std::nullopt);
+  EXPECT_TRUE(Mentions(log, "Cloud value \"Points\" is a string, not a long"));
+  EXPECT_FALSE(store.SetDouble("Infinite", std::numeric_limits<double>::infinity()));
+  EXPECT_EQ(store.FindDouble("Infinite"), std::nullopt);
+  EXPECT_TRUE(store.SetLong("Ok", 3));
+}
+
+TEST_F(SqliteCloudStoreTest, ABatchReachesAnotherInstallationWholeAtItsEnd) {
+  SqliteCloudStore phone(folder_ / "shared");
+  SqliteCloudStore tablet(folder_ / "shared");
+  ASSERT_EQ(Initialize(phone), true);
+  ASSERT_EQ(Initialize(tablet), true);
+  phone.BeginBatch();
+  phone.SetLong("Points", 350);
+  phone.SetLong("LUMA_Race_completed", 1);
+  EXPECT_EQ(phone.FindLong("Points"), 350) << "the batch reads its own writes";
+  EXPECT_EQ(tablet.FindLong("Points"), std::nullopt) << "nobody else sees half a batch";
+  EXPECT_TRUE(phone.EndBatch());
+  EXPECT_EQ(tablet.FindLong("Points"), 350);
+  EXPECT_EQ(tablet.FindLong("LUMA_Race_completed"), 1);
+}
+
+TEST_F(SqliteCloudStoreTest, ADamagedCloudFileIsMovedAsideAndAFreshOneServes) {
+  std::filesystem::create_directories(folder_ / "cloud");
+  std::ofstream(folder_ / "cloud" / "cloud.db", std::ios::binary) << std::string(3000, '\x07');
+  LogCapture log;
+  SqliteCloudStore store(folder_ / "cloud");
+  ASSERT_EQ(Initialize(store), true);
+  ASSERT_TRUE(store.SetAsideFile().has_value());
+  EXPECT_TRUE(store.SetAsideFile()->filename().string().starts_with("cloud.db.damaged-"));
+  EXPECT_EQ(std::filesystem::file_size(*store.SetAsideFile()), 3000u);
+  EXPECT_TRUE(Mentions(log, "the file is kept as " + store.SetAsideFile()->string()));
+  EXPECT_TRUE(store.SetLong("Points", 5));
+  EXPECT_EQ(store.FindLong("Points"), 5);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
+#include <limits>
+#include <sys/resource.h>
 #include <fstream>
 #include <sstream>
 
@@ -127,22 +130,174 @@ TEST_F(StoredSettingsTest, DeletionsAreStoredToo) {
   EXPECT_EQ(settings.GetInt("Points"), 10);
 }
 
-TEST_F(StoredSettingsTest, CorruptFileIsLoggedKeptAndSettingsWorkInMemory) {
-  const std::string garbage(4096, '\x5a');
-  std::ofstream(DatabaseFile(), std::ios::binary) << garbage;
+// A logged line with this text in it.
+bool Mentions(const LogCapture& log, const std::string& fragment) {
+  for (const std::string& text : log.Texts()) {
+    if (text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Runs SQL on a database file outside the store, as another program (or a damaged disk) would.
+void WriteWithSqlite(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(StoredSettingsTest, ADamagedFileIsMovedAsideUntouchedAndAFreshStoreStarts) {
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> damage;
+  } cases[] = {
+      {"not a database", [](const auto& file) { std::ofstream(file, std::ios::binary) << std::string(4096, '\x5a'); }},
+      {"a prefs table that is not ours",
+       [](const auto& file) { WriteWithSqlite(file, "CREATE TABLE prefs(name TEXT); INSERT INTO prefs VALUES('x')"); }},
+      {"a database cut short",
+       [](const auto& file) {
+         WriteWithSqlite(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+                               "CREATE TABLE pad(x); INSERT INTO pad VALUES(randomblob(20000));"
+                               "INSERT INTO prefs VALUES('Points', 'int', 250)");
+         const std::string bytes = ReadBytes(file);
+         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, 1024) << std::string(1024, '\xff');
+       }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder_.Path());
+    std::filesystem::create_directories(folder_.Path());
+    c.damage(DatabaseFile());
+    const std::string damaged = ReadBytes(DatabaseFile());
+    LogCapture log;
+    {
+      StoredSettings settings(DatabaseFile());
+      EXPECT_TRUE(settings.IsPersistent()) << c.what;
+      ASSERT_TRUE(settings.SetAsideFile().has_value()) << c.what;
+      EXPECT_EQ(ReadBytes(*settings.SetAsideFile()), damaged) << c.what << ": kept as it was";
+      EXPECT_TRUE(settings.SetAsideFile()->filename().string().starts_with("settings.db.damaged-")) << c.what;
+      EXPECT_TRUE(Mentions(log, "the file is kept as " + settings.SetAsideFile()->string())) << c.what;
+      EXPECT_FALSE(settings.HasKey("Points")) << c.what;
+      settings.SetInt("Points", 12);
+    }
+    StoredSettings reopened(DatabaseFile());
+    EXPECT_FALSE(reopened.SetAsideFile().has_value()) << c.what;
+    EXPECT_EQ(reopened.GetInt("Points"), 12) << c.what << ": the fresh store keeps what it is given";
+  }
+}
+
+TEST_F(StoredSettingsTest, AnEmptyOrTablelessFileIsANewStoreNotADamagedOne) {
+  for (const char* sql : {"", "CREATE TABLE other(x)"}) {
+    std::filesystem::remove_all(folder_.Path());
+    std::filesystem::create_directories(folder_.Path());
+    if (*sql == '\0') std::ofstream(DatabaseFile()).flush();
+    else WriteWithSqlite(DatabaseFile(), sql);
+    StoredSettings settings(DatabaseFile());
+    EXPECT_TRUE(settings.IsPersistent()) << sql;
+    EXPECT_FALSE(settings.SetAsideFile().has_value()) << sql;
+  }
+}
+
+TEST_F(StoredSettingsTest, AValueOfTheWrongKindOrRangeReadsAsAbsentAndIsLoggedWithItsKey) {
+  WriteWithSqlite(DatabaseFile(),
+                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+                  "INSERT INTO prefs VALUES('Points', 'int', 5000000000);"
+                  "INSERT INTO prefs VALUES('Negative', 'int', -2147483649);"
+                  "INSERT INTO prefs VALUES('ControlMode', 'int', 'two');"
+                  "INSERT INTO prefs VALUES('Huge', 'float', 1e39);"
+                  "INSERT INTO prefs VALUES('Infinite', 'float', 1e999);"
+                  "INSERT INTO prefs VALUES('Volume', 'float', 'loud');"
+                  "INSERT INTO prefs VALUES('Country', 'string', 7);"
+                  "INSERT INTO prefs VALUES('Odd', 'blob', 1);"
+                  "INSERT INTO prefs VALUES('Edge', 'int', 2147483647);"
+                  "INSERT INTO prefs VALUES('Whole', 'float', 3)");
   LogCapture log;
+  StoredSettings settings(DatabaseFile());
+  for (const char* key : {"Points", "Negative", "ControlMode", "Huge", "Infinite", "Volume", "Country", "Odd"}) {
+    EXPECT_FALSE(settings.HasKey(key)) << key;
+    EXPECT_EQ(settings.GetInt(key, -7), -7) << key;
+    EXPECT_EQ(settings.GetFloat(key, -7.5f), -7.5f) << key;
+    EXPECT_EQ(settings.GetString(key, "none"), "none") << key;
+    EXPECT_TRUE(Mentions(log, std::string("Stored setting \"") + key + "\"")) << key << " is logged";
+  }
+  EXPECT_EQ(settings.GetInt("Edge"), 2147483647);
+  EXPECT_EQ(settings.GetFloat("Whole"), 3.0f);
+
+  // A read of the wrong type is logged once, however often it is made.
+  settings.SetInt("ControlMode", 2);
+  log.Clear();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(settings.GetFloat("ControlMode", 1.5f), 1.5f);
+  EXPECT_EQ(log.Count("Stored setting \"ControlMode\" is a int, not a float; it reads as absent"), 1);
+
+  settings.SetFloat("Best", std::numeric_limits<float>::infinity());
+  settings.SetFloat("Best2", std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FALSE(settings.HasKey("Best"));
+  EXPECT_FALSE(settings.HasKey("Best2"));
+}
+
+TEST_F(StoredSettingsTest, ABatchIsCommittedWholeAtItsOutermostEndAndAKillInsideItLosesAllOfIt) {
   {
     StoredSettings settings(DatabaseFile());
-    EXPECT_FALSE(settings.IsPersistent());
-    EXPECT_TRUE(log.Contains("Cannot open the stored settings " + DatabaseFile().string() +
-                             ": file is not a database; settings are kept in memory for this run"));
-    settings.SetInt("Points", 12);
-    EXPECT_EQ(settings.GetInt("Points"), 12);
-    EXPECT_EQ(settings.GetString("Country", "NotFound"), "NotFound");
+    settings.SetInt("Points", 250);
   }
-  std::ifstream stream(DatabaseFile(), std::ios::binary);
-  std::string after((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(after, garbage) << "the damaged file is kept as it was";
+  for (const bool kill : {true, false}) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      StoredSettings settings(DatabaseFile());
+      settings.BeginBatch();
+      settings.SetInt("LUMA_Race_completed", 1);
+      settings.BeginBatch();
+      settings.SetInt("Points", 350);
+      settings.EndBatch();  // inner: nothing is committed yet
+      settings.SetString("OSKA", "OWNED");
+      if (kill) ::raise(SIGKILL);
+      ::_exit(settings.EndBatch() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WIFSIGNALED(status), kill);
+    StoredSettings settings(DatabaseFile());
+    EXPECT_EQ(settings.GetInt("Points"), kill ? 250 : 350);
+    EXPECT_EQ(settings.GetInt("LUMA_Race_completed"), kill ? 0 : 1);
+    EXPECT_EQ(settings.GetString("OSKA"), kill ? "" : "OWNED");
+  }
+}
+
+// A file-size limit makes the disk refuse to grow the files, as a full disk does.
+TEST_F(StoredSettingsTest, WritesTheDiskRefusesStayInMemoryAndAreSavedWithTheNextCommit) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    StoredSettings settings(DatabaseFile());
+    settings.SetInt("Points", 250);
+    rlimit full{16384, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    const std::string big(6000, 'x');
+    for (int i = 0; i < 8; ++i) settings.SetString("Big" + std::to_string(i), big);
+    settings.SetInt("Points", 350);
+    const bool refused = !settings.SaveProblem().empty();
+    const bool inMemory = settings.GetInt("Points") == 350 && settings.GetString("Big7") == big;
+    rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &room);
+    settings.SetInt("LastSelectedCar", 1);  // the next change saves what waited
+    ::_exit((refused ? 1 : 0) | (inMemory ? 2 : 0) | (settings.SaveProblem().empty() ? 4 : 0));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_TRUE(WEXITSTATUS(status) & 1) << "the disk refused a write";
+  EXPECT_TRUE(WEXITSTATUS(status) & 2) << "refused values are read back from memory";
+  EXPECT_TRUE(WEXITSTATUS(status) & 4) << "saved once there was room";
+  StoredSettings settings(DatabaseFile());
+  EXPECT_EQ(settings.GetInt("Points"), 350);
+  EXPECT_EQ(settings.GetString("Big7"), std::string(6000, 'x'));
+  EXPECT_EQ(settings.GetInt("LastSelectedCar"), 1);
 }
 
 TEST_F(StoredSettingsTest, UnopenableLocationWorksInMemory) {
