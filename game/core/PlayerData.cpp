@@ -11,6 +11,8 @@
 #include "game/core/StartLanguage.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace game {
 namespace Keys = PlayerDataKeys;
@@ -51,7 +53,19 @@ void PlayerData::Awake() {
 }
 
 void PlayerData::OnEnable() {
-  if (duplicate_ || loaded_) return;
+  if (duplicate_ || loaded_ || loadWhenCloudAnswers_) return;
+  // The cloud copy is part of what is loaded: a second installation, or a local copy that was lost,
+  // must not start from nothing and then write its nothing over the cloud's progress.
+  if (platform_ != nullptr && platform_->cloud().IsInitializing()) {
+    loadWhenCloudAnswers_ = true;
+    return;
+  }
+  LoadOnce();
+}
+
+void PlayerData::LoadOnce() {
+  loadWhenCloudAnswers_ = false;
+  if (loaded_) return;
   loaded_ = true;
   Load();
   HandleRemoteUpdate();
@@ -74,6 +88,7 @@ void PlayerData::OnKeyValueStoreInitialised(bool success) {
   } else {
     engine::Log::Info("Failed to synchronise in-memory keys and values.");
   }
+  if (loadWhenCloudAnswers_) LoadOnce();
 }
 
 const GlobalGameParams& PlayerData::gParams() const {
@@ -85,57 +100,90 @@ const GlobalGameParams& PlayerData::gParams() const {
 
 // --- Cloud-backed accessors -----------------------------------------------------------------------
 
+// The cloud's absent key reads as "", 0 and 0.0 (so a fresh player's "ControlMode" reads 0, not
+// chosen). A local value migrates into the cloud only when the cloud does not hold that value
+// already: a read every frame must not write the cloud every frame. A key whose latest write did not
+// reach the cloud (a full disk) reads its local value, which holds it for this run.
 std::string PlayerData::GetString(const std::string& key, const std::string& defaultValue) {
   if (platform_ == nullptr) return defaultValue;
   engine::CloudStore& cloud = platform_->cloud();
-  if (!cloud.IsInitialized()) return platform_->settings().GetString(key, defaultValue);
-  std::string value = cloud.GetString(key);
-  if (value.empty()) {
-    value = platform_->settings().GetString(key, defaultValue);
-    cloud.SetString(key, value);
+  if (!cloud.IsInitialized() || cloudUnsaved_.contains(key)) return platform_->settings().GetString(key, defaultValue);
+  const std::optional<std::string> stored = cloud.FindString(key);
+  if (!stored || stored->empty()) {
+    std::string value = platform_->settings().GetString(key, defaultValue);
+    if (stored != value) WroteToCloud(key, cloud.SetString(key, value));
     return value;
   }
-  engine::Log::Info("Loading from cloud : " + key + " / " + value);
-  return value;
+  engine::Log::Info("Loading from cloud : " + key + " / " + *stored);
+  return *stored;
+}
+
+std::optional<int32_t> PlayerData::CloudInt(const std::string& key) const {
+  const std::optional<int64_t> stored = platform_->cloud().FindLong(key);
+  if (!stored) return std::nullopt;
+  if (*stored < std::numeric_limits<int32_t>::min() || *stored > std::numeric_limits<int32_t>::max()) {
+    engine::Log::Error("Cloud value \"{}\" holds {}, beyond the range of an int; it reads as absent", key, *stored);
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(*stored);
+}
+
+std::optional<float> PlayerData::CloudFloat(const std::string& key) const {
+  const std::optional<double> stored = platform_->cloud().FindDouble(key);
+  if (!stored) return std::nullopt;
+  if (std::fabs(*stored) > std::numeric_limits<float>::max()) {
+    engine::Log::Error("Cloud value \"{}\" holds {}, beyond the range of a float; it reads as absent", key, *stored);
+    return std::nullopt;
+  }
+  return static_cast<float>(*stored);
 }
 
 int32_t PlayerData::GetInt(const std::string& key, int32_t defaultValue) {
   if (platform_ == nullptr) return defaultValue;
   engine::CloudStore& cloud = platform_->cloud();
-  if (!cloud.IsInitialized()) return platform_->settings().GetInt(key, defaultValue);
-  const auto value = static_cast<int32_t>(cloud.GetLong(key));
-  if (value != defaultValue) return value;
+  if (!cloud.IsInitialized() || cloudUnsaved_.contains(key)) return platform_->settings().GetInt(key, defaultValue);
+  const std::optional<int32_t> stored = CloudInt(key);
+  if (stored.value_or(0) != defaultValue) return stored.value_or(0);
   const int32_t local = platform_->settings().GetInt(key, defaultValue);
-  cloud.SetLong(key, local);
+  if (stored != local) WroteToCloud(key, cloud.SetLong(key, local));
   return local;
 }
 
 float PlayerData::GetFloat(const std::string& key, float defaultValue) {
   if (platform_ == nullptr) return defaultValue;
   engine::CloudStore& cloud = platform_->cloud();
-  if (!cloud.IsInitialized()) return platform_->settings().GetFloat(key, defaultValue);
-  const auto value = static_cast<float>(cloud.GetDouble(key));
-  if (value != 0.0f) return value;
+  if (!cloud.IsInitialized() || cloudUnsaved_.contains(key)) return platform_->settings().GetFloat(key, defaultValue);
+  const std::optional<float> stored = CloudFloat(key);
+  if (stored.value_or(0.0f) != 0.0f) return *stored;
   const float local = platform_->settings().GetFloat(key, defaultValue);
-  cloud.SetDouble(key, local);
+  if (stored != local) WroteToCloud(key, cloud.SetDouble(key, local));
   return local;
+}
+
+void PlayerData::WroteToCloud(const std::string& key, bool arrived) {
+  if (!arrived) {
+    cloudUnsaved_.insert(key);
+    return;
+  }
+  cloudUnsaved_.erase(key);
+  if (batchDepth_ > 0) batchCloudKeys_.push_back(key);
 }
 
 void PlayerData::SetString(const std::string& key, const std::string& value) {
   if (platform_ == nullptr) return;
-  if (platform_->cloud().IsInitialized()) platform_->cloud().SetString(key, value);
+  if (platform_->cloud().IsInitialized()) WroteToCloud(key, platform_->cloud().SetString(key, value));
   platform_->settings().SetString(key, value);
 }
 
 void PlayerData::SetInt(const std::string& key, int32_t value) {
   if (platform_ == nullptr) return;
-  if (platform_->cloud().IsInitialized()) platform_->cloud().SetLong(key, value);
+  if (platform_->cloud().IsInitialized()) WroteToCloud(key, platform_->cloud().SetLong(key, value));
   platform_->settings().SetInt(key, value);
 }
 
 void PlayerData::SetFloat(const std::string& key, float value) {
   if (platform_ == nullptr) return;
-  if (platform_->cloud().IsInitialized()) platform_->cloud().SetDouble(key, value);
+  if (platform_->cloud().IsInitialized()) WroteToCloud(key, platform_->cloud().SetDouble(key, value));
   platform_->settings().SetFloat(key, value);
 }
 
@@ -156,6 +204,9 @@ void PlayerData::Load() {
   }
   unlockedCars.clear();
 
+  // The first start's default cars and the join's repairs are one change each way.
+  SaveBatch batch(*this);
+  JoinProgress(cars);
   const std::vector<std::string>& defaultCars = gParams().defaultUnlockedCarIDs;
   for (const CarDefinition* car : cars) {
     if (car == nullptr) continue;
@@ -197,6 +248,83 @@ void PlayerData::Load() {
   gasCoeffAtMaxSteerAngle = GetFloat(Keys::kGasCoeffAtMaxSteerAngle, Keys::kGasCoeffAtMaxSteerAngleDefault);
 
   RegisterLeaderboards(cars);
+}
+
+// --- Joining the local and the cloud copy ---------------------------------------------------------
+
+// Progress only moves forward: whichever copy is ahead on a key gives the value to the other, so a
+// lost, damaged or older copy never pulls the player back.
+void PlayerData::JoinProgress(const std::vector<const CarDefinition*>& cars) {
+  if (platform_ == nullptr || !platform_->cloud().IsInitialized()) return;
+  for (const CarDefinition* car : cars) {
+    if (car == nullptr) continue;
+    JoinOwned(Keys::Owned(car->ID));
+    for (const ChallengeDefinition* challenge : car->challenges) {
+      if (challenge == nullptr) continue;
+      JoinBest(Keys::BestScore(challenge->name), challenge->higherScoreIsBetter);
+      JoinAtLeast(Keys::Completed(challenge->name));
+    }
+  }
+  JoinAtLeast(Keys::kPoints);
+}
+
+void PlayerData::JoinOwned(const std::string& key) {
+  engine::StoredSettings& local = platform_->settings();
+  const std::string here = local.GetString(key, "");
+  const std::string there = platform_->cloud().FindString(key).value_or("");
+  if (here.empty() && !there.empty()) local.SetString(key, there);
+  if (there.empty() && !here.empty()) WroteToCloud(key, platform_->cloud().SetString(key, here));
+}
+
+void PlayerData::JoinBest(const std::string& key, bool higherIsBetter) {
+  engine::StoredSettings& local = platform_->settings();
+  const float here = local.GetFloat(key, 0.0f);
+  const float there = CloudFloat(key).value_or(0.0f);
+  // 0 or less is no score at all.
+  if (here <= 0 && there <= 0) return;
+  float best = here > 0 ? here : there;
+  if (here > 0 && there > 0) best = higherIsBetter ? std::max(here, there) : std::min(here, there);
+  if (here != best) local.SetFloat(key, best);
+  if (there != best) WroteToCloud(key, platform_->cloud().SetDouble(key, best));
+}
+
+void PlayerData::JoinAtLeast(const std::string& key) {
+  engine::StoredSettings& local = platform_->settings();
+  const std::optional<int32_t> there = CloudInt(key);
+  const int32_t here = local.GetInt(key, 0);
+  const int32_t most = std::max(here, there.value_or(0));
+  if (most <= 0) return;
+  if (here != most) local.SetInt(key, most);
+  if (there != most) WroteToCloud(key, platform_->cloud().SetLong(key, most));
+}
+
+PlayerData::SaveBatch::SaveBatch(PlayerData& data) : data_(data) {
+  if (data_.platform_ == nullptr) return;
+  cloud_ = data_.platform_->cloud().IsInitialized();
+  if (cloud_) data_.platform_->cloud().BeginBatch();
+  data_.platform_->settings().BeginBatch();
+  ++data_.batchDepth_;
+}
+
+PlayerData::SaveBatch::~SaveBatch() {
+  if (data_.platform_ == nullptr) return;
+  // The cloud first: a kill between the two commits leaves the cloud ahead, and the next start's join
+  // brings the local copy up to it.
+  const bool cloudSaved = !cloud_ || data_.platform_->cloud().EndBatch();
+  const bool localSaved = data_.platform_->settings().EndBatch();
+  if (--data_.batchDepth_ > 0) return;
+  // The batch's cloud writes were undone together: their keys read the local copy for this run.
+  if (!cloudSaved) data_.cloudUnsaved_.insert(data_.batchCloudKeys_.begin(), data_.batchCloudKeys_.end());
+  data_.batchCloudKeys_.clear();
+  if (cloudSaved && localSaved) {
+    if (!data_.saveProblem_.empty()) engine::Log::Info("Progress is saved again");
+    data_.saveProblem_.clear();
+    return;
+  }
+  const std::string problem = !localSaved ? data_.platform_->settings().SaveProblem() : "the cloud store refused it";
+  data_.saveProblem_ = problem.empty() ? "the disk refused it" : problem;
+  engine::Log::Warning("Progress not saved ({}): it is kept for this run and saved with the next change",
+                       data_.saveProblem_);
 }
 
 // --- Timed unlock dates -----------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,28 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   const std::map<std::string, float>& ChallengeScores() const override { return challengeScores; }
 
   // Loads everything: the language, owned cars (the regional default cars on the first start), best
-  // scores, completion, points and unlocks, the control mode and the tuning values.
+  // scores, completion, points and unlocks, the control mode and the tuning values. With the cloud
+  // store available the two copies of the progress are joined first, and only forward: owned cars
+  // stay owned, completions and points never go down, the better best score wins.
   void Load();
+  // True once Load ran (it waits for the cloud store's answer at start).
+  bool IsLoaded() const { return loaded_; }
+
+  // Groups the writes of one change (a race result, the first start's default cars) so that the
+  // cloud store and the stored settings each get all of them or none: one transaction in each.
+  class SaveBatch {
+   public:
+    explicit SaveBatch(PlayerData& data);
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+   private:
+    PlayerData& data_;
+    bool cloud_ = false;
+  };
+  // Why the last change could not be saved (it is kept in memory for this run), or empty.
+  const std::string& saveProblem() const { return saveProblem_; }
   // Rebuilds carUnlockDate from the remote keys <carID>_Unlock_<country>.
   void HandleRemoteUpdate();
   void OnKeyValueStoreInitialised(bool success);
@@ -136,10 +157,25 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   float ChallengeScoreOrNone(const ChallengeDefinition* challenge) const;
   void RegisterLeaderboards(const std::vector<const CarDefinition*>& cars);
   void QueryScores(const std::string& leaderboardID, int count, bool centered, ScoresCallback callback);
+  void LoadOnce();
+  void JoinProgress(const std::vector<const CarDefinition*>& cars);
+  void JoinOwned(const std::string& key);
+  void JoinBest(const std::string& key, bool higherIsBetter);
+  void JoinAtLeast(const std::string& key);
+  // The cloud's integer as 32 bits, nothing when absent or beyond that range (logged).
+  std::optional<int32_t> CloudInt(const std::string& key) const;
+  std::optional<float> CloudFloat(const std::string& key) const;
+  // Notes whether a cloud write arrived; a key whose value did not reads the local copy.
+  void WroteToCloud(const std::string& key, bool arrived);
 
   engine::Platform* platform_ = nullptr;
   bool duplicate_ = false;
   bool loaded_ = false;
+  bool loadWhenCloudAnswers_ = false;
+  std::string saveProblem_;
+  std::set<std::string> cloudUnsaved_;
+  int batchDepth_ = 0;
+  std::vector<std::string> batchCloudKeys_;
   engine::CallbackId cloudSubscription_ = 0;
   engine::CallbackId remoteSubscription_ = 0;
 };

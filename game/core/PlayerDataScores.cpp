@@ -33,6 +33,9 @@ void PlayerData::AddChallengeScore(const ChallengeDefinition& challenge, float s
     return;
   }
   const bool won = links.playerVictory && links.playerVictory();
+  // Best, completion, points, unlocks and the bonus car are one change: a kill at any moment leaves
+  // all of it or none, never a completion without its points.
+  SaveBatch batch(*this);
 
   if (!challengeScores.contains(name)) {
     engine::Log::Info("Setting as new high score for this challenge");

@@ -62,8 +62,9 @@ class PlayerDataFixture : public ::testing::Test {
     throw std::runtime_error("no challenge " + name);
   }
 
-  // Creates the store inactive, wires it, then activates it: Awake, then Load and the remote dates.
-  PlayerData* StartPlayerData() {
+  // Creates the store inactive, wires it, then activates it: Awake, then Load and the remote dates,
+  // which wait for the cloud store's answer (awaitCloud: it arrives at once; else it is still due).
+  PlayerData* StartPlayerData(bool awaitCloud = true) {
     engine::Object* object = engine::Object::Create("PlayerData");
     object->SetActive(false);
     PlayerData* playerData = object->AddComponent<PlayerData>();
@@ -78,6 +79,7 @@ class PlayerDataFixture : public ::testing::Test {
     playerData->links.setMobileControllerType = [this](int32_t type) { mobileControllerType = type; };
     playerData->links.setControllerType = [this](VehicleControllerType type) { controllerType = type; };
     object->SetActive(true);
+    if (awaitCloud) engine::MainThreadQueue::Drain();
     return playerData;
   }
 
@@ -87,6 +89,12 @@ class PlayerDataFixture : public ::testing::Test {
     engine_.reset();
     engine::MainThreadQueue::Clear();
     engine_ = std::make_unique<engine::Engine>();
+  }
+
+  // A new player on both copies: no stored settings, an empty cloud.
+  void ForgetEverything() {
+    settings().DeleteAll();
+    if (platform.cloud().IsInitialized()) platform.cloud().RemoveAllKeys();
   }
 
   void InitializeCloud() {

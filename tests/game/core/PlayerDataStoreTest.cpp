@@ -51,7 +51,7 @@ TEST_F(PlayerDataStoreTest, TheStoredCountryChoosesTheRegion) {
     const GlobalGameParams* expected;
   } cases[] = {{"MY", &myParams}, {"ID", &idParams}, {nullptr, &idParams}, {"my", &idParams}, {"NotFound", &idParams}};
   for (const auto& c : cases) {
-    settings().DeleteAll();
+    ForgetEverything();
     if (c.country) settings().SetString("Country", c.country);
     Restart();
     PlayerData* playerData = StartPlayerData();
@@ -102,7 +102,9 @@ TEST_F(PlayerDataStoreTest, TuningValuesAndControlModeTakeTheirDefaultsUntilStor
   EXPECT_EQ(playerData->steeringWheelInputMult, 1.5f);
   EXPECT_EQ(playerData->minSteerAngleForGasDim, 10.0f);
   EXPECT_EQ(playerData->gasCoeffAtMaxSteerAngle, 0.5f);
-  EXPECT_EQ(mobileControllerType, 2);
+  // The cloud holds no choice yet and its absent integer reads 0: not chosen, so the first countdown
+  // asks.
+  EXPECT_EQ(mobileControllerType, 0);
   EXPECT_EQ(controllerType, VehicleControllerType::Mobile);
 
   playerData->SetControlMode(3);
@@ -128,7 +130,7 @@ TEST_F(PlayerDataStoreTest, TheLanguageIsTheStoredChoiceAtLoad) {
 // --- The cloud-backed reads ---------------------------------------------------------------------
 
 TEST_F(PlayerDataStoreTest, WithoutTheCloudReadsAndWritesUseTheStoredSettingsOnly) {
-  PlayerData* playerData = StartPlayerData();  // the cloud's initialisation has not arrived yet
+  PlayerData* playerData = StartPlayerData(false);  // the cloud's initialisation has not arrived yet
   ASSERT_FALSE(platform.cloud().IsInitialized());
   settings().SetInt("Points", 40);
   EXPECT_EQ(playerData->GetInt("Points", 0), 40);
@@ -242,7 +244,7 @@ TEST_F(PlayerDataStoreTest, RemoteDatesOfTheStoredCountryAreCollected) {
     std::vector<std::string> cars;
   } cases[] = {{"MY", {"ALDA", "GOLA"}}, {nullptr, {"ALDA", "GOLA"}}, {"ID", {"LUMA"}}};
   for (const auto& c : cases) {
-    settings().DeleteAll();
+    ForgetEverything();
     if (c.country) settings().SetString("Country", c.country);
     Restart();
     PlayerData* playerData = StartPlayerData();
@@ -250,6 +252,7 @@ TEST_F(PlayerDataStoreTest, RemoteDatesOfTheStoredCountryAreCollected) {
     for (const auto& [car, date] : playerData->carUnlockDate) found.push_back(car);
     EXPECT_EQ(found, c.cars) << (c.country ? c.country : "(none)");
   }
+  ForgetEverything();
   settings().SetString("Country", "MY");
   Restart();
   PlayerData* playerData = StartPlayerData();

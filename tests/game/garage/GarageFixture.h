@@ -223,13 +223,28 @@ class GarageFixture : public ::testing::Test {
     dataObject->AddComponent<DatesInjector>()->dates = &unlockDates;
   }
 
-  // Puts the test's timed unlock dates into the player data right after it loads.
+  // Puts the test's timed unlock dates into the player data right after it loads, which is when the
+  // cloud store's answer arrives (the injector hears it after the player data).
   class DatesInjector : public engine::Component {
    public:
     std::map<std::string, std::chrono::local_seconds>* dates = nullptr;
     void OnEnable() override {
+      if (PlayerData::instance && PlayerData::instance->IsLoaded()) {
+        Inject();
+      } else if (engine::Platform* platform = engine::Platform::Current()) {
+        subscription_ = platform->cloud().initialized.Add([this](bool) { Inject(); });
+      }
+    }
+    void OnDestroy() override {
+      if (engine::Platform* platform = engine::Platform::Current(); platform && subscription_)
+        platform->cloud().initialized.Remove(subscription_);
+    }
+
+   private:
+    void Inject() {
       if (PlayerData::instance && dates && !dates->empty()) PlayerData::instance->carUnlockDate = *dates;
     }
+    engine::CallbackId subscription_ = 0;
   };
 };
 
