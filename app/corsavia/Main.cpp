@@ -9,6 +9,8 @@
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/services/Platform.h"
+#include "engine/storage/DataFolderLock.h"
+#include "engine/storage/Folders.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/scenes/GameScenes.h"
 
@@ -20,6 +22,10 @@ namespace {
 // The most frames an --autoplay session runs when --frames does not say; the session ends itself sooner.
 // A whole race with its results is about 20 000 frames of 1/60 s.
 constexpr int kDefaultAutoplayFrames = 120000;
+// Exit statuses besides 0 (done) and 1 (failed): the data folder cannot be used, or another
+// corsavia is using it.
+constexpr int kExitFolderUnusable = 2;
+constexpr int kExitFolderInUse = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,9 +73,15 @@ int main(int argc, char** argv) {
     if (frames == 0) frames = kDefaultAutoplayFrames;
   }
   engine::Log::Info("corsavia {} starting{}", CORSAVIA_VERSION, headless ? " headless" : "");
+  // One process per data folder, for the whole run: a second one would lose the first one's results.
+  if (!dataDir.empty()) engine::Folders::SetPersistentDataPath(dataDir);
+  const engine::DataFolderLock folderLock(engine::Folders::ChosenPersistentDataPath());
+  if (!folderLock.held()) {
+    engine::Log::Error("corsavia: {}", folderLock.problem());
+    return folderLock.outcome() == engine::DataFolderLock::Outcome::InUse ? kExitFolderInUse : kExitFolderUnusable;
+  }
   // Stored settings, cloud store, game services and the rest, all in the data folder.
   engine::PlatformOptions platformOptions;
-  platformOptions.dataFolder = dataDir;
   engine::Platform platform(platformOptions);
 
   engine::GameLoopSettings loopSettings;

@@ -26,17 +26,19 @@ std::filesystem::path DefaultDataPath() {
   if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "corsavia";
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".local" / "share" / "corsavia";
-  return std::filesystem::current_path() / ".corsavia";
+  std::error_code error;
+  return std::filesystem::current_path(error) / ".corsavia";
 }
 
 }  // namespace
 
+std::filesystem::path ChosenPersistentDataPath() {
+  std::lock_guard lock(PathMutex());
+  return OverriddenDataPath().empty() ? DefaultDataPath() : OverriddenDataPath();
+}
+
 std::filesystem::path PersistentDataPath() {
-  std::filesystem::path path;
-  {
-    std::lock_guard lock(PathMutex());
-    path = OverriddenDataPath().empty() ? DefaultDataPath() : OverriddenDataPath();
-  }
+  const std::filesystem::path path = ChosenPersistentDataPath();
   std::error_code error;
   if (!std::filesystem::is_directory(path, error)) {
     std::filesystem::create_directories(path, error);
@@ -47,7 +49,10 @@ std::filesystem::path PersistentDataPath() {
 
 void SetPersistentDataPath(const std::filesystem::path& path) {
   std::lock_guard lock(PathMutex());
-  OverriddenDataPath() = path.empty() ? path : std::filesystem::absolute(path);
+  std::error_code error;
+  std::filesystem::path absolute = path.empty() ? path : std::filesystem::absolute(path, error);
+  // Without a working folder to resolve against, the path is kept as given.
+  OverriddenDataPath() = error ? path : absolute;
 }
 
 std::filesystem::path AssetsPath() {

@@ -9,7 +9,10 @@ namespace engine::Folders {
 // Created on first use; a folder that cannot be created is logged and still returned, so callers
 // fail on their own operation with a clear error rather than here.
 std::filesystem::path PersistentDataPath();
-// Points the data folder elsewhere (the program's --data-dir, tests). An empty path restores the default.
+// The same folder without creating it (a caller that reports its own problems).
+std::filesystem::path ChosenPersistentDataPath();
+// Points the data folder elsewhere (the program's --data-dir, tests), made absolute against the working
+// folder. An empty path restores the default.
 void SetPersistentDataPath(const std::filesystem::path& path);
 
 // The assets root: $CORSAVIA_ASSETS when set, else the source tree's assets/ folder.
