@@ -45,7 +45,8 @@ function(corsavia_test name)
   target_link_libraries(test_${name} PRIVATE corsavia_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES LABELS ${name})
+    # A test that hangs (a server child holding its output, say) ends as a failure, not the whole run.
+    PROPERTIES LABELS ${name} TIMEOUT 600)
 endfunction()
 
 # corsavia_bench(name DEPS a b ...): one Google Benchmark program of every .cpp in the folder.

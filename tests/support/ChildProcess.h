@@ -1,6 +1,8 @@
 #pragma once
 // A program of ours run as a child process for a test or a benchmark: started with its arguments,
 // killed (and reaped) with the object or on demand.
+#include "tests/support/RedisProcess.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@ class ChildProcess {
   void Start() {
     pid_ = ::fork();
     if (pid_ == 0) {
+      DetachFromTest();
       std::vector<char*> argv{program_.data()};
       for (std::string& argument : arguments_) argv.push_back(argument.data());
       argv.push_back(nullptr);

@@ -5,13 +5,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace testing_support {
@@ -27,6 +30,16 @@ inline int FreeLoopbackPort() {
   ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
   ::close(socket);
   return ntohs(address.sin_port);
+}
+
+// In a child about to run a server for a test: it dies with the test, even one that crashes, and
+// leaves the test runner's output alone (a runner waits for every holder of its pipe).
+inline void DetachFromTest() {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const int null = ::open("/dev/null", O_RDWR);
+  ::dup2(null, STDIN_FILENO);
+  ::dup2(null, STDOUT_FILENO);
+  ::dup2(null, STDERR_FILENO);
 }
 
 class RedisProcess {
@@ -45,6 +58,7 @@ class RedisProcess {
     const std::string dir = folder_.Path().string();
     pid_ = ::fork();
     if (pid_ == 0) {
+      DetachFromTest();
       ::execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir", dir.c_str(),
                "--appendonly", "yes", "--appendfsync", "everysec", "--save", "", "--logfile", "redis.log",
                static_cast<char*>(nullptr));
@@ -82,8 +96,10 @@ class RedisProcess {
     if (ok) {
       const char ping[] = "PING\r\n";
       char answer[16] = {};
-      ok = ::write(socket, ping, sizeof ping - 1) == sizeof ping - 1 && ::read(socket, answer, sizeof answer) > 0 &&
-           std::string(answer).rfind("+PONG", 0) == 0;
+      const ssize_t got = ok && ::write(socket, ping, sizeof ping - 1) == sizeof ping - 1
+                              ? ::read(socket, answer, sizeof answer - 1)
+                              : -1;
+      ok = got > 0 && std::string_view(answer, static_cast<std::size_t>(got)).rfind("+PONG", 0) == 0;
     }
     ::close(socket);
     return ok;
