@@ -1,0 +1,104 @@
+// The recogniser's statuses on pictures made here: two package fronts painted from recipes, slid
+// across a plain table picture by whole pixels.
+#include "engine/ar/ImageTargetRecognizer.h"
+
+#include "engine/ar/DatasetBuilder.h"
+#include "engine/ar/PackageArt.h"
+#include "engine/log/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace engine::ar {
+namespace {
+
+using S = TrackableStatus;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+class ImageTargetRecognizerTest : public ::testing::Test {
+ protected:
+  ImageTargetRecognizerTest() {
+    Log::SetConsole(false);
+    PackageArtRecipe a{.width = 320, .height = 220, .title = "Aldessa Libra", .subtitle = "1964", .code = "ALDA",
+                       .tagline = "Collector model", .seed = 11};
+    PackageArtRecipe b{.width = 320, .height = 220, .title = "Corvano Rally S", .subtitle = "1978", .code = "CORO",
+                       .tagline = "Collector model", .primary = {30, 90, 200, 255}, .seed = 12};
+    pictures = {PaintPackageArt(a), PaintPackageArt(b)};
+    dataset.name = "Test";
+    dataset.targets = {BuildImageTarget("A", pictures[0], 0.16f), BuildImageTarget("B", pictures[1], 0.16f)};
+  }
+
+  // The table with package `which` (-1: none) at (x, y), partly outside the picture when asked.
+  Image Picture(int which, int x, int y) const {
+    Image picture(kWidth, kHeight, Color32{120, 110, 100, 255});
+    for (int i = 0; i < 12; ++i)
+      picture.FillCircle(Vector2(40.0f + 53.0f * i, 60.0f + 31.0f * (i % 5)), 6.0f + i, Color32{90, 80, 70, 255});
+    if (which < 0) return picture;
+    const Image& art = pictures[static_cast<std::size_t>(which)];
+    for (int py = 0; py < art.height(); ++py)
+      for (int px = 0; px < art.width(); ++px) picture.SetPixel(x + px, y + py, art.GetPixel(px, py));
+    return picture;
+  }
+
+  std::vector<S> Statuses(ImageTargetRecognizer& recognizer, const Image& picture) {
+    std::vector<S> statuses;
+    for (const TargetState& state : recognizer.Process(picture)) statuses.push_back(state.status);
+    return statuses;
+  }
+
+  std::vector<Image> pictures;
+  ImageTargetDataset dataset;
+};
+
+TEST_F(ImageTargetRecognizerTest, AFoundTargetIsDetectedThenTrackedThenExtendedAsItLeavesAndLostWhenGone) {
+  ImageTargetRecognizer recognizer(dataset);
+  EXPECT_EQ(Statuses(recognizer, Picture(-1, 0, 0)), (std::vector<S>{S::NO_POSE, S::NO_POSE}));
+  EXPECT_EQ(Statuses(recognizer, Picture(0, 100, 120)), (std::vector<S>{S::DETECTED, S::NO_POSE}));
+  EXPECT_EQ(Statuses(recognizer, Picture(0, 103, 121)), (std::vector<S>{S::TRACKED, S::NO_POSE}));
+  const TargetState& a = recognizer.states()[0];
+  EXPECT_EQ(a.name, "A");
+  EXPECT_NEAR(a.corners[0].x, 103, 2);
+  EXPECT_NEAR(a.corners[0].y, 121, 2);
+  EXPECT_NEAR(a.corners[2].x, 103 + 320, 2);
+  EXPECT_NEAR(a.corners[2].y, 121 + 220, 2);
+
+  // Slid off the right edge a little at a time: most of it outside, it is still followed.
+  S last = S::TRACKED;
+  for (int x = 120; x <= 480; x += 15) last = Statuses(recognizer, Picture(0, x, 121))[0];
+  EXPECT_EQ(last, S::EXTENDED_TRACKED);
+  EXPECT_EQ(Statuses(recognizer, Picture(-1, 0, 0)), (std::vector<S>{S::NO_POSE, S::NO_POSE}));
+}
+
+TEST_F(ImageTargetRecognizerTest, EachTargetIsNamedOnlyWhenItIsTheOneShown) {
+  ImageTargetRecognizer recognizer(dataset);
+  struct Case {
+    int shown;
+    std::vector<S> statuses;
+  };
+  const Case cases[] = {{1, {S::NO_POSE, S::DETECTED}}, {1, {S::NO_POSE, S::TRACKED}}, {-1, {S::NO_POSE, S::NO_POSE}},
+                        {0, {S::DETECTED, S::NO_POSE}}};
+  int frame = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(Statuses(recognizer, Picture(c.shown, 150 + frame, 130)), c.statuses);
+    ++frame;
+  }
+  recognizer.Reset();
+  EXPECT_EQ(recognizer.states()[0].status, S::NO_POSE);
+  EXPECT_EQ(Statuses(recognizer, Picture(0, 150, 130))[0], S::DETECTED);
+}
+
+TEST_F(ImageTargetRecognizerTest, PicturesOfNoSizeOrWrongStrideChangeNothing) {
+  ImageTargetRecognizer recognizer(dataset);
+  Statuses(recognizer, Picture(0, 100, 100));
+  const std::uint8_t grey[4] = {1, 2, 3, 4};
+  recognizer.Process(grey, 0, 2, 2);
+  recognizer.Process(grey, 2, 2, 1);
+  recognizer.Process(nullptr, 2, 2, 2);
+  recognizer.Process(Image());
+  EXPECT_EQ(recognizer.states()[0].status, S::DETECTED);
+}
+
+}  // namespace
+}  // namespace engine::ar
