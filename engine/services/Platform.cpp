@@ -29,6 +29,7 @@ Platform::Platform(PlatformOptions options) {
 
   ApplicationOptions application;
   application.dataFolder = dataFolder_;
+  application.systemLanguage = options.systemLanguage;
   application_ = std::make_unique<Application>(std::move(application));
 
   std::filesystem::path cloudFolder = options.cloudFolder;

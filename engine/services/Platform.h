@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -37,6 +38,8 @@ struct PlatformOptions {
   // The game server ("http://host:port"). Empty: $CORSAVIA_SERVER when set, else the stored setting
   // "GameServerAddress", else none (the embedded leaderboards of this machine).
   std::string serverAddress;
+  // Unset: the locale environment's (see Application).
+  std::optional<SystemLanguage> systemLanguage;
 };
 
 class Platform {

@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/services/Platform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
@@ -29,6 +30,7 @@
 #include "game/loading/Loading.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/race/RacingHudDisplay.h"
+#include "game/scan/SplashPrivacyPopup.h"
 #include "game/track/RaceMap.h"
 #include "game/track/RaceTrackManager.h"
 
@@ -189,7 +191,33 @@ Routine Autoplay::AnswerControlChoice() {
   co_await NextFrame();
 }
 
+// The first start asks for the age check and privacy consent; answered as a player would, every box
+// ticked, then the confirm button.
+Routine Autoplay::AcceptPrivacy() {
+  auto popup = []() -> SplashPrivacyPopup* {
+    SplashPrivacyPopup* shown = Object::FindObjectOfType<SplashPrivacyPopup>();
+    return shown && shown->isActiveAndEnabled() ? shown : nullptr;
+  };
+  std::function<bool()> askedOrGone = [popup] {
+    Scene* active = SceneManager::GetActiveScene();
+    return popup() || (active && active->name() == GameManager::kGarageSceneName);
+  };
+  co_await WaitFor("the privacy popup is shown or the garage loads", askedOrGone);
+  SplashPrivacyPopup* asking = popup();
+  if (failed_ || !asking) co_return;
+  for (const Ref<Toggle>& toggle : asking->toggles)
+    if (toggle && !toggle->isOn()) toggle->Press();
+  co_await NextFrame();
+  if (!asking->confirmButton || !asking->confirmButton->Press()) {
+    Fail("the privacy popup's confirm button to press");
+    co_return;
+  }
+  Log::Info("Autoplay: accepted the privacy popup");
+}
+
 Routine Autoplay::Play() {
+  co_await AcceptPrivacy();
+  if (failed_) co_return;
   std::function<bool()> garageReady = [] {
     Scene* active = SceneManager::GetActiveScene();
     return GameManager::instance && active && active->name() == GameManager::kGarageSceneName &&

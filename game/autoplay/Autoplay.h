@@ -53,6 +53,7 @@ class Autoplay : public engine::Component {
  private:
   engine::Routine Play();
   engine::Routine AnswerControlChoice();
+  engine::Routine AcceptPrivacy();
   engine::Routine WaitFor(const char* what, std::function<bool()> condition);
   void Fail(const char* what);
   bool CheckCarsOnRoad();

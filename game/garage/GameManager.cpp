@@ -126,6 +126,9 @@ std::string GameManager::carScanSceneName() const {
 }
 
 void GameManager::Update() {
+  // A duplicate (the garage loaded again) lives until the end of its first frame: the live manager
+  // keeps the roster, and the copy has none of its run-time links.
+  if (duplicate_) return;
   const bool empty = ownedCars.empty();
   if (empty && (Input::GetMouseButtonDown(0) || Input::touchCount() > 0)) StartCarScan();
   if (ownedCars.empty() && PlayerData::instance && !PlayerData::instance->unlockedCars.empty()) BuildRoster();

@@ -19,6 +19,8 @@ class GarageUI {
   // An interface element is selected, or the pointer is over one (the interface's ray cast).
   virtual bool UIElementSelected() const = 0;
   virtual bool PointerOverUI() const = 0;
+  // A sign on screen that the chosen challenge is still locked.
+  virtual void ShowChallengeLocked() {}
 
   // The live garage screens, or none (race scenes, the scan scene).
   static GarageUI* Current();

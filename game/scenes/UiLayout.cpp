@@ -2,7 +2,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/frontend/LocalizedLabel.h"
 
 namespace game {
 
@@ -32,6 +35,24 @@ Text* Label(Object* parent, const std::string& name, const UiFrame& frame, const
   Text* text = Widget<Text>(parent, name, frame);
   Dress(text, style);
   return text;
+}
+
+Text* KeyLabel(Object* parent, const std::string& name, const UiFrame& frame, const TextStyle& style,
+               const std::string& key) {
+  Text* text = Label(parent, name, frame, style);
+  text->raycastTarget = false;
+  text->gameObject()->AddComponent<LocalizedLabel>()->key = key;
+  return text;
+}
+
+Button* MakeButton(Object* parent, const std::string& name, const UiFrame& frame, const Color& face,
+                   const std::string& labelKey, const TextStyle& labelStyle) {
+  Image* image = Widget<Image>(parent, name, frame);
+  image->color = face;
+  Button* button = image->gameObject()->AddComponent<Button>();
+  button->targetGraphic = image;
+  if (!labelKey.empty()) KeyLabel(image->gameObject(), "Label", Spanning({0, 0}, {1, 1}, 6), labelStyle, labelKey);
+  return button;
 }
 
 }  // namespace game

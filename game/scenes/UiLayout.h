@@ -7,6 +7,10 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/Text.h"
 
+namespace engine {
+class Button;
+}
+
 #include <string>
 
 namespace game {
@@ -57,5 +61,12 @@ T* Widget(Object* parent, const std::string& name, const UiFrame& frame) {
 
 // A text widget placed and dressed.
 Text* Label(Object* parent, const std::string& name, const UiFrame& frame, const TextStyle& style);
+// The same bound to a localisation key, so it follows the language.
+Text* KeyLabel(Object* parent, const std::string& name, const UiFrame& frame, const TextStyle& style,
+               const std::string& key);
+// A button: a face of `face` colour in the frame and, when `labelKey` is not empty, its label (a
+// localised text filling the face).
+Button* MakeButton(Object* parent, const std::string& name, const UiFrame& frame, const Color& face,
+                   const std::string& labelKey, const TextStyle& labelStyle);
 
 }  // namespace game

@@ -26,6 +26,8 @@ class LoopbackServer {
   void Start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A server stopped before its loop runs would never end its thread.
+    while (!server_.is_running()) std::this_thread::yield();
   }
   void Stop() {
     stopping_ = true;

@@ -19,6 +19,10 @@ struct FirstRunPlatform {
     options.offline = true;
     return options;
   }()};
+  // The age check and privacy consent were given, so the boot goes on to the garage.
+  bool consentGiven = (platform.settings().SetString("PrivacyOK", "true"), true);
+  // The region the game assumes without one, stored, so no detection request goes out.
+  bool regionKnown = (platform.settings().SetString("Country", "MY"), true);
 };
 
 }  // namespace game

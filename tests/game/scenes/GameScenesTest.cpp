@@ -58,7 +58,8 @@ class GameScenesTest : public ::testing::Test {
 
   void Boot() {
     ASSERT_TRUE(SceneManager::LoadScene(kBootSceneIndex));
-    engine.loop().RunFrames(2);
+    // The splash holds the garage back for its delay, then loads it over a few frames.
+    for (int i = 0; i < 600 && SceneManager::GetActiveScene()->name() != kGarageSceneName; ++i) engine.loop().RunFrames(1);
     ASSERT_EQ(SceneManager::GetActiveScene()->name(), kGarageSceneName);
   }
   static int CountNamed(const std::string& name) {
