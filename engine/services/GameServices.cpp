@@ -11,8 +11,6 @@ std::string LocalUser::Description() const {
 
 namespace {
 
-// A server that does not answer is asked again after these pauses, doubling up to the last.
-constexpr std::chrono::milliseconds kFirstRetry{5000};
 constexpr std::chrono::milliseconds kLongestRetry{300000};
 
 }  // namespace
@@ -23,6 +21,7 @@ GameServices::GameServices(GameServicesOptions options)
       leaderboards_(options.databaseFile, options.rivalsFile.empty() || !options.serverAddress.empty()
                                               ? RivalSeeds{}
                                               : RivalSeeds::FromFile(options.rivalsFile)),
+      firstRetryDelay_(options.serverRetryDelay),
       liveUser_(std::make_shared<LocalUser*>(&localUser_)) {
   localUser_.id = std::move(options.playerId);
   localUser_.alias = std::move(options.playerAlias);
@@ -120,7 +119,7 @@ ServerPostAnswer GameServices::FlushPendingScores(const std::string& resultId) {
 }
 
 void GameServices::RetryPendingScoresLater() {
-  retryDelay_ = retryDelay_.count() == 0 ? kFirstRetry : std::min(retryDelay_ * 2, kLongestRetry);
+  retryDelay_ = retryDelay_.count() == 0 ? firstRetryDelay_ : std::min(retryDelay_ * 2, kLongestRetry);
   worker_->RunAfter(retryDelay_, [this] { FlushPendingScores(); });
 }
 

@@ -35,6 +35,8 @@ struct GameServicesOptions {
   // "http://host:port" of corsavia-server; empty for the embedded leaderboards.
   std::string serverAddress;
   std::filesystem::path serverAccountFile;  // the server account's token, kept between runs
+  // A server that does not answer is asked again after this pause, doubling up to five minutes.
+  std::chrono::milliseconds serverRetryDelay{5000};
 };
 
 struct LocalUser {
@@ -91,6 +93,7 @@ class GameServices {
   std::unique_ptr<PendingScores> pending_;
   // The worker's own copy of the signed-in account; empty token until sign-in succeeds.
   ServerAccount serverAccount_;
+  std::chrono::milliseconds firstRetryDelay_;
   std::chrono::milliseconds retryDelay_{0};
   // Lets a sign-in completion that runs after this object is gone do nothing.
   std::shared_ptr<LocalUser*> liveUser_;
