@@ -345,9 +345,9 @@ void Autoplay::PrintResult() {
   }
   const bool victory = challenge->type == ChallengeType::TEST_DRIVE || sequence->playerVictory;
   const std::string line =
-      fmt::format("RESULT challenge={} type={} victory={} time={} best={} points={}", challenge->name,
+      fmt::format("RESULT challenge={} type={} victory={} time={} best={} points={} speed={:.1f}", challenge->name,
                   ChallengeTypeName(challenge->type), victory ? "true" : "false", TimeString(sequence->raceTimer), best,
-                  PlayerData::instance ? PlayerData::instance->totalPoints : 0);
+                  PlayerData::instance ? PlayerData::instance->totalPoints : 0, sequence->maxSpeed);
   Log::Info(line);
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);

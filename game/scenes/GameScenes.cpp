@@ -13,7 +13,11 @@ void RegisterGameScenes() {
   SceneManager::RegisterScene(kGarageSceneName, kGarageSceneIndex, [](Scene&) { BuildGarageScene(); });
   SceneManager::RegisterScene(kLoadingSceneName, kLoadingSceneIndex, [](Scene&) { BuildLoadingScene(); });
   SceneManager::RegisterScene(kCircuitSceneName, kCircuitSceneIndex, [](Scene&) { BuildRaceScene(kCircuitSceneName); });
-  SceneManager::RegisterScene(kCoastSceneName, kCoastSceneIndex, [](Scene&) { BuildRaceScene(kCoastSceneName); });
+  SceneManager::RegisterScene(kCoastSceneName, kCoastSceneIndex, [](Scene&) {
+    BuildRaceScene(kCoastSceneName);
+    BuildCoastStreaming();
+  });
+  RegisterCoastStreaming();
 }
 
 }  // namespace game

@@ -26,6 +26,10 @@ void BuildGarageScene();
 void BuildLoadingScene();
 void BuildRaceScene(const char* sceneName);
 void RegisterGameTemplates();
+// The coast road's streamed scenes (its portions, its core and its scenery), and their managers in the
+// race scene.
+void RegisterCoastStreaming();
+void BuildCoastStreaming();
 // The traffic car templates and the race environment; answers what to add to each track model object.
 TrackModelDressing RegisterRaceTraffic();
 

@@ -30,7 +30,7 @@ constexpr float kDespawnDistance = 250.0f;  // metres: beyond the spawn distance
 constexpr float kMinTimeBetweenSpawns = 5.0f;
 constexpr float kRandomSpawnVariance = 5.0f;
 constexpr float kMinDistanceBetweenSpawns = 30.0f;
-constexpr float kRatioReverse = 0.4f;
+constexpr float kRatioReverse = 1.0f;
 constexpr float kForwardSpeed = 70.0f / 3.6f;   // m/s: slower than any racer, so the player overtakes
 constexpr float kOncomingSpeed = 80.0f / 3.6f;  // m/s
 constexpr Vector3 kCarSize{1.8f, 1.4f, 4.3f};
