@@ -32,6 +32,11 @@ class Collider : public Component {
   Vector3 center() const { return center_; }
   void SetCenter(const Vector3& center);
 
+  // Sliding friction of the surface, combined with the other side's by product (0 slides freely). A
+  // static collider's own; a body's colliders share the body's. Takes effect as it enters the world.
+  float friction() const { return friction_; }
+  void SetFriction(float friction) { friction_ = friction; }
+
   // The body this collider moves with (nullptr when static or not in the world).
   Rigidbody* attachedRigidbody() const;
 
@@ -54,6 +59,7 @@ class Collider : public Component {
  private:
   ColliderKind kind_;
   bool isTrigger_ = false;
+  float friction_ = 0.5f;
   Vector3 center_;
   ColliderProxy* proxy_ = nullptr;
   PhysicsWorld* world_ = nullptr;

@@ -522,6 +522,7 @@ struct PhysicsWorld::Impl {
     if (!proxy->shape) return;
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(proxy->shape.get());
+    object->setFriction(proxy->collider->friction());
     object->setWorldTransform(OwnObjectFrame(proxy->collider));
     object->setInterpolationWorldTransform(object->getWorldTransform());
     int flags = btCollisionObject::CF_STATIC_OBJECT;

@@ -41,9 +41,20 @@ Object* CreateTrackModelObject(std::string_view name, const RaceTrackManager& mo
   // The road stays on the default layer: the traffic finds its ground with rays that see only that one.
   Object* road = Child(root, "Road");
   road->AddComponent<MeshCollider>()->SetMesh(std::make_shared<const TriangleMesh>(RoadSurfaceMesh(model)));
+  // The barriers are solid boxes, slippery: a car that hits one at speed slides along it instead of
+  // being caught by its nose and thrown up and over.
   Object* walls = Child(root, "Walls");
-  walls->AddComponent<MeshCollider>()->SetMesh(std::make_shared<const TriangleMesh>(WallMesh(model, true)));
-  walls->AddComponent<MeshCollider>()->SetMesh(std::make_shared<const TriangleMesh>(WallMesh(model, false)));
+  for (bool left : {true, false}) {
+    int index = 0;
+    for (const WallBox& box : WallBoxes(model, left)) {
+      Object* piece = Child(walls, std::string(left ? "Left " : "Right ") + std::to_string(index++));
+      piece->transform()->SetLocalPosition(box.center);
+      piece->transform()->SetLocalRotation(box.rotation);
+      auto* collider = piece->AddComponent<BoxCollider>();
+      collider->SetSize(box.size);
+      collider->SetFriction(0.0f);
+    }
+  }
 
   if (!features.brakeZones.empty()) {
     Object* zones = Child(root, "BrakeZones");

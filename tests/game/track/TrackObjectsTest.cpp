@@ -228,7 +228,8 @@ TEST_F(TrackModelObjects, SpawnRaysLandOnTheRoadTheModelDescribes) {
   RaycastHit hit;
   EXPECT_FALSE(Physics::Raycast(it.rightWallNode() + it.right() * 2.0f + Vector3::up, Vector3::down, hit));
   ASSERT_TRUE(Physics::Raycast(it.position() + Vector3::up * 0.5f, it.right(), hit));
-  EXPECT_EQ(hit.transform->gameObject()->name(), "Walls");
+  ASSERT_NE(hit.transform->parent(), nullptr);
+  EXPECT_EQ(hit.transform->parent()->gameObject()->name(), "Walls");
   EXPECT_NEAR(hit.distance, it.width() * 0.5f, 0.05f);
 }
 
