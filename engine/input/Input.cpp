@@ -28,5 +28,6 @@ bool Input::GetKeyUp(KeyCode key) { return State().GetKeyUp(key); }
 bool Input::anyKey() { return State().anyKey(); }
 std::string Input::inputString() { return State().inputString(); }
 Vector3 Input::acceleration() { return State().acceleration(); }
+float Input::GetAxis(ControllerAxis axis) { return State().GetAxis(axis); }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // What game code reads about input this frame: touches, the primary pointer, keys, typed text and the
 // device acceleration. Without an input system (see InputSystem.h) there is no input: no touches, the
 // pointer at the origin, no keys, zero acceleration.
+#include "engine/input/InputEvent.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 #include "engine/math/Vector2.h"
@@ -35,6 +36,9 @@ class Input {
 
   // In units of g, device axes: x to the right of the screen, y up the screen, z out of it.
   static Vector3 acceleration();
+
+  // A game controller's axis (sticks -1 .. 1, triggers 0 .. 1); 0 without a controller.
+  static float GetAxis(ControllerAxis axis);
 };
 
 }  // namespace engine

@@ -23,7 +23,11 @@ enum class InputEventKind {
   Text,          // characters typed
   Acceleration,  // the device acceleration is now `vector`, in units of g
   ScreenSize,    // the screen is now `width` x `height` pixels
+  ControllerAxis,  // game controller axis `id` (see ControllerAxis) now reads `vector.x`
 };
+
+// The axes of a game controller: sticks -1 .. 1 (x to the right, y up), triggers 0 .. 1.
+enum class ControllerAxis { LeftX = 0, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 
 struct InputEvent {
   InputEventKind kind = InputEventKind::PointerMove;
@@ -70,6 +74,11 @@ struct InputEvent {
   static InputEvent Acceleration(Vector3 acceleration) {
     InputEvent e = Make(InputEventKind::Acceleration, {}, 0);
     e.vector = acceleration;
+    return e;
+  }
+  static InputEvent Axis(ControllerAxis axis, float value) {
+    InputEvent e = Make(InputEventKind::ControllerAxis, {}, static_cast<int>(axis));
+    e.vector = Vector3(value, 0.0f, 0.0f);
     return e;
   }
   static InputEvent ScreenSize(int width, int height) {

@@ -66,6 +66,16 @@ void InputState::Apply(const InputEvent& event) {
       }
       acceleration_ = event.vector;
       return;
+    case InputEventKind::ControllerAxis: {
+      if (event.id < 0 || event.id >= static_cast<int>(ControllerAxis::Count) || !Mathf::IsFinite(event.vector.x)) {
+        Log::Error("Input: controller axis {} reading {} refused", event.id, event.vector.x);
+        return;
+      }
+      // Sticks read -1 .. 1, triggers 0 .. 1, whatever a driver reports.
+      const bool trigger = event.id >= static_cast<int>(ControllerAxis::TriggerLeft);
+      axes_[static_cast<std::size_t>(event.id)] = Mathf::Clamp(event.vector.x, trigger ? 0.0f : -1.0f, 1.0f);
+      return;
+    }
     case InputEventKind::ScreenSize:
       if (event.width <= 0 || event.height <= 0) {
         Log::Error("Input: screen size {}x{} refused; it stays {}x{}", event.width, event.height, screenWidth_,
@@ -221,6 +231,11 @@ bool InputState::GetKeyUp(KeyCode key) const { return ValidKey(key) && keys_[sta
 bool InputState::anyKey() const {
   return std::any_of(keys_.begin(), keys_.end(), [](const Switch& s) { return s.held; }) ||
          std::any_of(buttons_.begin(), buttons_.end(), [](const Switch& s) { return s.held; });
+}
+
+float InputState::GetAxis(ControllerAxis axis) const {
+  const auto i = static_cast<std::size_t>(axis);
+  return i < axes_.size() ? axes_[i] : 0.0f;
 }
 
 }  // namespace engine

@@ -55,6 +55,8 @@ class InputState {
   const std::string& inputString() const { return inputString_; }
 
   Vector3 acceleration() const { return acceleration_; }
+  // A game controller axis as last reported; 0 without a controller.
+  float GetAxis(ControllerAxis axis) const;
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
 
@@ -85,6 +87,7 @@ class InputState {
   Vector2 pointerPosition_;
   std::string inputString_;
   Vector3 acceleration_;
+  std::array<float, static_cast<std::size_t>(ControllerAxis::Count)> axes_{};
   int screenWidth_ = kDefaultScreenWidth;
   int screenHeight_ = kDefaultScreenHeight;
 

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include "engine/log/Log.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -44,7 +47,60 @@ int MapButton(Uint8 button) {
 
 }  // namespace
 
-SdlInputSource::SdlInputSource(int windowWidth, int windowHeight) { SetWindowSize(windowWidth, windowHeight); }
+SdlInputSource::SdlInputSource(int windowWidth, int windowHeight) {
+  SetWindowSize(windowWidth, windowHeight);
+  // Controllers and sensors are extras: without them the mouse and keys still play.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0) {
+    subsystems_ = true;
+    OpenDevices();
+  } else {
+    Log::Info("Input: no game controllers or sensors ({})", SDL_GetError());
+  }
+}
+
+SdlInputSource::~SdlInputSource() {
+  if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+  if (accelerometer_) SDL_SensorClose(static_cast<SDL_Sensor*>(accelerometer_));
+  if (subsystems_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+void SdlInputSource::OpenDevices() {
+  if (!controller_) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (!SDL_IsGameController(i)) continue;
+      if (SDL_GameController* pad = SDL_GameControllerOpen(i)) {
+        controller_ = pad;
+        Log::Info("Input: game controller {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "(unnamed)");
+        break;
+      }
+    }
+  }
+  if (!accelerometer_) {
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+      if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+      if (SDL_Sensor* sensor = SDL_SensorOpen(i)) {
+        accelerometer_ = sensor;
+        Log::Info("Input: accelerometer {}", SDL_SensorGetName(sensor) ? SDL_SensorGetName(sensor) : "(unnamed)");
+        break;
+      }
+    }
+  }
+}
+
+void SdlInputSource::PushControllerButton(int button, bool down) {
+  KeyCode key = KeyCode::None;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: key = KeyCode::Return; break;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START: key = KeyCode::Escape; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = KeyCode::LeftArrow; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = KeyCode::RightArrow; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: key = KeyCode::UpArrow; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = KeyCode::DownArrow; break;
+    default: return;
+  }
+  pending_.push_back(down ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
+}
 
 void SdlInputSource::SetWindowSize(int width, int height) {
   if (width <= 0 || height <= 0) return;
@@ -100,7 +156,50 @@ void SdlInputSource::Push(const SDL_Event& event) {
       else tilt = false;
       const KeyCode key = MapKey(sym);
       if (key != KeyCode::None) pending_.push_back(down ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
-      if (tilt) PushTilt();
+      if (tilt && keysTilt) PushTilt();
+      return;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenDevices();
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controller_ &&
+          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(controller_))) ==
+              event.cdevice.which) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+        controller_ = nullptr;
+        for (int axis = 0; axis < static_cast<int>(ControllerAxis::Count); ++axis)
+          pending_.push_back(InputEvent::Axis(static_cast<ControllerAxis>(axis), 0.0f));
+        OpenDevices();
+      }
+      return;
+    case SDL_CONTROLLERAXISMOTION: {
+      // Sticks as -1 .. 1 with y up; triggers 0 .. 1.
+      const float value = std::max(-1.0f, static_cast<float>(event.caxis.value) / 32767.0f);
+      ControllerAxis axis;
+      switch (event.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: axis = ControllerAxis::LeftX; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: axis = ControllerAxis::LeftY; break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: axis = ControllerAxis::RightX; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: axis = ControllerAxis::RightY; break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: axis = ControllerAxis::TriggerLeft; break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: axis = ControllerAxis::TriggerRight; break;
+        default: return;
+      }
+      const bool upwards = axis == ControllerAxis::LeftY || axis == ControllerAxis::RightY;
+      pending_.push_back(InputEvent::Axis(axis, upwards ? -value : value));
+      return;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      PushControllerButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+      return;
+    case SDL_SENSORUPDATE: {
+      // Metres per second squared in the device's axes; the game reads units of g.
+      constexpr float kStandardGravity = 9.80665f;
+      const float* d = event.sensor.data;
+      if (!std::isfinite(d[0]) || !std::isfinite(d[1]) || !std::isfinite(d[2])) return;
+      pending_.push_back(InputEvent::Acceleration(Vector3(d[0], d[1], d[2]) * (1.0f / kStandardGravity)));
       return;
     }
     case SDL_TEXTINPUT:

@@ -170,6 +170,27 @@ void PlayerCarController::Finish() {
   sequence->GoToNext();
 }
 
+bool PlayerCarController::GoingWrongWay(float angle, float backwardsSpeed) const {
+  if (!OnRing()) return false;
+  if (Vector3::Angle(_forwardVector2D, _currentTargetLook2D) > angle) return true;
+  const float speed = _velocityVector2D.magnitude() * 3.6f;
+  return speed > backwardsSpeed && Vector3::Dot(_velocityVector2D.normalized(), _currentTargetLook2D) < -0.5f;
+}
+
+bool PlayerCarController::LaneResetPose(float lift, Vector3& position, engine::Quaternion& rotation) const {
+  if (!OnRing() || !_trackManager) return false;
+  auto lane = [this](const RaceTrackManager_TrackInterface* at) -> const RaceTrackManager_RaceLineNode* {
+    if (at->raceLineNodeCount() == 0) return nullptr;
+    return at->GetRaceLineNode(std::clamp(_currRLN, 0, at->raceLineNodeCount() - 1));
+  };
+  const RaceTrackManager_RaceLineNode* ahead = lane(_currentTarget);
+  const RaceTrackManager_RaceLineNode* behind = lane(_previousTarget);
+  if (!ahead || !behind) return false;
+  position = (ahead->position() + behind->position()) * 0.5f + Vector3(0.0f, lift, 0.0f);
+  rotation = _trackManager->GetTrackSectionRotation(_currentInterfaceNum);
+  return true;
+}
+
 bool PlayerCarController::DetermineVictory() {
   RaceSequenceManager* sequence = DrivingContext::Sequence();
   const ChallengeDefinition* challenge = DrivingContext::Challenge();

@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Plane.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "game/driving/AbstractCarController.h"
 #include "game/driving/PlayerControlInputs.h"
@@ -44,6 +45,13 @@ class PlayerCarController : public AbstractCarController {
 
   void RegisterFrontThreat() { _colliderEmpty = false; }
   void ClearFrontThreats() { _colliderEmpty = true; }
+
+  // Going against the race: heading more than `angle` degrees from the road ahead, or moving back
+  // along it faster than `backwardsSpeed` km/h. False while the car tracks nothing.
+  bool GoingWrongWay(float angle, float backwardsSpeed) const;
+  // Where a stuck car is put back: on its lane in the middle of its section, `lift` metres up, facing
+  // along the road. False while the car tracks nothing.
+  bool LaneResetPose(float lift, engine::Vector3& position, engine::Quaternion& rotation) const;
 
   bool DetermineVictory();
   void PlayerCollision(engine::VehiclePhysics* car, const engine::Collision& collision);

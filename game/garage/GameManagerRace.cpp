@@ -19,7 +19,9 @@
 #include "game/devoptions/DebugOptions.h"
 #include "game/driving/AICarController.h"
 #include "game/driving/CarCameraSetup.h"
+#include "game/driving/DrivingWarnings.h"
 #include "game/driving/KeyboardDrivingControls.h"
+#include "game/driving/PlayerCarReset.h"
 #include "game/driving/PlayerCarController.h"
 #include "game/frontend/FaderManager.h"
 #include "game/garage/CarCusto.h"
@@ -180,6 +182,8 @@ void GameManager::SpawnPlayerCar() {
       playerPhysics->externallyControlled = false;
     }
     player->AddComponent<KeyboardDrivingControls>();
+    player->AddComponent<PlayerCarReset>();
+    player->AddComponent<DrivingWarnings>();
   } else {
     if (const RaceTrackManager_RaceLineNode* node = p->GetRaceLineNode(0)) {
       player->transform()->SetPosition(Ground(node->position() + Vector3(0, kGroundLift, 0)));

@@ -175,7 +175,10 @@ void Loading::Update() {
     if (progressLabel) progressLabel->gameObject()->SetActive(false);
     pressToStart->SetActive(true);
   }
-  if (pressToStart && pressToStart->activeSelf() && (Input::GetMouseButtonUp(0) || Input::touchCount() > 0)) EndLoading();
+  // A tap, a click, or on a desktop Enter or Space: whatever the player has to hand.
+  const bool pressed = Input::GetMouseButtonUp(0) || Input::touchCount() > 0 || Input::GetKeyDown(KeyCode::Return) ||
+                       Input::GetKeyDown(KeyCode::Space);
+  if (pressToStart && pressToStart->activeSelf() && pressed) EndLoading();
 }
 
 void Loading::EndLoading() {

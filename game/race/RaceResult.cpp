@@ -6,6 +6,7 @@
 #include "game/core/TimeString.h"
 #include "game/race/RaceTimeText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -14,7 +15,8 @@ namespace {
 using engine::Localize;
 
 std::string Kmh(float value) { return engine::FormatNumber(value, "F1") + "KMH"; }
-std::string SignedKmh(float value) { return (value > 0 ? "+" : "") + Kmh(value); }
+// A speed gained: always with its sign, also when the target was met exactly ("+0.0KMH").
+std::string SignedKmh(float value) { return "+" + Kmh(std::max(value, 0.0f)); }
 
 std::string GapLine(bool ahead, float magnitude) {
   return Localize("RacingHUD.TopLeft.Gap") + (ahead ? ": -" : ": +") + ResultGapText(magnitude);

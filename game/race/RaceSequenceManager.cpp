@@ -206,6 +206,8 @@ void RaceSequenceManager::UnregisterInterface(int interfaceId) {
   if (!InterfaceInBounds(interfaceId)) return;
   timesAtInterfaces[static_cast<std::size_t>(interfaceId)] = -1.0f;
   timeGaps[static_cast<std::size_t>(interfaceId)] = 0.0f;
+  // Forgotten for the lap as well: the next passage is a first one, not a comparison with no time.
+  lastLap[static_cast<std::size_t>(interfaceId)] = -1;
 }
 
 void RaceSequenceManager::DisplayTimeGap() {

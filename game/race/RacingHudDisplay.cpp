@@ -203,6 +203,8 @@ void RacingHudDisplay::SetChallengeSpecificHUD() {
       SetLine(thirdLine.get(), "RacingHUD.TopLeft.Distance");
       break;
     case ChallengeType::TEST_DRIVE:
+      // A free drive compares with no one: no gap line, whatever the scene or a previous layout set.
+      GapTime = nullptr;
       return;
   }
   GapTime = thirdLine;

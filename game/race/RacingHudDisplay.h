@@ -43,6 +43,8 @@ class RacingHudDisplay : public Component {
   Ref<Text> GearLabel;              // optional
   Ref<Text> CountdownLabel;         // the countdown number, then "GO !!"; optional
   Ref<Text> brakeToReverseLabel;    // hint for a car stuck in a forward gear; optional
+  Ref<Text> wrongWayLabel;          // shown while the player's car goes against the race; optional
+  Ref<Text> damageWarningLabel;     // shown when a DELIVERY car is close to wrecked; optional
   // Speedometer digits: element 0 the ones, element 1 the tens, and so on.
   std::vector<Ref<Text>> KMHLabel;
   // Speed display factor; the displayed speed is only computed while it is above 0.

@@ -114,6 +114,9 @@ void BuildFader(Object* parent) {
   fader->loadingText = Widget<Text>(root, "LoadingText");
   Place(fader->loadingText->gameObject(), kLoadingTextFrame);
   Dress(fader->loadingText.get(), kLoadingTextStyle);
+  // It stays over the middle of the screen on the top layer: it must not take the clicks meant for the
+  // panels beneath it (the pause menu's buttons).
+  fader->loadingText->raycastTarget = false;
   // Every layer waits clear and switched off until an operation shows it (the fader's own start fades
   // the front layer in from black); the fade layers are black, the flash white.
   const std::pair<Image*, Color> layers[] = {{fader->fadeImageBack.get(), Color(0, 0, 0, 0)},

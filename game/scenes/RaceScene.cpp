@@ -10,10 +10,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/RaceCamera.h"
+#include "engine/vehicle/OnScreenButton.h"
 #include "game/devoptions/TrunkDebug.h"
 #include "game/driving/MobileButtons.h"
+#include "game/driving/SteeringWheelWidget.h"
+#include "game/race/PanelKeys.h"
 #include "game/garage/StartLineManager.h"
 #include "game/race/ChallengeManager.h"
 #include "game/race/RaceSequenceManager.h"
@@ -76,6 +80,32 @@ constexpr float kControlButtonStep = 200;  // centre to centre
 constexpr float kControlButtonBottom = 40;
 constexpr UiFrame kControlButtonLabelFrame = Spanning({0, 0}, {1, 1}, 12);
 
+// The pause menu: its title, then one row per way on.
+constexpr UiFrame kPauseTitleFrame = Pinned(kTop, {0, -24}, {520, 56});
+constexpr Vector2 kPauseButtonSize{360, 60};
+constexpr float kPauseButtonTop = -100;
+constexpr float kPauseButtonStep = 72;
+// The DELIVERY damage gauge under the information lines: its frame, title and the bar itself, which
+// the player driver narrows as the damage grows; the warning under it.
+constexpr UiFrame kDamageFrame = Pinned(kTopLeft, {24, -190}, {300, 56});
+constexpr UiFrame kDamageTitleFrame = Pinned(kTopLeft, {6, -2}, {288, 22});
+constexpr float kDamageGaugeWidth = 250;
+constexpr UiFrame kDamageGaugeFrame = Pinned(kTopLeft, {24, -28}, {kDamageGaugeWidth, 20});
+constexpr UiFrame kDamageWarningFrame = Pinned(kTopLeft, {24, -250}, {300, 36});
+// The wrong-way warning: big, above the middle, where the eye is.
+constexpr UiFrame kWrongWayFrame = Pinned(kCentre, {0, 170}, {560, 90});
+// The driving buttons: brake at the bottom right of the middle, steering at the two edges; their home
+// anchors are where they stand during the countdown. The wheel picture waits at the left.
+constexpr Vector2 kDrivingButtonSize{150, 150};
+constexpr UiFrame kBrakeHome = Pinned({0.5f, 0}, {0, 110}, {1, 1});
+constexpr UiFrame kLeftHome = Pinned({0, 0}, {110, 110}, {1, 1});
+constexpr UiFrame kRightHome = Pinned({1, 0}, {-110, 110}, {1, 1});
+constexpr UiFrame kTapToBrakeFrame = Pinned(kBottom, {0, 110}, {480, 40});
+constexpr Vector2 kWheelSize{240, 240};
+// The HUD's own buttons in the top strip (the top fifth, which drives nothing).
+constexpr UiFrame kPauseButtonFrame = Pinned(kTopRight, {-24, -24}, {72, 72});
+constexpr UiFrame kCameraButtonFrame = Pinned(kTopRight, {-112, -24}, {120, 72});
+
 constexpr UiFrame kResultsPanelFrame = Pinned(kCentre, {0, -24}, {600, 440});
 constexpr UiFrame kResultTitleFrame = Pinned(kTop, {0, -20}, {560, 64});
 constexpr UiFrame kYourScoreTitleFrame = Pinned(kTopLeft, {32, -108}, {236, 56});
@@ -106,6 +136,13 @@ constexpr TextStyle kLeaderboardPositionStyle{26, TextAnchor::MiddleCenter, kSof
 constexpr TextStyle kControlChoiceTitleStyle{36, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kControlChoiceHintStyle{22, TextAnchor::MiddleCenter, kSoftGrey};
 constexpr TextStyle kControlButtonStyle{28, TextAnchor::MiddleCenter, kWhite};
+constexpr TextStyle kPauseTitleStyle{40, TextAnchor::MiddleCenter, kWhite};
+constexpr TextStyle kSmallTitleStyle{18, TextAnchor::MiddleLeft, kSoftGrey};
+constexpr TextStyle kWarningStyle{26, TextAnchor::MiddleLeft, kAmber};
+constexpr TextStyle kWrongWayStyle{64, TextAnchor::MiddleCenter, Color{1, 0.25f, 0.2f, 1}};
+constexpr TextStyle kHintStyle{26, TextAnchor::MiddleCenter, kWhite};
+constexpr Color kDrivingButtonFace{1, 1, 1, 0.28f};
+constexpr Color kWheelFace{0.85f, 0.88f, 0.95f, 0.55f};
 
 // The modes offered, left to right, with the settings panel's names for them.
 struct ControlChoice {
@@ -132,6 +169,7 @@ void Backing(Object* panel) { Widget<Image>(panel, "Background", kPanelBackgroun
 // mode, resumes the race and closes the panel, so the countdown goes on.
 void ControlChoicePanel(Object* panel, MobileButtons* handlers) {
   Backing(panel);
+  auto* keys = panel->AddComponent<PanelKeys>();
   Label(panel, "Title", kControlChoiceTitleFrame, kControlChoiceTitleStyle)->text = Localize("RacingHUD.ControlChoice.Title");
   Label(panel, "Hint", kControlChoiceHintFrame, kControlChoiceHintStyle)->text = Localize("RacingHUD.ControlChoice.Text");
   const float first = -kControlButtonStep * (static_cast<float>(std::size(kControlChoices)) - 1) / 2;
@@ -143,6 +181,7 @@ void ControlChoicePanel(Object* panel, MobileButtons* handlers) {
     auto* button = face->gameObject()->AddComponent<Button>();
     button->targetGraphic = face;
     Label(face->gameObject(), "Label", kControlButtonLabelFrame, kControlButtonStyle)->text = Localize(choice.labelKey);
+    keys->buttons.emplace_back(button);
     Ref<MobileButtons> buttons = handlers;
     Ref<Object> shown = panel;
     const int32_t mode = choice.mode;
@@ -154,6 +193,98 @@ void ControlChoicePanel(Object* panel, MobileButtons* handlers) {
       if (shown) shown->SetActive(false);
     });
   }
+}
+
+Button* FaceButton(Object* parent, const std::string& name, const UiFrame& frame, const char* labelKey,
+                   const TextStyle& style) {
+  auto* face = Widget<Image>(parent, name, frame);
+  face->color = kButtonFace;
+  auto* button = face->gameObject()->AddComponent<Button>();
+  button->targetGraphic = face;
+  Label(face->gameObject(), "Label", kControlButtonLabelFrame, style)->text = Localize(labelKey);
+  return button;
+}
+
+// The pause menu: resume, restart, the settings and the garage, by pointer or by keys (Up/Down and
+// Enter, or 1-4; Escape resumes through the driving keys).
+void PausePanel(Object* panel, MobileButtons* handlers) {
+  Backing(panel);
+  Label(panel, "Title", kPauseTitleFrame, kPauseTitleStyle)->text = Localize("RacingHUD.Pause.Title");
+  auto* keys = panel->AddComponent<PanelKeys>();
+  Ref<MobileButtons> buttons = handlers;
+  struct Row {
+    const char* name;
+    const char* key;
+    void (*act)(MobileButtons&);
+  };
+  const Row rows[] = {
+      {"ResumeButton", "RacingHUD.Pause.Resume", [](MobileButtons& b) { b.Unpause(); }},
+      {"RestartButton", "RacingHUD.Pause.Restart", [](MobileButtons& b) { b.ReloadRace(); }},
+      {"GarageButton", "RacingHUD.Pause.Garage", [](MobileButtons& b) { b.BackToGarage(); }},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const UiFrame frame = Pinned(kTop, {0, kPauseButtonTop - kPauseButtonStep * static_cast<float>(i)}, kPauseButtonSize);
+    Button* button = FaceButton(panel, rows[i].name, frame, rows[i].key, kControlButtonStyle);
+    keys->buttons.emplace_back(button);
+    auto act = rows[i].act;
+    button->onClick.Add([buttons, act] {
+      if (buttons) act(*buttons);
+    });
+  }
+}
+
+OnScreenButton* DrivingButton(Object* root, const std::string& name) {
+  auto* face = Widget<Image>(root, name, Pinned({0, 0}, {0, 0}, kDrivingButtonSize));
+  face->color = kDrivingButtonFace;
+  face->raycastTarget = false;  // a touch zone, not a clickable widget
+  if (auto* rect = face->gameObject()->GetComponent<RectTransform>()) rect->pivot = {0.5f, 0.5f};
+  return face->gameObject()->AddComponent<OnScreenButton>();
+}
+
+// The touch controls: the three driving buttons with their home anchors, the hint, the floating wheel,
+// and the pause and camera buttons at the top right.
+void DrivingControls(Object* root, MobileButtons* buttons) {
+  buttons->brakeButton = DrivingButton(root, "BrakeButton");
+  buttons->leftButton = DrivingButton(root, "LeftButton");
+  buttons->rightButton = DrivingButton(root, "RightButton");
+  buttons->brakePosition = Group(root, "BrakeHome", kBrakeHome);
+  buttons->leftPosition = Group(root, "LeftHome", kLeftHome);
+  buttons->rightPosition = Group(root, "RightHome", kRightHome);
+  buttons->TapToBrakeText = Label(root, "TapToBrake", kTapToBrakeFrame, kHintStyle);
+  buttons->TapToBrakeText->text = Localize("RacingHUD.TapToBrake");
+  buttons->TapToBrakeText->gameObject()->SetActive(false);
+
+  Object* wheelObject = Group(root, "SteeringWheel", Spanning({0, 0}, {1, 1}));
+  auto* picture = Widget<Image>(wheelObject, "WheelImage", Pinned({0, 0}, {0, 0}, kWheelSize));
+  picture->color = kWheelFace;
+  picture->raycastTarget = false;
+  if (auto* rect = picture->gameObject()->GetComponent<RectTransform>()) rect->pivot = {0.5f, 0.5f};
+  buttons->steeringWheel = wheelObject->AddComponent<SteeringWheelWidget>();
+
+  Ref<MobileButtons> handlers = buttons;
+  Button* pause = FaceButton(root, "PauseButton", kPauseButtonFrame, "RacingHUD.Pause.Button", kControlButtonStyle);
+  pause->onClick.Add([handlers] {
+    if (handlers) handlers->Pause();
+  });
+  buttons->pauseButton = pause->gameObject();
+  Button* camera = FaceButton(root, "CameraButton", kCameraButtonFrame, "RacingHUD.Camera", kControlButtonStyle);
+  camera->onClick.Add([handlers] {
+    if (handlers) handlers->ChangeCamera();
+  });
+}
+
+// The DELIVERY damage gauge in its frame (which the HUD shows in deliveries only), and its warning.
+void DamageGauge(Object* root, RacingHudDisplay* hud) {
+  Object* frame = Group(root, "DamageGaugeFrame", kDamageFrame);
+  Widget<Image>(frame, "Background", kLineBackgroundFrame)->color = kLineBackground;
+  Label(frame, "Title", kDamageTitleFrame, kSmallTitleStyle)->text = Localize("RacingHUD.Damage");
+  auto* gauge = Widget<Image>(frame, "DamageGauge", kDamageGaugeFrame);
+  gauge->color = Color(0, 1, 0, 1);  // the driver paints it from green to red as the damage grows
+  hud->DamageGauge = gauge;
+  frame->SetActive(false);
+  hud->damageWarningLabel = Label(root, "DamageWarning", kDamageWarningFrame, kWarningStyle);
+  hud->damageWarningLabel->text = Localize("RacingHUD.DamageWarning");
+  hud->damageWarningLabel->gameObject()->SetActive(false);
 }
 
 TopLeftBlockLine* Line(Object* parent, const std::string& name, int row) {
@@ -177,12 +308,15 @@ void BuildHud() {
   hud->firstLine = Line(root, "FirstLine", 0);
   hud->secondLine = Line(root, "SecondLine", 1);
   hud->thirdLine = Line(root, "ThirdLine", 2);
-  hud->GapTime = hud->thirdLine;
+  // The gap line is chosen by the challenge's layout when the HUD comes on (a TEST_DRIVE has none).
+  DamageGauge(root, hud);
+  // Under everything else: the touch zones and the wheel lie beneath the HUD's texts and panels.
+  DrivingControls(root, buttons);
   // Before the panels, so that a panel opened in the countdown covers the number.
   hud->CountdownLabel = Label(root, "CountdownLabel", kCountdownFrame, kCountdownStyle);
   hud->CountdownLabel->gameObject()->SetActive(false);
   hud->pausePanel = Group(root, "PausePanel", kPausePanelFrame);
-  Backing(hud->pausePanel.get());
+  PausePanel(hud->pausePanel.get(), buttons);
   hud->pausePanel->SetActive(false);
   hud->oneTimeControlPanel = Group(root, "ControlChoicePanel", kControlChoicePanelFrame);
   ControlChoicePanel(hud->oneTimeControlPanel.get(), buttons);
@@ -201,6 +335,9 @@ void BuildHud() {
   hud->brakeToReverseLabel = Label(root, "BrakeToReverseLabel", kBrakeToReverseFrame, kBrakeToReverseStyle);
   hud->brakeToReverseLabel->text = Localize("RacingHUD.BrakeToReverse");
   hud->brakeToReverseLabel->gameObject()->SetActive(false);
+  hud->wrongWayLabel = Label(root, "WrongWayLabel", kWrongWayFrame, kWrongWayStyle);
+  hud->wrongWayLabel->text = Localize("RacingHUD.WrongWay");
+  hud->wrongWayLabel->gameObject()->SetActive(false);
 
   Object* panelObject = Group(root, "ResultsPanel", kResultsPanelFrame);
   auto* panel = panelObject->AddComponent<ResultsPanel>();

@@ -89,8 +89,9 @@ TEST(SdlInputSourceTest, FingersGetSmallIdsAndSdlEmulationIsDropped) {
   EXPECT_EQ(events[3].position, Vector2(0, 0));
 }
 
-TEST(SdlInputSourceTest, SteeringKeysTiltTheDevice) {
+TEST(SdlInputSourceTest, SteeringKeysTiltTheDeviceWhenAskedTo) {
   SdlInputSource source;
+  source.keysTilt = true;
   source.tiltAmount = 0.5f;
   Take(source);
   InputState state;
@@ -111,6 +112,56 @@ TEST(SdlInputSourceTest, SteeringKeysTiltTheDevice) {
   feed();
   EXPECT_EQ(state.acceleration(), Vector3(0.5f, 0.0f, 0.0f));
   EXPECT_TRUE(state.GetKey(KeyCode::D));
+}
+
+// By default the keys are keys only: the driving controls steer with them through their own ramp, and a
+// tilt from the same key on top would double it.
+TEST(SdlInputSourceTest, SteeringKeysAreOnlyKeysByDefault) {
+  SdlInputSource source;
+  Take(source);
+  source.Push(Key(SDL_KEYDOWN, SDLK_LEFT));
+  const std::vector<InputEvent> events = Take(source);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, InputEventKind::KeyDown);
+}
+
+// A controller's sticks read -1 .. 1 with y up and its triggers 0 .. 1; an accelerometer reads in g.
+TEST(SdlInputSourceTest, ControllerAxesAndTheAccelerometer) {
+  SdlInputSource source;
+  Take(source);
+  struct Case {
+    Uint8 sdlAxis;
+    Sint16 raw;
+    ControllerAxis axis;
+    float value;
+  };
+  const Case cases[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, 32767, ControllerAxis::LeftX, 1.0f},
+      {SDL_CONTROLLER_AXIS_LEFTX, -32768, ControllerAxis::LeftX, -1.0f},
+      {SDL_CONTROLLER_AXIS_LEFTY, -32767, ControllerAxis::LeftY, 1.0f},  // pushed up
+      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, ControllerAxis::TriggerRight, 1.0f},
+      {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0, ControllerAxis::TriggerLeft, 0.0f},
+  };
+  InputState state;
+  for (const Case& c : cases) {
+    SDL_Event motion{};
+    motion.type = SDL_CONTROLLERAXISMOTION;
+    motion.caxis.axis = c.sdlAxis;
+    motion.caxis.value = c.raw;
+    source.Push(motion);
+    state.BeginFrame();
+    for (const InputEvent& e : Take(source)) state.Apply(e);
+    EXPECT_NEAR(state.GetAxis(c.axis), c.value, 1e-4f) << static_cast<int>(c.sdlAxis) << " " << c.raw;
+  }
+  SDL_Event sensor{};
+  sensor.type = SDL_SENSORUPDATE;
+  sensor.sensor.data[0] = 9.80665f * 0.25f;
+  sensor.sensor.data[1] = -9.80665f;
+  source.Push(sensor);
+  state.BeginFrame();
+  for (const InputEvent& e : Take(source)) state.Apply(e);
+  EXPECT_NEAR(state.acceleration().x, 0.25f, 1e-5f);
+  EXPECT_NEAR(state.acceleration().y, -1.0f, 1e-5f);
 }
 
 TEST(SdlInputSourceTest, KeyRepeatIsNotAPress) {

@@ -89,6 +89,33 @@ TEST(KeyboardDriving, TheCarSetsOffByItselfAndTheKeysSteerItAndBrakeItToAStop) {
   }
 }
 
+// A held key winds the lock on over a third of a second, as a held steering button does, and lets it
+// off faster: the car takes a bend on a held key instead of being thrown from wall to wall.
+TEST(KeyboardDriving, AHeldKeyWindsTheSteeringOnAndOffGradually) {
+  KeyboardDrive drive;
+  drive.world.Drive();
+  drive.world.Seconds(1);
+  struct Step {
+    KeyCode key;  // held for the step; None: nothing held
+    float seconds;
+    float steer;
+  };
+  const Step steps[] = {{KeyCode::RightArrow, 0.1f, 0.3f}, {KeyCode::RightArrow, 0.1f, 0.6f},
+                        {KeyCode::RightArrow, 0.3f, 1.0f}, {KeyCode::None, 0.1f, 0.5f},
+                        {KeyCode::None, 0.1f, 0.0f},       {KeyCode::A, 0.2f, -0.6f}};
+  KeyCode held = KeyCode::None;
+  for (const Step& s : steps) {
+    if (s.key != held) {
+      if (held != KeyCode::None) drive.keys->AtFrame(Time::frameCount() + 1, InputEvent::KeyUp(held));
+      if (s.key != KeyCode::None) drive.keys->AtFrame(Time::frameCount() + 1, InputEvent::KeyDown(s.key));
+      held = s.key;
+    }
+    drive.world.Seconds(s.seconds);
+    // One frame of lag: the key is read in the frame after it went down.
+    EXPECT_NEAR(drive.car->steerInput, s.steer, 0.07f) << static_cast<int>(s.key) << " for " << s.seconds;
+  }
+}
+
 TEST(KeyboardDriving, WhereTheThrottleIsThePlayersTheThrottleKeyDrivesTheCarForward) {
   // A keyboard controller type without the automatic throttle takes its throttle from the vertical axis.
   for (const KeyCode key : {KeyCode::None, KeyCode::W, KeyCode::UpArrow}) {

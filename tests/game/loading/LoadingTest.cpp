@@ -193,6 +193,36 @@ TEST_F(LoadingTest, TouchingTwiceClosesTheScreenOnce) {
   EXPECT_FALSE(log.Contains("Unloading refused"));
 }
 
+// On a desktop the invitation also takes Enter or Space; any other key, or a key before it, does nothing.
+struct KeyCase {
+  KeyCode key;
+  bool beforeInvitation;
+  bool starts;
+};
+
+class LoadingKeysTest : public LoadingTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(LoadingKeysTest, EnterOrSpaceStartsTheRaceOnceInvitedAndOtherKeysDoNot) {
+  const KeyCase c = GetParam();
+  OpenLoading();
+  if (c.beforeInvitation) {
+    script->KeyPress(10, c.key);
+    RunFrames(60);
+  } else {
+    ASSERT_EQ(FramesUntilInvited(400), 300);
+    script->KeyPress(Time::frameCount() + 1, c.key);
+    RunFrames(4);
+  }
+  // A started race has closed the screen (it goes with its scene).
+  EXPECT_EQ(!loading || loading->closing(), c.starts);
+  EXPECT_EQ(changetracks, c.starts ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LoadingKeysTest,
+                         ::testing::Values(KeyCase{KeyCode::Return, false, true}, KeyCase{KeyCode::Space, false, true},
+                                           KeyCase{KeyCode::Escape, false, false}, KeyCase{KeyCode::A, false, false},
+                                           KeyCase{KeyCode::Return, true, false}));
+
 TEST_F(LoadingTest, ATouchBeforeTheInvitationIsIgnored) {
   OpenLoading();
   script->Tap(10, {100, 100});

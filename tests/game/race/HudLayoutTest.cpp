@@ -74,5 +74,24 @@ TEST(HudLayout, ATestDriveKeepsItsLinesAndHasNoGapLine) {
   EXPECT_FALSE(hud->GapTime);
 }
 
+// The scene (or the layout of an earlier challenge) may have named a gap line: a TEST_DRIVE drops it,
+// so the race's passages write no "- 0.00" on the third line.
+TEST(HudLayout, ATestDriveDropsAGapLineSetBeforeTheLayout) {
+  RaceTestWorld world;
+  world.garage.challenge.type = ChallengeType::TEST_DRIVE;
+  RacingHudDisplay* hud = MakeHud();
+  hud->GapTime = hud->thirdLine;
+  hud->thirdLine->Info->text = "";
+  hud->SetChallengeSpecificHUD();
+  EXPECT_FALSE(hud->GapTime);
+  RaceSequenceManager* sequence = world.MakeSequence();
+  sequence->InitializeTimeGaps(8);
+  sequence->current(RaceSequence::DRIVE);
+  sequence->raceTimer = 10;
+  sequence->PassInterface(true, 3, 0);
+  sequence->PassInterface(false, 3, 0);
+  EXPECT_EQ(hud->thirdLine->Info->text, "");
+}
+
 }  // namespace
 }  // namespace game

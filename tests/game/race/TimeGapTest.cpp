@@ -87,7 +87,31 @@ TEST_F(TimeGaps, GoingBackOverAnInterfaceForgetsItsTimeAndGap) {
   sequence->UnregisterInterface(7);
   EXPECT_EQ(sequence->timesAtInterfaces[7], -1.0f);
   EXPECT_EQ(sequence->timeGaps[7], 0.0f);
-  EXPECT_EQ(sequence->lastLap[7], 0);
+  EXPECT_EQ(sequence->lastLap[7], -1);
+}
+
+// A player who backs over an interface (off a wall, after a spin) and drives over it again is first
+// there again: the forgotten time is never read as a time of -1 s, which made the gap jump to the race
+// clock (+ 301.00 here), and the line keeps the last true gap until both cars pass another interface.
+TEST_F(TimeGaps, AfterARecoveryTheGapStaysTheLastTrueOne) {
+  struct Case {
+    bool opponentFirst;  // who passed interface 7 before the player went back over it
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.opponentFirst);
+    sequence->InitializeTimeGaps(24);
+    Pass(!c.opponentFirst, 7, 30.0f, 31.0f);
+    const float gap = sequence->currentTimeGap;
+    sequence->UnregisterInterface(7);
+    sequence->raceTimer = 300.0f;
+    sequence->PassInterface(true, 7, 0);
+    EXPECT_FLOAT_EQ(sequence->currentTimeGap, gap);
+    EXPECT_EQ(line().Info->text, c.opponentFirst ? "+ 1.00" : "- 1.00");
+    EXPECT_EQ(sequence->timesAtInterfaces[7], 300.0f);
+    // The next interface both pass gives the gap of that moment.
+    Pass(false, 8, 301.0f, 302.5f);
+    EXPECT_FLOAT_EQ(sequence->currentTimeGap, 1.5f);
+  }
 }
 
 TEST_F(TimeGaps, ClearingKeepsTheLapsAndDarkensTheLine) {

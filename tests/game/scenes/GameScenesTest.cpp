@@ -255,5 +255,71 @@ TEST_F(GameScenesTest, AFreshPlayerChoosesTheControlsAtTheCountdownAndTheRaceGoe
   EXPECT_EQ(sequence->current(), RaceSequence::DRIVE);
 }
 
+// The first-time control choice answered from the keyboard, then the pause menu worked by pointer
+// and by keys: Restart starts the race again in place, Resume (Enter on the first row) goes on, and
+// the garage row (its digit) leaves the race.
+TEST_F(GameScenesTest, TheControlChoiceAndThePauseMenuWorkFromTheKeysAndThePointer) {
+  ScriptedInputSource* script = InputSystem::Install(engine)->SetSource(std::make_unique<ScriptedInputSource>());
+  Screen::SetResolution(1280, 720);
+  Boot();
+  engine.loop().RunFrames(2);
+  CarCusto* alda = nullptr;
+  ASSERT_NO_FATAL_FAILURE(LaunchAldaRace(engine, alda));
+  RaceSequenceManager* sequence = RaceSequenceManager::instance;
+  RacingHudDisplay* hud = RaceSequenceManager::Hud();
+  Object* choice = hud->oneTimeControlPanel.get();
+  Object* pause = hud->pausePanel.get();
+  for (int i = 0; i < 600 && !choice->activeSelf(); ++i) engine.loop().RunFrames(1);
+  ASSERT_TRUE(choice->activeSelf());
+  auto press = [&](KeyCode key) {
+    script->KeyPress(Time::frameCount() + 1, key);
+    engine.loop().RunFrames(3);
+  };
+  press(KeyCode::Alpha2);  // the second mode: tilt
+  EXPECT_EQ(PlayerData::instance->GetInt("ControlMode", 0), 2);
+  EXPECT_FALSE(choice->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+
+  auto driveOn = [&] {
+    for (int i = 0; i < 900 && sequence->current() != RaceSequence::DRIVE; ++i) engine.loop().RunFrames(1);
+    ASSERT_EQ(sequence->current(), RaceSequence::DRIVE);
+    engine.loop().RunFrames(30);
+  };
+  ASSERT_NO_FATAL_FAILURE(driveOn());
+  press(KeyCode::Escape);
+  ASSERT_TRUE(pause->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  Object* firstCar = GameManager::instance->playerCar();
+
+  // Restart, clicked.
+  Transform* restart = pause->transform()->Find("RestartButton");
+  ASSERT_NE(restart, nullptr);
+  const auto corners = restart->gameObject()->GetComponent<RectTransform>()->GetWorldCorners();
+  script->Click(Time::frameCount() + 1, (corners[0] + corners[2]) * 0.5f);
+  engine.loop().RunFrames(3);
+  EXPECT_FALSE(pause->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(sequence->current(), RaceSequence::COUNTDOWN);
+  EXPECT_NE(GameManager::instance->playerCar(), firstCar);
+
+  // Resume, the highlighted first row, with Enter.
+  ASSERT_NO_FATAL_FAILURE(driveOn());
+  press(KeyCode::Escape);
+  ASSERT_TRUE(pause->activeSelf());
+  press(KeyCode::Return);
+  EXPECT_FALSE(pause->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(sequence->current(), RaceSequence::DRIVE);
+
+  // Back to the garage: the third row.
+  press(KeyCode::Escape);
+  ASSERT_TRUE(pause->activeSelf());
+  press(KeyCode::Alpha3);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  engine.loop().RunFrames(3 * 60);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), kGarageSceneName);
+  EXPECT_EQ(RaceSequenceManager::instance, nullptr);
+}
+
 }  // namespace
 }  // namespace game

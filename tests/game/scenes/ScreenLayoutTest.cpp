@@ -66,10 +66,16 @@ struct ScreenCase {
 
 // The control choice is made in the countdown, the results come at the end. The countdown number sits
 // beneath the control choice, which covers it while open, and is gone a second into the race; the
-// reverse hint shows only while driving.
+// reverse hint shows only while driving. The pause menu opens over the race (and stands beneath the
+// control choice, whose pause shows it); the wrong-way warning shows only while driving, under the
+// pause menu when the player pauses; the tap-to-brake hint only in the countdown.
 const std::set<std::pair<std::string, std::string>> kRacingHudPanelTurns = {
     {"ControlChoicePanel", "ResultsPanel"}, {"CountdownLabel", "ControlChoicePanel"},
-    {"CountdownLabel", "ResultsPanel"}, {"BrakeToReverseLabel", "ResultsPanel"}};
+    {"CountdownLabel", "ResultsPanel"},     {"BrakeToReverseLabel", "ResultsPanel"},
+    {"PausePanel", "ControlChoicePanel"},   {"PausePanel", "ResultsPanel"},
+    {"CountdownLabel", "PausePanel"},       {"WrongWayLabel", "PausePanel"},
+    {"WrongWayLabel", "ControlChoicePanel"}, {"WrongWayLabel", "ResultsPanel"},
+    {"TapToBrake", "ResultsPanel"}};
 
 class ScreenLayoutTest : public ::testing::TestWithParam<ScreenCase> {
  protected:
