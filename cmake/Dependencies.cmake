@@ -17,6 +17,7 @@ find_package(OpenSSL REQUIRED)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 add_library(corsavia_hiredis INTERFACE)
 target_link_libraries(corsavia_hiredis INTERFACE PkgConfig::HIREDIS)
+find_package(TinyGLTF REQUIRED)
 
 # Header-only libraries.
 add_library(corsavia_cli11 INTERFACE)

@@ -12,6 +12,8 @@
 bool OpenGameWindow(engine::Engine& engine, const GameWindowOptions& options) {
   engine::WindowOptions window;
   window.hidden = options.hidden;
+  window.fullscreen = options.fullscreen;
+  window.vsync = options.vsync;
   engine::RenderSystem* render = engine::RenderSystem::Install(engine, window);
   if (!render) {
     engine::Log::Warning("corsavia: no window, running headless");

@@ -10,6 +10,8 @@ class Engine;
 struct GameWindowOptions {
   bool hidden = false;     // screenshots: drawn off screen, never shown
   bool windowInput = true;  // false when a script (autoplay) gives the input
+  bool fullscreen = false;
+  bool vsync = true;
 };
 
 // False (logged) when no window can be opened; the run then goes on headless.

@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/services/Platform.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Folders.h"
@@ -61,7 +62,15 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   app.add_option("--data-dir", dataDir, "Folder for saved progress and settings (default $XDG_DATA_HOME/corsavia)");
   app.add_option("--screenshot", screenshot, "Draw in a hidden window and write the last of --frames frames to this PNG file");
+  std::string quality = "high";
+  bool fullscreen = false;
+  bool noVsync = false;
+  app.add_option("--quality", quality, "Render quality: low, medium or high (shadow size, scenery, draw distance)")
+      ->check(CLI::IsMember({"low", "medium", "high"}));
+  app.add_flag("--fullscreen", fullscreen, "Start fullscreen (F11 or Alt+Enter switches while playing)");
+  app.add_flag("--no-vsync", noVsync, "Present frames as soon as they are drawn instead of at the display's pace");
   CLI11_PARSE(app, argc, argv);
+  engine::RenderQuality::Set(*engine::RenderQuality::Parse(quality));
 
   if (!screenshot.empty() && (headless || frames == 0)) {
     engine::Log::Error("corsavia: --screenshot needs --frames and a window (not --headless)");
@@ -91,7 +100,8 @@ int main(int argc, char** argv) {
   engine::Engine engine(loopSettings);
   platform.application().SetQuitHandler(engine::Engine::Quit);
   InstallEngineSystems(engine, headless || !screenshot.empty());
-  if (drawn) OpenGameWindow(engine, {.hidden = !screenshot.empty(), .windowInput = !autoplay});
+  if (drawn)
+    OpenGameWindow(engine, {.hidden = !screenshot.empty(), .windowInput = !autoplay, .fullscreen = fullscreen, .vsync = !noVsync});
 
   game::RegisterGameScenes();
   if (!engine::SceneManager::LoadScene(game::kBootSceneIndex)) return 1;

@@ -10,19 +10,27 @@
 
 namespace engine::ImageFile {
 
-bool WritePng(const std::filesystem::path& path, const Image& image) {
-  if (image.width() <= 0 || image.height() <= 0) {
-    Log::Error("{}: an empty picture is not written", path.string());
-    return false;
-  }
+std::vector<std::uint8_t> EncodePng(const Image& image) {
   std::vector<std::uint8_t> bytes;
+  if (image.width() <= 0 || image.height() <= 0) return bytes;
   auto append = [](void* context, void* data, int size) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(context);
     const auto* begin = static_cast<const std::uint8_t*>(data);
     out->insert(out->end(), begin, begin + size);
   };
   if (stbi_write_png_to_func(append, &bytes, image.width(), image.height(), 4, image.pixels().data(),
-                             image.width() * 4) == 0) {
+                             image.width() * 4) == 0)
+    bytes.clear();
+  return bytes;
+}
+
+bool WritePng(const std::filesystem::path& path, const Image& image) {
+  if (image.width() <= 0 || image.height() <= 0) {
+    Log::Error("{}: an empty picture is not written", path.string());
+    return false;
+  }
+  const std::vector<std::uint8_t> bytes = EncodePng(image);
+  if (bytes.empty()) {
     Log::Error("{}: the picture could not be encoded as PNG", path.string());
     return false;
   }

@@ -4,11 +4,15 @@
 #include "engine/image/Image.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace engine::ImageFile {
 
 bool WritePng(const std::filesystem::path& path, const Image& image);
+// The PNG file's bytes (empty for an empty picture); the same picture always gives the same bytes.
+std::vector<std::uint8_t> EncodePng(const Image& image);
 std::optional<Image> ReadPng(const std::filesystem::path& path);
 
 }  // namespace engine::ImageFile

@@ -6,6 +6,7 @@ namespace engine {
 
 bool Mesh::IsValid() const {
   if (normals.size() != positions.size() || indices.size() % 3 != 0) return false;
+  if (!uvs.empty() && uvs.size() != positions.size()) return false;
   for (int index : indices)
     if (index < 0 || index >= static_cast<int>(positions.size())) return false;
   return true;

@@ -1,16 +1,50 @@
 #pragma once
-// Draws meshes lit by one directional light. Each mesh is copied to the GPU the first time it is drawn
-// and kept while the mesh lives; meshes that are gone are let go at the start of the next pass.
+// Draws meshes lit per pixel by one sun: a fill light that blends from the ground's colour below to the
+// sky's above, an optional picture, a highlight for glossy materials, the sun's shadow from a shadow map
+// and haze with distance. A mesh can be placed many times in one call (instances: a whole road's trees).
+// Each mesh is copied to the GPU the first time it is drawn and kept while the mesh lives; meshes that
+// are gone are let go at the start of the next pass.
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
+#include "engine/render/RenderStats.h"
 #include "engine/window/ShaderProgram.h"
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
+
+struct DrawItem {
+  std::shared_ptr<const Mesh> mesh;
+  const std::vector<Placement>* placements = nullptr;  // nullptr: once, at `world`
+  int instanceCount = 1;                               // the first this many placements
+  Matrix4x4 world = Matrix4x4::identity;
+  Color color = Color::white;  // times the mesh's own colour
+  float emission = 0.0f;
+  float gloss = 0.0f;
+  unsigned texture = 0;
+  bool castsShadow = true;
+};
+
+struct Lighting {
+  Matrix4x4 viewProjection = Matrix4x4::identity;
+  Vector3 cameraPosition;
+  Vector3 towardsSun{0, 1, 0};
+  Color sunColor{0.65f, 0.65f, 0.65f, 1};
+  Color ambientSky{0.35f, 0.35f, 0.35f, 1};
+  Color ambientGround{0.35f, 0.35f, 0.35f, 1};
+  Color fogColor;
+  float fogDensity = 0.0f;  // per metre
+  bool shadows = false;
+  bool softShadows = false;
+  unsigned shadowMap = 0;
+  int shadowMapSize = 1;
+  Matrix4x4 lightViewProjection = Matrix4x4::identity;
+};
 
 class MeshDrawer {
  public:
@@ -19,30 +53,40 @@ class MeshDrawer {
   MeshDrawer(const MeshDrawer&) = delete;
   MeshDrawer& operator=(const MeshDrawer&) = delete;
 
-  // Light travelling along `lightDirection` (world space, normalised here).
-  void Begin(const Matrix4x4& viewProjection, const Vector3& lightDirection);
-  // The mesh's colour times the tint.
-  void Draw(const std::shared_ptr<const Mesh>& mesh, const Matrix4x4& localToWorld, const Color& tint);
+  // The depth of what casts shadows, seen from the sun, into the bound shadow map.
+  void BeginShadows(const Matrix4x4& lightViewProjection);
+  void DrawShadow(const DrawItem& item);
+  // The lit picture. See-through items (alpha below 1) blend over what is drawn before them.
+  void Begin(const Lighting& lighting);
+  void Draw(const DrawItem& item);
   void End();
 
   int uploadedMeshCount() const { return static_cast<int>(meshes_.size()); }
+  RenderStats& stats() { return stats_; }
 
  private:
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
+    const std::vector<Placement>* placements = nullptr;
     unsigned vertexArray = 0;
-    unsigned buffers[2] = {0, 0};
+    unsigned buffers[3] = {0, 0, 0};  // vertices, indices, instance matrices
     int indexCount = 0;
+    int instanceCount = 0;
   };
-  const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  const GpuMesh* Upload(const DrawItem& item);
+  void ForgetGone();
   static void Release(GpuMesh& gpu);
 
   ShaderProgram program_;
-  int viewProjectionLocation_;
-  int modelLocation_;
-  int colorLocation_;
-  int lightLocation_;
+  ShaderProgram depthProgram_;
+  struct {
+    int viewProjection, model, color, emission, gloss, textured, picture, towardsSun, sunColor, ambientSky,
+        ambientGround, cameraPosition, fogColor, fogDensity, shadows, softShadows, shadowMap, shadowTexel,
+        lightViewProjection;
+  } u_;
+  int depthViewProjection_, depthModel_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  RenderStats stats_;
 };
 
 }  // namespace engine

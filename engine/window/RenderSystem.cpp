@@ -117,6 +117,7 @@ void RenderSystem::OnDraw() {
     if (camera->isActiveAndEnabled()) cameras.push_back(camera);
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
+  scene_->stats() = {};
   std::set<std::string, std::less<>> cleared;
   for (Camera* camera : cameras) {
     if (camera->targetTexture.empty()) continue;
@@ -144,6 +145,7 @@ void RenderSystem::OnDraw() {
     return UiDrawer::Texture{FileTexture(name), false};
   });
   drawn_ = true;
+  lastStats_ = scene_->stats();
 
   if (!capturePath_.empty()) {
     const std::filesystem::path path = std::exchange(capturePath_, {});
@@ -169,6 +171,11 @@ void RenderSystem::PumpEvents() {
     if (event.type == SDL_QUIT) {
       Log::Info("Window closed");
       Engine::Quit();
+    }
+    const bool altEnter = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT);
+    if (event.type == SDL_KEYDOWN && !event.key.repeat && (event.key.keysym.sym == SDLK_F11 || altEnter)) {
+      window_->SetFullscreen(!window_->fullscreen());
+      continue;
     }
     if (input_) input_->Push(event);
   }

@@ -2,13 +2,14 @@
 // The frame's drawing, as an engine system: every frame it draws what the enabled cameras see (cameras
 // with a target texture into that texture first, then the screen cameras in ascending depth), the
 // widget tree over them, and shows the result in the window; at the end of the frame it presents and
-// hands the window's events to the input source. Screenshots read the drawn frame, so a hidden window
+// hands the window's events to the input source; F11 or Alt+Enter switches fullscreen. Screenshots read the drawn frame, so a hidden window
 // under a virtual display gives the same pictures as a visible one.
 //
 //   auto* render = engine::RenderSystem::Install(engine, {});   // nullptr without a display (logged)
 //   if (render) render->SetInputSource(sdlInput);
 #include "engine/core/EngineSystem.h"
 #include "engine/image/Image.h"
+#include "engine/render/RenderStats.h"
 #include "engine/window/Window.h"
 
 #include <filesystem>
@@ -52,6 +53,9 @@ class RenderSystem final : public EngineSystem {
   // A picture file shown by images whose sprite (or raw images whose texture) has this name.
   void RegisterTextureFile(const std::string& name, std::filesystem::path path);
 
+  // What the last frame cost: draw calls and triangles of every pass.
+  const RenderStats& lastFrameStats() const { return lastStats_; }
+
   void OnDraw() override;
   void OnEndOfFrame() override;
 
@@ -76,6 +80,7 @@ class RenderSystem final : public EngineSystem {
   SdlInputSource* input_ = nullptr;
   std::filesystem::path capturePath_;
   bool drawn_ = false;
+  RenderStats lastStats_;
 };
 
 }  // namespace engine

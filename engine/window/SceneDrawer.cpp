@@ -6,12 +6,21 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/CameraProjection.h"
+#include "engine/render/Environment.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/ModelFilter.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Gl.h"
+#include "engine/window/ShadowMap.h"
+#include "engine/window/SkyDrawer.h"
+#include "engine/window/TextureCache.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
 #include <iterator>
 
 namespace engine {
@@ -23,7 +32,47 @@ Color RendererColor(const MeshRenderer& renderer) {
     if (!it->empty()) return MaterialLibrary::ColorOf(*it);
   return Color::white;
 }
+
+// The six planes of a view, each (normal, offset) with the inside where n.p + d >= 0.
+struct Frustum {
+  std::array<Vector4, 6> planes;
+  explicit Frustum(const Matrix4x4& m) {
+    for (int i = 0; i < 3; ++i) {
+      for (int sign : {1, -1}) {
+        Vector4 p{m(3, 0) + sign * m(i, 0), m(3, 1) + sign * m(i, 1), m(3, 2) + sign * m(i, 2), m(3, 3) + sign * m(i, 3)};
+        const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        if (length > 0) p = Vector4{p.x / length, p.y / length, p.z / length, p.w / length};
+        planes[i * 2 + (sign > 0 ? 0 : 1)] = p;
+      }
+    }
+  }
+  bool Sees(const Vector3& c, float radius) const {
+    for (const Vector4& p : planes)
+      if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -radius) return false;
+    return true;
+  }
+};
+
+Matrix4x4 Orthographic(float halfWidth, float halfHeight, float nearPlane, float farPlane) {
+  Matrix4x4 m = Matrix4x4::zero;
+  m(0, 0) = 1.0f / halfWidth;
+  m(1, 1) = 1.0f / halfHeight;
+  m(2, 2) = 2.0f / (farPlane - nearPlane);
+  m(2, 3) = -(farPlane + nearPlane) / (farPlane - nearPlane);
+  m(3, 3) = 1.0f;
+  return m;
+}
+
+float LargestScale(const Matrix4x4& m) {
+  const float x = Vector3{m(0, 0), m(1, 0), m(2, 0)}.magnitude();
+  const float y = Vector3{m(0, 1), m(1, 1), m(2, 1)}.magnitude();
+  const float z = Vector3{m(0, 2), m(1, 2), m(2, 2)}.magnitude();
+  return std::max({x, y, z});
+}
 }  // namespace
+
+SceneDrawer::SceneDrawer() : sky_(std::make_unique<SkyDrawer>()), textures_(std::make_unique<TextureCache>()) {}
+SceneDrawer::~SceneDrawer() = default;
 
 std::shared_ptr<const Mesh> SceneDrawer::MeshOf(const std::shared_ptr<const TriangleMesh>& collider) {
   if (auto it = colliderMeshes_.find(collider.get()); it != colliderMeshes_.end()) {
@@ -37,38 +86,198 @@ std::shared_ptr<const Mesh> SceneDrawer::MeshOf(const std::shared_ptr<const Tria
   return mesh;
 }
 
+void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection, float drawDistance) {
+  opaque_.clear();
+  seeThrough_.clear();
+  casters_.clear();
+  const Frustum frustum(viewProjection);
+  const Vector3 eye = camera.transform()->position();
+  const float density = RenderQuality::Settings().sceneryDensity;
+  auto add = [&](DrawItem item, const Vector3& centre, float radius) {
+    if (item.color.a <= 0.0f) return;
+    // Shadows fall from what is just outside the view too, so casters are kept by distance alone.
+    const bool nearEnough = radius < 0 || (centre - eye).magnitude() - radius < drawDistance;
+    if (!nearEnough) return;
+    if (item.castsShadow && item.color.a >= 1.0f) casters_.push_back(item);
+    if (radius >= 0 && !frustum.Sees(centre, radius)) return;
+    (item.color.a < 1.0f ? seeThrough_ : opaque_).push_back(std::move(item));
+  };
+
+  for (ModelFilter* filter : Object::FindObjectsOfType<ModelFilter>()) {
+    if (!filter->isActiveAndEnabled() || !filter->model) continue;
+    const MeshRenderer* renderer = filter->gameObject()->GetComponentInParent<MeshRenderer>();
+    if (renderer && !renderer->isActiveAndEnabled()) continue;
+    const Model& model = *filter->model;
+    const Color paint = renderer ? RendererColor(*renderer) : Color::white;
+    const Matrix4x4 world = filter->transform()->localToWorldMatrix();
+    const float scale = LargestScale(world);
+    auto addPart = [&](int index) {
+      if (index < 0 || index >= static_cast<int>(model.parts.size())) return;
+      const ModelPart& part = model.parts[index];
+      if (!part.mesh || part.placements.empty()) return;
+      const ModelMaterial& material = model.materials[std::clamp(part.material, 0, static_cast<int>(model.materials.size()) - 1)];
+      DrawItem item;
+      item.mesh = part.mesh;
+      item.world = world;
+      item.color = material.name == "Paint" || filter->silhouette ? paint : material.color;
+      item.emission = filter->silhouette ? 0.0f : material.emission;
+      item.gloss = material.gloss;
+      if (auto it = filter->overrides.find(material.name); it != filter->overrides.end() && !filter->silhouette) {
+        item.color = it->second.color;
+        item.emission = it->second.emission;
+      }
+      if (paint.a < 1.0f) item.color.a = std::min(item.color.a, paint.a);
+      if (!material.texture.empty() && !filter->silhouette)
+        item.texture = textures_->Get(std::filesystem::path(model.source).parent_path() / material.texture);
+      Vector3 centre = world.MultiplyPoint3x4(part.boundsCentre);
+      float radius = part.boundsRadius < 0 ? -1.0f : part.boundsRadius * scale;
+      if (filter->partsAtOrigin) {
+        // The object stands where the model placed the part: only the part's own mesh moves with it.
+        const Placement& first = part.placements.front();
+        centre = world.MultiplyPoint3x4(Vector3::zero);
+        if (radius >= 0) radius = part.boundsRadius * scale + 0.01f;
+        (void)first;
+      } else {
+        item.placements = &part.placements;
+        item.instanceCount = static_cast<int>(part.placements.size());
+        if (filter->scenery && part.name.rfind("Scenery", 0) == 0)
+          item.instanceCount = std::max(1, static_cast<int>(std::ceil(item.instanceCount * density)));
+      }
+      add(std::move(item), centre, radius);
+    };
+    if (filter->parts.empty()) {
+      for (int i = 0; i < static_cast<int>(model.parts.size()); ++i) addPart(i);
+    } else {
+      for (int i : filter->parts) addPart(i);
+    }
+  }
+
+  for (MeshRenderer* renderer : Object::FindObjectsOfType<MeshRenderer>()) {
+    // A renderer whose object or children show a model only lends its colours.
+    if (!renderer->isActiveAndEnabled() || renderer->gameObject()->GetComponentInChildren<ModelFilter>(true)) continue;
+    DrawItem item;
+    item.color = RendererColor(*renderer);
+    if (const MeshFilter* filter = renderer->GetComponent<MeshFilter>(); filter && filter->mesh) {
+      item.mesh = filter->mesh;
+      item.world = renderer->transform()->localToWorldMatrix();
+    } else if (const BoxCollider* box = renderer->gameObject()->GetComponentInParent<BoxCollider>()) {
+      item.mesh = Mesh::Box();
+      item.world = box->transform()->localToWorldMatrix() *
+                   Matrix4x4::TRS(box->center(), Quaternion::identity, box->size());
+    } else {
+      item.mesh = Mesh::Box();
+      item.world = renderer->transform()->localToWorldMatrix();
+    }
+    add(std::move(item), Vector3::zero, -1.0f);
+  }
+  for (MeshCollider* collider : Object::FindObjectsOfType<MeshCollider>()) {
+    if (!collider->isActiveAndEnabled() || collider->isTrigger() || !collider->mesh()) continue;
+    if (collider->GetComponent<MeshRenderer>()) continue;
+    if (auto mesh = MeshOf(collider->mesh())) {
+      DrawItem item;
+      item.mesh = mesh;
+      item.world = collider->transform()->localToWorldMatrix();
+      item.color = groundColor;
+      add(std::move(item), Vector3::zero, -1.0f);
+    }
+  }
+  // See-through things blend over what lies behind them, so the farthest go first.
+  std::stable_sort(seeThrough_.begin(), seeThrough_.end(), [&eye](const DrawItem& a, const DrawItem& b) {
+    const Vector3 pa = a.world.MultiplyPoint3x4(Vector3::zero), pb = b.world.MultiplyPoint3x4(Vector3::zero);
+    return (pa - eye).sqrMagnitude() > (pb - eye).sqrMagnitude();
+  });
+}
+
+void SceneDrawer::DrawShadows(const Camera& camera, const Environment& environment, Lighting& lighting) {
+  const QualitySettings& quality = RenderQuality::Settings();
+  // Asked before the map is made: making it binds framebuffers of its own.
+  GLint boundFramebuffer = 0;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundFramebuffer);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (!shadowMap_ || shadowMap_->size() != quality.shadowMapSize)
+    shadowMap_ = std::make_unique<ShadowMap>(quality.shadowMapSize);
+  const Vector3 sunDirection = environment.sunDirection.normalized();
+  const float range = std::max(environment.shadowRange, 1.0f);
+  const Transform* eye = camera.transform();
+  Vector3 focus = eye->position() + eye->forward() * (range * 0.6f);
+  const Quaternion turn = Quaternion::LookRotation(sunDirection, std::abs(sunDirection.y) > 0.99f ? Vector3::forward : Vector3::up);
+  // The focus moves in whole texels of the map, so that shadow edges do not crawl as the camera moves.
+  const float texel = 2.0f * range / static_cast<float>(quality.shadowMapSize);
+  Vector3 local = Quaternion::Inverse(turn) * focus;
+  local.x = std::floor(local.x / texel) * texel;
+  local.y = std::floor(local.y / texel) * texel;
+  focus = turn * local;
+  constexpr float kReach = 400.0f;  // from the sun's side of the focus to the far side
+  const Matrix4x4 lightViewProjection = Orthographic(range, range, 0.0f, kReach * 2.0f) *
+                                        CameraProjection::View(focus - sunDirection * kReach, turn);
+  shadowMap_->BindAndClear();
+  meshes_.BeginShadows(lightViewProjection);
+  const Frustum sunView(lightViewProjection);
+  for (const DrawItem& item : casters_) {
+    // Casters of one placement that are nowhere near the lit square are skipped.
+    if (!item.placements) {
+      const Vector3 at = item.world.MultiplyPoint3x4(Vector3::zero);
+      if (item.mesh != nullptr && item.mesh->positions.size() < 5000 && !sunView.Sees(at, 30.0f)) continue;
+    }
+    meshes_.DrawShadow(item);
+  }
+  meshes_.End();
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  lighting.shadows = true;
+  lighting.softShadows = quality.softShadows;
+  lighting.shadowMap = shadowMap_->texture();
+  lighting.shadowMapSize = shadowMap_->size();
+  lighting.lightViewProjection = lightViewProjection;
+}
+
 void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) {
-  if (clear) {
+  for (auto it = colliderMeshes_.begin(); it != colliderMeshes_.end();)
+    it = it->second.source.expired() ? colliderMeshes_.erase(it) : std::next(it);
+
+  const Environment* environment = Environment::Current();
+  const QualitySettings& quality = RenderQuality::Settings();
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  const float farPlane = environment ? std::min(camera.farClipPlane, quality.drawDistance) : camera.farClipPlane;
+  const Transform* eye = camera.transform();
+  const Matrix4x4 viewProjection =
+      CameraProjection::Perspective(camera.fieldOfView, aspect, camera.nearClipPlane, farPlane) *
+      CameraProjection::View(eye->position(), eye->rotation());
+  Collect(camera, viewProjection, farPlane);
+
+  Lighting lighting;
+  lighting.viewProjection = viewProjection;
+  lighting.cameraPosition = eye->position();
+  if (environment) {
+    lighting.towardsSun = -environment->sunDirection.normalized();
+    lighting.sunColor = environment->sunColor;
+    lighting.ambientSky = environment->ambientSky;
+    lighting.ambientGround = environment->ambientGround;
+    lighting.fogColor = environment->skyHorizon;
+    // The haze reaches `fog` of the way to the horizon's colour at the draw distance.
+    const float fog = std::clamp(environment->fog, 0.0f, 0.999f);
+    lighting.fogDensity = -std::log(1.0f - fog) / farPlane;
+    if (environment->shadows) DrawShadows(camera, *environment, lighting);
+  } else {
+    lighting.towardsSun = -lightDirection.normalized();
+  }
+
+  if (clear && environment && environment->sky) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    sky_->Draw(viewProjection, eye->position(), lighting.towardsSun, environment->skyZenith, environment->skyHorizon,
+               environment->sunColor);
+  } else if (clear) {
     const Color bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  for (auto it = colliderMeshes_.begin(); it != colliderMeshes_.end();)
-    it = it->second.source.expired() ? colliderMeshes_.erase(it) : std::next(it);
 
-  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  meshes_.Begin(CameraProjection::ViewProjection(camera, aspect), lightDirection);
-  for (MeshRenderer* renderer : Object::FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->isActiveAndEnabled()) continue;
-    const Color tint = RendererColor(*renderer);
-    if (const MeshFilter* filter = renderer->GetComponent<MeshFilter>(); filter && filter->mesh) {
-      meshes_.Draw(filter->mesh, renderer->transform()->localToWorldMatrix(), tint);
-    } else if (const BoxCollider* box = renderer->gameObject()->GetComponentInParent<BoxCollider>()) {
-      meshes_.Draw(Mesh::Box(),
-                   box->transform()->localToWorldMatrix() * Matrix4x4::TRS(box->center(), Quaternion::identity, box->size()),
-                   tint);
-    } else {
-      meshes_.Draw(Mesh::Box(), renderer->transform()->localToWorldMatrix(), tint);
-    }
-  }
-  for (MeshCollider* collider : Object::FindObjectsOfType<MeshCollider>()) {
-    if (!collider->isActiveAndEnabled() || collider->isTrigger() || !collider->mesh()) continue;
-    if (collider->GetComponent<MeshRenderer>()) continue;
-    if (auto mesh = MeshOf(collider->mesh()))
-      meshes_.Draw(mesh, collider->transform()->localToWorldMatrix(), groundColor);
-  }
+  meshes_.Begin(lighting);
+  for (const DrawItem& item : opaque_) meshes_.Draw(item);
+  for (const DrawItem& item : seeThrough_) meshes_.Draw(item);
   meshes_.End();
 }
 

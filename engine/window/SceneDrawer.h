@@ -1,33 +1,55 @@
 #pragma once
-// Draws what a camera sees: every active MeshRenderer (its MeshFilter's mesh, or the built-in box sized
-// by the nearest BoxCollider at or above it), and every solid MeshCollider on an object that has no
-// renderer of its own (the road surfaces and walls), in the material colours of MaterialLibrary, lit
-// by one sun.
+// Draws what a camera sees: every active ModelFilter (parts of a model, coloured by the nearest
+// MeshRenderer at or above it), every active MeshRenderer without a model (its MeshFilter's mesh, or
+// the built-in box sized by the nearest BoxCollider at or above it), and every solid MeshCollider on an
+// object that has no renderer of its own (the road surfaces and walls before they are dressed), in the
+// material colours of MaterialLibrary. With an Environment in the scene: the sky, the sun's shadows and
+// haze, at the quality level's shadow size, scenery density and draw distance. Parts outside the view
+// or past the draw distance are skipped.
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderStats.h"
 #include "engine/window/MeshDrawer.h"
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
 class Camera;
+class Environment;
+class ShadowMap;
+class SkyDrawer;
+class TextureCache;
 struct TriangleMesh;
 
 class SceneDrawer {
  public:
+  SceneDrawer();
+  ~SceneDrawer();
+
   // The colour of collider meshes drawn without a renderer.
   Color groundColor{0.42f, 0.43f, 0.45f, 1.0f};
-  // Where the sunlight travels.
+  // Where the sunlight travels when the scene has no Environment.
   Vector3 lightDirection{0.35f, -1.0f, 0.45f};
 
-  // Clears the bound picture to the camera's background (when asked) and draws the scene through it.
+  // Clears the bound picture to the camera's background or its sky (when asked) and draws the scene
+  // through it.
   void Draw(const Camera& camera, int width, int height, bool clear);
+
+  // Counts of every pass since the last reset.
+  RenderStats& stats() { return meshes_.stats(); }
 
  private:
   std::shared_ptr<const Mesh> MeshOf(const std::shared_ptr<const TriangleMesh>& collider);
+  void Collect(const Camera& camera, const Matrix4x4& viewProjection, float drawDistance);
+  void DrawShadows(const Camera& camera, const Environment& environment, Lighting& lighting);
 
   MeshDrawer meshes_;
+  std::unique_ptr<SkyDrawer> sky_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<ShadowMap> shadowMap_;
+  std::vector<DrawItem> opaque_, seeThrough_, casters_;
   struct ColliderMesh {
     std::weak_ptr<const TriangleMesh> source;
     std::shared_ptr<const Mesh> mesh;

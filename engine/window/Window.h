@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context current on the main thread.
 // Open fails cleanly (logged, nullptr) when there is no display, so the game can run headless instead.
-// A hidden window still has a working context: pictures are drawn off screen and read back (tests,
+// The window can be resized; the frame follows its drawable size. A hidden window still has a working context: pictures are drawn off screen and read back (tests,
 // screenshots under a virtual display).
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@ struct WindowOptions {
   int height = 720;
   bool hidden = false;
   bool vsync = true;  // present at the display's pace
+  bool fullscreen = false;  // the whole desktop, at the desktop's own resolution
 };
 
 class Window {
@@ -30,6 +31,9 @@ class Window {
   int drawableWidth() const;
   int drawableHeight() const;
   bool hidden() const { return hidden_; }
+  bool fullscreen() const;
+  // Between a window and the whole desktop (F11 and Alt+Enter in the game); false when refused.
+  bool SetFullscreen(bool on);
 
   void SwapBuffers();
   // Takes the next pending event; false when there is none.

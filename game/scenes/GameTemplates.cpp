@@ -7,6 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/ModelFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/Folders.h"
 #include "engine/ui/Image.h"
@@ -22,6 +24,8 @@
 #include "game/scenes/GameTemplateNames.h"
 #include "game/track/TrackModelObject.h"
 #include "game/traffic/GhostPlayer.h"
+#include "game/visuals/CarModelView.h"
+#include "game/visuals/TrackDressing.h"
 
 namespace game {
 using namespace engine;
@@ -30,6 +34,16 @@ namespace {
 constexpr const char* kChromeMaterial = "Chrome";  // body material 0; the paint is material 1
 constexpr int kPaintMaterial = 1;
 constexpr const char* kGhostMaterial = "GhostGlass";
+constexpr const char* kSilhouetteMaterial = "Silhouette";
+// The bonus car's model, shown dark until it is revealed.
+constexpr const char* kBonusCarModel = "NOVA";
+
+void RegisterMaterials(const CarDefinition& car) {
+  for (const CarPaint& paint : car.carPaints) {
+    MaterialLibrary::Register(paint.garagePaintMat, paint.uiColor);
+    MaterialLibrary::Register(paint.racePaintMat, paint.uiColor);
+  }
+}
 // The box a garage model is tapped through.
 const Vector3 kGarageTapBox{1.9f, 1.4f, 4.4f};
 
@@ -45,6 +59,7 @@ CarCusto* AddBody(Object* root, const CarDefinition& car, PilotType pilot, bool 
   body->transform()->SetParent(root->transform(), false);
   auto* mesh = body->AddComponent<MeshRenderer>();
   mesh->materials = {kChromeMaterial, car.carPaints.empty() ? "" : car.carPaints[0].garagePaintMat};
+  AttachCarModel(body, car.ID, root->GetComponent<VehiclePhysics>(), true);
   auto* custo = body->AddComponent<CarCusto>();
   custo->carDefRef = &car;
   custo->mesh = mesh;
@@ -68,11 +83,16 @@ CarCusto* AddBody(Object* root, const CarDefinition& car, PilotType pilot, bool 
 
 void RegisterCarTemplates(const CarDefinition& car) {
   const CarDefinition* definition = &car;
+  RegisterMaterials(car);
   // The garage model: the car's paint and taps, on its anchor.
   PrefabRegistry::Register(car.garageTemplate, [definition] {
     Object* root = Object::Create(definition->garageTemplate);
     auto* mesh = root->AddComponent<MeshRenderer>();
     mesh->materials = {kChromeMaterial, definition->carPaints.empty() ? "" : definition->carPaints[0].garagePaintMat};
+    // The model on a child of its own, which the showroom turns while the car is selected.
+    Object* model = Object::Create("Model");
+    model->transform()->SetParent(root->transform(), false);
+    AttachCarModel(model, definition->ID, nullptr, false);
     auto* custo = root->AddComponent<CarCusto>();
     custo->carDefRef = definition;
     custo->mesh = mesh;
@@ -112,12 +132,16 @@ void RegisterCarTemplates(const CarDefinition& car) {
 }  // namespace
 
 void RegisterGameTemplates() {
+  MaterialLibrary::Register(kChromeMaterial, Color{0.8f, 0.8f, 0.85f, 1});
+  MaterialLibrary::Register(kGhostMaterial, Color{0.55f, 0.8f, 1.0f, 0.38f});
+  MaterialLibrary::Register(kSilhouetteMaterial, Color{0.07f, 0.08f, 0.1f, 1});
   for (const CarDefinition* car : RecordStore::Game().Cars()) RegisterCarTemplates(*car);
 
   // The bonus car's locked silhouette: looked at, never selected.
   PrefabRegistry::Register(kHiddenNovaTemplate, [] {
     Object* root = Object::Create(kHiddenNovaTemplate);
-    root->AddComponent<MeshRenderer>()->materials = {"Silhouette"};
+    root->AddComponent<MeshRenderer>()->materials = {kSilhouetteMaterial};
+    AttachCarModel(root, kBonusCarModel, nullptr, false)->silhouette = true;
     root->AddComponent<CarCusto>()->playable = false;
     root->AddComponent<UnlockableCar>();
     AddTapBox(root);
@@ -137,7 +161,11 @@ void RegisterGameTemplates() {
     lens->AddComponent<Camera>()->SetEnabled(false);
     return root;
   });
-  RegisterTrackModelPrefabs(Folders::AssetsPath() / "tracks", RegisterRaceTraffic());
+  // Each track model object gets its traffic and its dressing (the model drawn for it).
+  RegisterTrackModelPrefabs(Folders::AssetsPath() / "tracks", [traffic = RegisterRaceTraffic()](Object& track) {
+    if (traffic) traffic(track);
+    DressTrack(&track, track.name());
+  });
 }
 
 }  // namespace game

@@ -30,6 +30,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTemplateNames.h"
 #include "game/scenes/UiLayout.h"
+#include "game/visuals/Showroom.h"
 
 #include <cmath>
 #include <string>
@@ -89,7 +90,7 @@ void BuildCamera() {
   Object* camera = Object::Create("Main Camera");
   camera->SetTag(Camera::kMainCameraTag);
   camera->transform()->SetPosition(kCameraStart);
-  camera->AddComponent<Camera>();
+  camera->AddComponent<Camera>()->backgroundColor = Color(0.05f, 0.055f, 0.07f, 1);
   auto* orbit = camera->AddComponent<OrbitCameraController>();
   orbit->minDistance = kOrbitMinDistance;
   orbit->maxDistance = kOrbitMaxDistance;
@@ -209,6 +210,7 @@ void BuildGameManager(Object* parent, const std::vector<Ref<Transform>>& anchors
 void BuildGarageScene() {
   const std::vector<Ref<Transform>> anchors = BuildAnchors();
   BuildCamera();
+  BuildShowroom(anchors);
   // The managers share one root; the garage manager makes it survive every later load. Created in
   // this order so the car list is in place when the player data loads.
   Object* managers = Object::Create("GarageManagers");

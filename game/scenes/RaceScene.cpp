@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/localization/Localization.h"
 #include "engine/math/Color.h"
+#include "engine/render/Environment.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -378,6 +379,9 @@ void BuildRaceScene(const char* sceneName) {
   view->AddComponent<Camera>();
   RaceCamera* chase = view->AddComponent<RaceCamera>();
   chase->SetChaseView(kChaseDistance, kChaseHeight);
+
+  // Sun, sky and haze over the road.
+  Object::Create("Environment")->AddComponent<Environment>();
 
   // Routes the pointer to the HUD's buttons.
   Object::Create("EventSystem")->AddComponent<EventSystem>();

@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
 #include "engine/vehicle/WaypointDriver.h"
 #include "game/race/RaceEnvironment.h"
@@ -15,6 +16,7 @@
 #include "game/track/RaceTrackManager.h"
 #include "game/traffic/TrafficCar.h"
 #include "game/traffic/TrafficManager.h"
+#include "game/visuals/CarModelView.h"
 
 #include <array>
 #include <string>
@@ -38,9 +40,11 @@ constexpr Vector3 kCarSize{1.8f, 1.4f, 4.3f};
 // One template per paint: the renderer tells them apart by material.
 constexpr std::array<const char*, 3> kTrafficTemplates = {"TrafficCar_Red", "TrafficCar_Blue", "TrafficCar_White"};
 constexpr std::array<const char*, 3> kTrafficMaterials = {"#B03030", "#3050A0", "#E0E0E0"};
+// Everyday cars of the roster's shapes under the traffic's paints.
+constexpr std::array<const char*, 3> kTrafficModels = {"ESKO", "BREN", "JOLT"};
 
-void RegisterTrafficTemplate(const char* name, const char* material) {
-  PrefabRegistry::Register(name, [name, material] {
+void RegisterTrafficTemplate(const char* name, const char* material, const char* model) {
+  PrefabRegistry::Register(name, [name, material, model] {
     Object* root = Object::Create(name);
     root->SetLayer(Layers::Traffic);
     root->AddComponent<Rigidbody>()->SetIsKinematic(true);
@@ -48,6 +52,7 @@ void RegisterTrafficTemplate(const char* name, const char* material) {
     box->SetSize(kCarSize);
     box->SetCenter({0, kCarSize.y / 2, 0});
     root->AddComponent<MeshRenderer>()->materials = {material};
+    AttachCarModel(root, model, nullptr, false);
     root->AddComponent<TrafficCar>();
     root->AddComponent<WaypointDriver>();
     return root;
@@ -71,7 +76,8 @@ void AddTrafficManager(Object& track) {
 
 class SceneRaceEnvironment : public RaceEnvironment {
  public:
-  int32_t QualityLevel() const override { return 0; }
+  // 0 low, 1 medium, 2 high.
+  int32_t QualityLevel() const override { return static_cast<int32_t>(RenderQuality::Level()); }
   bool SetTrafficEnabled(bool enabled) override {
     RaceTrackManager* track = RaceTrackManager::instance();
     TrafficManager* traffic = track ? track->gameObject()->GetComponent<TrafficManager>() : nullptr;
@@ -83,7 +89,7 @@ class SceneRaceEnvironment : public RaceEnvironment {
 }  // namespace
 
 TrackModelDressing RegisterRaceTraffic() {
-  for (std::size_t i = 0; i < kTrafficTemplates.size(); ++i) RegisterTrafficTemplate(kTrafficTemplates[i], kTrafficMaterials[i]);
+  for (std::size_t i = 0; i < kTrafficTemplates.size(); ++i) RegisterTrafficTemplate(kTrafficTemplates[i], kTrafficMaterials[i], kTrafficModels[i]);
   static SceneRaceEnvironment environment;
   RaceEnvironment::SetCurrent(&environment);
   return AddTrafficManager;

@@ -1,0 +1,34 @@
+#pragma once
+// The model an object draws, in the colours of the nearest MeshRenderer at or above it: a material
+// named "Paint" takes the renderer's paint (its last material); a see-through paint (a ghost's) makes
+// every part see-through; `silhouette` draws every part in the paint alone (a car not yet revealed).
+// A car's body and each of its wheels are objects of their own showing parts of one model, so the
+// wheels turn with their own transforms.
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/render/Model.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ModelFilter : public Component {
+ public:
+  std::shared_ptr<const Model> model;
+  std::vector<int> parts;      // the parts drawn; empty: all of them
+  bool partsAtOrigin = false;  // parts drawn at this object rather than where the model places them
+  bool silhouette = false;
+  // The placements of parts named "Scenery..." thinned out with the quality level's scenery density.
+  bool scenery = false;
+  // Colours and glow of materials by name, over the model's own (brake lights coming on).
+  struct Override {
+    Color color;
+    float emission;
+  };
+  std::map<std::string, Override, std::less<>> overrides;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/render/RenderQuality.h"
+
+#include "engine/log/Log.h"
+
+#include <atomic>
+
+namespace engine::RenderQuality {
+
+namespace {
+// The draw distances keep the whole circuit in sight at every level; the coast road's far hills fade.
+constexpr QualitySettings kLevels[] = {
+    {1024, false, 0.35f, 450.0f},
+    {1536, false, 0.7f, 800.0f},
+    {2048, true, 1.0f, 1200.0f},
+};
+std::atomic<QualityLevel> level{QualityLevel::High};
+}  // namespace
+
+QualityLevel Level() { return level.load(); }
+
+void Set(QualityLevel next) {
+  if (level.exchange(next) != next) Log::Info("Render quality: {}", Name(next));
+}
+
+bool Lower() {
+  const QualityLevel now = level.load();
+  if (now == QualityLevel::Low) return false;
+  Set(static_cast<QualityLevel>(static_cast<int>(now) - 1));
+  return true;
+}
+
+const QualitySettings& SettingsOf(QualityLevel which) { return kLevels[static_cast<int>(which)]; }
+const QualitySettings& Settings() { return SettingsOf(level.load()); }
+
+const char* Name(QualityLevel which) {
+  switch (which) {
+    case QualityLevel::Low:
+      return "low";
+    case QualityLevel::Medium:
+      return "medium";
+    case QualityLevel::High:
+      return "high";
+  }
+  return "high";
+}
+
+std::optional<QualityLevel> Parse(std::string_view name) {
+  for (QualityLevel which : {QualityLevel::Low, QualityLevel::Medium, QualityLevel::High})
+    if (name == Name(which)) return which;
+  return std::nullopt;
+}
+
+}  // namespace engine::RenderQuality

@@ -1,0 +1,36 @@
+#pragma once
+// How much the renderer draws: three levels that trade looks for frame time. The game reads and sets
+// the level (a frame-rate watch lowers it, the developer options pick one); the renderer follows it on
+// the next frame.
+//
+//   engine::RenderQuality::Set(engine::QualityLevel::Low);
+//   const auto& s = engine::RenderQuality::Settings();   // s.shadowMapSize, s.sceneryDensity, ...
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+enum class QualityLevel { Low = 0, Medium = 1, High = 2 };
+
+struct QualitySettings {
+  int shadowMapSize;     // pixels along the shadow map's side
+  bool softShadows;      // several samples per shadow lookup
+  float sceneryDensity;  // share of the placed trees, rocks and posts that are drawn, 0..1
+  float drawDistance;    // metres; the haze closes in before it
+};
+
+namespace RenderQuality {
+
+QualityLevel Level();
+void Set(QualityLevel level);
+// One level down; false when already at the lowest.
+bool Lower();
+const QualitySettings& Settings();
+const QualitySettings& SettingsOf(QualityLevel level);
+// "low", "medium", "high".
+const char* Name(QualityLevel level);
+std::optional<QualityLevel> Parse(std::string_view name);
+
+}  // namespace RenderQuality
+
+}  // namespace engine

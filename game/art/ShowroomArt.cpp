@@ -1,0 +1,61 @@
+#include "game/art/ShowroomArt.h"
+
+#include "engine/render/MeshBuilder.h"
+
+#include <cmath>
+#include <memory>
+
+namespace game::art {
+using namespace engine;
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+}
+
+Model BuildShowroom(const std::string& texturesFolder) {
+  Model model;
+  model.materials = {{"Floor", Color{0.55f, 0.56f, 0.6f, 1}, 0, 0.5f, texturesFolder + "showroom_floor.png"},
+                     {"Wall", Color{0.16f, 0.17f, 0.2f, 1}, 0, 0.1f, ""},
+                     {"LightBand", Color{0.95f, 0.97f, 1.0f, 1}, 1.0f, 0, ""}};
+  MeshBuilder floor, wall, bands;
+  const float size = 60.0f;
+  floor.AddQuad({-size, 0, -size}, {size, 0, -size}, {size, 0, size}, {-size, 0, size}, Vector3::up, {-size / 4, -size / 4},
+                {size / 4, -size / 4}, {size / 4, size / 4}, {-size / 4, size / 4});
+  // The back wall: an arc behind the cars' arc (its centre where the camera starts), 10 m high.
+  const Vector3 centre{0, 0, 14.0f};
+  constexpr int kSegments = 36;
+  const float radius = 26.0f;
+  for (int i = 0; i < kSegments; ++i) {
+    const float a0 = kPi * (0.1f + 0.8f * i / kSegments) + kPi, a1 = kPi * (0.1f + 0.8f * (i + 1) / kSegments) + kPi;
+    const Vector3 p0 = centre + Vector3{std::cos(a0) * radius, 0, -std::sin(a0) * radius};
+    const Vector3 p1 = centre + Vector3{std::cos(a1) * radius, 0, -std::sin(a1) * radius};
+    wall.AddQuad(p0, p1, p1 + Vector3{0, 10, 0}, p0 + Vector3{0, 10, 0}, centre - p0);
+    for (float y : {2.6f, 6.0f}) {
+      const Vector3 in0 = (centre - p0).normalized() * 0.05f, in1 = (centre - p1).normalized() * 0.05f;
+      bands.AddQuad(p0 + in0 + Vector3{0, y, 0}, p1 + in1 + Vector3{0, y, 0}, p1 + in1 + Vector3{0, y + 0.12f, 0},
+                    p0 + in0 + Vector3{0, y + 0.12f, 0}, centre - p0);
+    }
+  }
+  model.parts.push_back({"Floor", 0, std::make_shared<const Mesh>(floor.Build()), {Placement{}}});
+  model.parts.push_back({"Wall", 1, std::make_shared<const Mesh>(wall.Build()), {Placement{}}});
+  model.parts.push_back({"LightBands", 2, std::make_shared<const Mesh>(bands.Build()), {Placement{}}});
+  model.ComputeBounds();
+  return model;
+}
+
+Model BuildPodium() {
+  Model model;
+  model.materials = {{"Podium", Color{0.34f, 0.35f, 0.38f, 1}, 0, 0.5f, ""},
+                     {"PodiumRing", Color{0.55f, 0.75f, 1.0f, 1}, 0.9f, 0, ""}};
+  // A turntable under the middle of the car, as wide as the cars' places are apart, with a glowing band
+  // round its foot.
+  MeshBuilder top, ring;
+  top.AddCylinderY({0, 0, 0}, 1.15f, 1.15f, 0.12f, 32);
+  ring.AddCylinderY({0, 0, 0}, 1.19f, 1.19f, 0.04f, 32);
+  model.parts.push_back({"Podium", 0, std::make_shared<const Mesh>(top.Build()), {Placement{}}});
+  model.parts.push_back({"PodiumRing", 1, std::make_shared<const Mesh>(ring.Build()), {Placement{}}});
+  model.ComputeBounds();
+  return model;
+}
+
+}  // namespace game::art

@@ -1,0 +1,59 @@
+#include "game/visuals/Showroom.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Environment.h"
+#include "engine/render/ModelFile.h"
+#include "engine/render/ModelFilter.h"
+#include "game/art/ArtBuild.h"
+#include "game/garage/CarCusto.h"
+#include "game/garage/GameManager.h"
+
+namespace game {
+using namespace engine;
+
+namespace {
+// The podium's top, on which the cars stand.
+constexpr float kPodiumTop = 0.12f;
+}
+
+void ShowroomTurntable::Update() {
+  CarCusto* selected = GameManager::instance ? GameManager::instance->SelectedCar() : nullptr;
+  Transform* model = selected ? selected->transform()->Find("Model") : nullptr;
+  if (model != turning_.get()) {
+    if (turning_) turning_->SetLocalRotation(Quaternion::identity);
+    turning_ = model;
+    angle_ = 0.0f;
+  }
+  if (!turning_) return;
+  angle_ += degreesPerSecond * Time::deltaTime();
+  if (angle_ >= 360.0f) angle_ -= 360.0f;
+  turning_->SetLocalRotation(Quaternion::Euler(0, angle_, 0));
+}
+
+void BuildShowroom(const std::vector<Ref<Transform>>& anchors) {
+  Object* room = Object::Create("Showroom");
+  auto* light = room->AddComponent<Environment>();
+  // Indoors: a high light from the front left, a cool fill, no sky and little haze.
+  light->sunDirection = {0.35f, -1.0f, 0.55f};
+  light->sunColor = {0.95f, 0.93f, 0.9f, 1};
+  light->ambientSky = {0.42f, 0.44f, 0.5f, 1};
+  light->ambientGround = {0.16f, 0.16f, 0.18f, 1};
+  light->skyHorizon = {0.05f, 0.055f, 0.07f, 1};
+  light->fog = 0.6f;
+  light->sky = false;
+  light->shadowRange = 28.0f;
+  room->transform()->SetPosition({0, -kPodiumTop, 0});
+  room->AddComponent<ModelFilter>()->model = ModelFile::Load(art::ShowroomModelPath("Showroom"));
+  room->AddComponent<ShowroomTurntable>();
+  auto podium = ModelFile::Load(art::ShowroomModelPath("Podium"));
+  for (const Ref<Transform>& anchor : anchors) {
+    if (!anchor) continue;
+    Object* stand = Object::Create("Podium");
+    stand->transform()->SetPositionAndRotation(anchor->position() - Vector3{0, kPodiumTop, 0}, anchor->rotation());
+    stand->AddComponent<ModelFilter>()->model = podium;
+  }
+}
+
+}  // namespace game
