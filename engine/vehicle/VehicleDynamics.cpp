@@ -175,7 +175,8 @@ void VehicleDynamics::PlaceWheelModels() {
   for (int i = 0; i < kWheels && i < vehicle_->getNumWheels(); ++i) {
     Transform* model = car_.wheelModels[i];
     if (!model) continue;
-    vehicle_->updateWheelTransform(i, false);
+    // The transform of the last step, as it is: working it out again here would change the wheel state
+    // the next step starts from, so drawing the wheels would change how the car drives.
     const btTransform& w = vehicle_->getWheelInfo(i).m_worldTransform;
     model->SetPositionAndRotation(FromBullet(w.getOrigin()), FromBullet(w.getRotation()).normalized());
   }
