@@ -31,6 +31,20 @@ EmbeddedLeaderboards::~EmbeddedLeaderboards() = default;
 
 void EmbeddedLeaderboards::Register(std::string_view leaderboardId, LeaderboardOrder order) {
   std::lock_guard lock(mutex_);
+  Seed(leaderboardId, order);
+}
+
+void EmbeddedLeaderboards::Register(const std::vector<std::pair<std::string, LeaderboardOrder>>& boards) {
+  std::lock_guard lock(mutex_);
+  const bool batched = database_ && database_->Begin();
+  for (const auto& [id, order] : boards) Seed(id, order);
+  if (batched && !database_->Commit()) {
+    Log::Error("Cannot seed the leaderboards: {}", database_->LastError());
+    database_->Rollback();
+  }
+}
+
+void EmbeddedLeaderboards::Seed(std::string_view leaderboardId, LeaderboardOrder order) {
   boards_.insert_or_assign(std::string(leaderboardId), order);
   if (!database_) return;
   for (const auto& [alias, value] : seeds_.ScoresFor(leaderboardId, order)) {

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +30,9 @@ class EmbeddedLeaderboards {
   // Declares a board and its order, and adds the seeded rivals it does not have yet. Registering again
   // changes the order and keeps the scores.
   void Register(std::string_view leaderboardId, LeaderboardOrder order);
+  // The same for many boards, their seeding committed as one transaction (a first start seeds
+  // hundreds of rows: one durable commit each would wait on the disk hundreds of times).
+  void Register(const std::vector<std::pair<std::string, LeaderboardOrder>>& boards);
   bool IsRegistered(std::string_view leaderboardId) const;
 
   // Keeps the score when it is the player's first on this board or better than the stored one.
@@ -50,6 +55,7 @@ class EmbeddedLeaderboards {
   };
   // The board's scores from the best down; nothing and an error when the board is unknown.
   std::optional<std::vector<Row>> Ranked(std::string_view leaderboardId, std::string* error) const;
+  void Seed(std::string_view leaderboardId, LeaderboardOrder order);
   static LeaderboardScore ToScore(const Row& row, int rank, std::string_view localPlayerId);
   static void FillLocalUserScore(const std::vector<Row>& rows, std::string_view localPlayerId,
                                  LeaderboardResult& result);

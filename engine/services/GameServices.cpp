@@ -54,6 +54,10 @@ void GameServices::Authenticate(Completion completed) {
   });
 }
 
+void GameServices::RegisterLeaderboards(const std::vector<std::pair<std::string, LeaderboardOrder>>& boards) {
+  leaderboards_.Register(boards);
+}
+
 void GameServices::RegisterLeaderboard(std::string_view leaderboardId, LeaderboardOrder order) {
   leaderboards_.Register(leaderboardId, order);
 }

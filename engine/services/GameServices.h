@@ -69,6 +69,8 @@ class GameServices {
   void WaitForServer();
 
   void RegisterLeaderboard(std::string_view leaderboardId, LeaderboardOrder order);
+  // Many boards at once, seeded in one go.
+  void RegisterLeaderboards(const std::vector<std::pair<std::string, LeaderboardOrder>>& boards);
   bool HasLeaderboard(std::string_view leaderboardId) const;
 
   void ReportScore(std::string_view leaderboardId, std::int64_t value, Completion completed);

@@ -73,6 +73,7 @@ void PlayerData::LoadOnce() {
 
 void PlayerData::OnDestroy() {
   if (instance != this) return;
+  if (platform_ != nullptr && engine::Platform::Current() == platform_) FlushMigrations();
   instance = nullptr;
   if (PlayerDataAccess::Current() == this) PlayerDataAccess::SetCurrent(nullptr);
   // The platform normally outlives the store; when it went first there is nothing to unhook.
@@ -111,7 +112,7 @@ std::string PlayerData::GetString(const std::string& key, const std::string& def
   const std::optional<std::string> stored = cloud.FindString(key);
   if (!stored || stored->empty()) {
     std::string value = platform_->settings().GetString(key, defaultValue);
-    if (stored != value) WroteToCloud(key, cloud.SetString(key, value));
+    if (stored != value) Migrate(key, value);
     return value;
   }
   engine::Log::Info("Loading from cloud : " + key + " / " + *stored);
@@ -145,7 +146,7 @@ int32_t PlayerData::GetInt(const std::string& key, int32_t defaultValue) {
   const std::optional<int32_t> stored = CloudInt(key);
   if (stored.value_or(0) != defaultValue) return stored.value_or(0);
   const int32_t local = platform_->settings().GetInt(key, defaultValue);
-  if (stored != local) WroteToCloud(key, cloud.SetLong(key, local));
+  if (stored != local) Migrate(key, static_cast<int64_t>(local));
   return local;
 }
 
@@ -156,9 +157,42 @@ float PlayerData::GetFloat(const std::string& key, float defaultValue) {
   const std::optional<float> stored = CloudFloat(key);
   if (stored.value_or(0.0f) != 0.0f) return *stored;
   const float local = platform_->settings().GetFloat(key, defaultValue);
-  if (stored != local) WroteToCloud(key, cloud.SetDouble(key, local));
+  if (stored != local) Migrate(key, static_cast<double>(local));
   return local;
 }
+
+// Inside a batch the copy joins it; otherwise it waits for the end of the frame, where every copy of
+// the frame goes in one commit: a copy is no news to the player, and a commit each would make the
+// first frames wait on the disk once per key read.
+void PlayerData::Migrate(const std::string& key, CloudValue value) {
+  if (batchDepth_ > 0) {
+    WriteToCloud(key, value);
+  } else {
+    migrations_.insert_or_assign(key, std::move(value));
+  }
+}
+
+void PlayerData::WriteToCloud(const std::string& key, const CloudValue& value) {
+  engine::CloudStore& cloud = platform_->cloud();
+  bool arrived = false;
+  if (const auto* text = std::get_if<std::string>(&value)) arrived = cloud.SetString(key, *text);
+  else if (const auto* number = std::get_if<int64_t>(&value)) arrived = cloud.SetLong(key, *number);
+  else arrived = cloud.SetDouble(key, std::get<double>(value));
+  WroteToCloud(key, arrived);
+}
+
+void PlayerData::FlushMigrations() {
+  if (migrations_.empty() || platform_ == nullptr || !platform_->cloud().IsInitialized()) return;
+  std::map<std::string, CloudValue> pending;
+  pending.swap(migrations_);
+  SaveBatch batch(*this);
+  for (const auto& [key, value] : pending) {
+    // A write since the read has the newer value.
+    if (!cloudUnsaved_.contains(key)) WriteToCloud(key, value);
+  }
+}
+
+void PlayerData::LateUpdate() { FlushMigrations(); }
 
 void PlayerData::WroteToCloud(const std::string& key, bool arrived) {
   if (!arrived) {
@@ -171,18 +205,21 @@ void PlayerData::WroteToCloud(const std::string& key, bool arrived) {
 
 void PlayerData::SetString(const std::string& key, const std::string& value) {
   if (platform_ == nullptr) return;
+  migrations_.erase(key);
   if (platform_->cloud().IsInitialized()) WroteToCloud(key, platform_->cloud().SetString(key, value));
   platform_->settings().SetString(key, value);
 }
 
 void PlayerData::SetInt(const std::string& key, int32_t value) {
   if (platform_ == nullptr) return;
+  migrations_.erase(key);
   if (platform_->cloud().IsInitialized()) WroteToCloud(key, platform_->cloud().SetLong(key, value));
   platform_->settings().SetInt(key, value);
 }
 
 void PlayerData::SetFloat(const std::string& key, float value) {
   if (platform_ == nullptr) return;
+  migrations_.erase(key);
   if (platform_->cloud().IsInitialized()) WroteToCloud(key, platform_->cloud().SetDouble(key, value));
   platform_->settings().SetFloat(key, value);
 }
@@ -366,6 +403,7 @@ void PlayerData::SetControlMode(int32_t controlID) {
 
 void PlayerData::ResetData() {
   if (platform_ == nullptr) return;
+  migrations_.clear();
   if (platform_->cloud().IsInitialized()) platform_->cloud().RemoveAllKeys();
   platform_->settings().DeleteAll();
   engine::Log::Info("Player data deleted; the game starts afresh at the next start");

@@ -26,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace engine {
@@ -149,8 +150,13 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   void GetTopScores(const std::string& leaderboardID);
   void OnLoadScoresFinished(const engine::LeaderboardResult& result);
 
+  // Writes the local values that this frame's reads found missing from the cloud, in one commit. Runs
+  // at the end of every frame.
+  void FlushMigrations();
+
   void Awake() override;
   void OnEnable() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -167,6 +173,10 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   std::optional<float> CloudFloat(const std::string& key) const;
   // Notes whether a cloud write arrived; a key whose value did not reads the local copy.
   void WroteToCloud(const std::string& key, bool arrived);
+  using CloudValue = std::variant<std::string, int64_t, double>;
+  // Copies a local value into the cloud, as a read found it missing there.
+  void Migrate(const std::string& key, CloudValue value);
+  void WriteToCloud(const std::string& key, const CloudValue& value);
 
   engine::Platform* platform_ = nullptr;
   bool duplicate_ = false;
@@ -176,6 +186,7 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   std::set<std::string> cloudUnsaved_;
   int batchDepth_ = 0;
   std::vector<std::string> batchCloudKeys_;
+  std::map<std::string, CloudValue> migrations_;
   engine::CallbackId cloudSubscription_ = 0;
   engine::CallbackId remoteSubscription_ = 0;
 };

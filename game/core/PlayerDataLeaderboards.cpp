@@ -19,15 +19,16 @@ constexpr int kLoadingScreenScoresCount = 3;
 
 void PlayerData::RegisterLeaderboards(const std::vector<const CarDefinition*>& cars) {
   if (platform_ == nullptr) return;
+  std::vector<std::pair<std::string, engine::LeaderboardOrder>> boards;
   for (const CarDefinition* car : cars) {
     if (car == nullptr) continue;
     for (const ChallengeDefinition* challenge : car->challenges) {
       if (challenge == nullptr) continue;
-      platform_->gameServices().RegisterLeaderboard(challenge->name, challenge->higherScoreIsBetter
-                                                                         ? engine::LeaderboardOrder::HigherIsBetter
-                                                                         : engine::LeaderboardOrder::LowerIsBetter);
+      boards.emplace_back(challenge->name, challenge->higherScoreIsBetter ? engine::LeaderboardOrder::HigherIsBetter
+                                                                           : engine::LeaderboardOrder::LowerIsBetter);
     }
   }
+  platform_->gameServices().RegisterLeaderboards(boards);
 }
 
 void PlayerData::ReportScoreToLeaderboard(const std::string& leaderboardID, double score) {

@@ -91,8 +91,9 @@ class PlayerDataFixture : public ::testing::Test {
     engine_ = std::make_unique<engine::Engine>();
   }
 
-  // A new player on both copies: no stored settings, an empty cloud.
+  // A new player on both copies: the run ends, then no stored settings and an empty cloud.
   void ForgetEverything() {
+    Restart();
     settings().DeleteAll();
     if (platform.cloud().IsInitialized()) platform.cloud().RemoveAllKeys();
   }

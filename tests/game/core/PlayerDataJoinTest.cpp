@@ -173,12 +173,16 @@ TEST_F(PlayerDataJoinTest, AReadEveryFrameMigratesIntoTheCloudOnceAndThenWritesN
     ASSERT_EQ(sqlite3_open((folder / "cloud" / "cloud.db").c_str(), &db), SQLITE_OK);
     const int64_t before = CloudVersion(db);
     EXPECT_EQ(data.GetInt("CameraMode", 0), 2);
+    EXPECT_EQ(data.GetInt("LastSelectedCar", 0), 0);
+    EXPECT_EQ(CloudVersion(db), before) << "copies wait for the end of the frame";
+    data.FlushMigrations();
     const int64_t migrated = CloudVersion(db);
     EXPECT_NE(migrated, before) << "the local value went into the cloud";
     data.SetControlMode(2);  // equals the read's default: the cloud holds the default itself
     // Keys absent everywhere migrate their default once, on their first read.
     data.GetFloat("SteerAssist", 0.0f);
     data.GetString("LanguageCode", "");
+    data.FlushMigrations();
     const int64_t settled = CloudVersion(db);
     EXPECT_NE(settled, migrated);
     for (int frame = 0; frame < 100; ++frame) {
@@ -186,6 +190,7 @@ TEST_F(PlayerDataJoinTest, AReadEveryFrameMigratesIntoTheCloudOnceAndThenWritesN
       EXPECT_EQ(data.GetInt("CameraMode", 0), 2);
       EXPECT_EQ(data.GetFloat("SteerAssist", 0.0f), 0.0f);
       EXPECT_EQ(data.GetString("LanguageCode", ""), "");
+      data.FlushMigrations();
     }
     EXPECT_EQ(CloudVersion(db), settled) << "reads of values the cloud holds write nothing";
     sqlite3_close(db);

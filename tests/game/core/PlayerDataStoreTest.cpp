@@ -175,12 +175,14 @@ TEST_F(PlayerDataStoreTest, AnEmptyDefaultOrZeroCloudValueFallsBackToTheLocalOne
   settings().SetFloat("SteerAssist", 0.6f);
 
   EXPECT_EQ(playerData->GetString("LanguageCode", ""), "ms");
-  EXPECT_EQ(cloud.GetString("LanguageCode"), "ms");
   EXPECT_EQ(playerData->GetInt("Points", 0), 250);
-  EXPECT_EQ(cloud.GetLong("Points"), 250);
   EXPECT_EQ(playerData->GetInt("ControlMode", 2), 4);
-  EXPECT_EQ(cloud.GetLong("ControlMode"), 4);
   EXPECT_EQ(playerData->GetFloat("SteerAssist", 0), 0.6f);
+  // The copies go into the cloud together at the end of the frame.
+  playerData->FlushMigrations();
+  EXPECT_EQ(cloud.GetString("LanguageCode"), "ms");
+  EXPECT_EQ(cloud.GetLong("Points"), 250);
+  EXPECT_EQ(cloud.GetLong("ControlMode"), 4);
   EXPECT_EQ(cloud.GetDouble("SteerAssist"), static_cast<double>(0.6f));
   // With nothing stored anywhere the read's default comes back.
   EXPECT_EQ(playerData->GetFloat("MusicVolume", 1.0f), 1.0f);
