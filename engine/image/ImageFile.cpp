@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/storage/Files.h"
 
+#include <png.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -10,9 +11,52 @@
 
 namespace engine::ImageFile {
 
-std::vector<std::uint8_t> EncodePng(const Image& image) {
+namespace {
+
+// libpng at zlib's fastest level with one cheap filter: most of the gain of compressing for a
+// fraction of its cost.
+bool EncodeFast(const Image& image, std::vector<std::uint8_t>& bytes) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  // libpng reports errors by a long jump back here.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(
+      png, &bytes,
+      [](png_structp writer, png_bytep data, png_size_t size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(writer));
+        out->insert(out->end(), data, data + size);
+      },
+      nullptr);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, 0, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const auto* pixels = reinterpret_cast<const png_byte*>(image.pixels().data());
+  for (int y = 0; y < image.height(); ++y) {
+    png_write_row(png, pixels + static_cast<size_t>(y) * static_cast<size_t>(image.width()) * 4);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(const Image& image, PngCompression compression) {
   std::vector<std::uint8_t> bytes;
   if (image.width() <= 0 || image.height() <= 0) return bytes;
+  if (compression == PngCompression::Fast) {
+    if (!EncodeFast(image, bytes)) bytes.clear();
+    return bytes;
+  }
   auto append = [](void* context, void* data, int size) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(context);
     const auto* begin = static_cast<const std::uint8_t*>(data);
@@ -24,12 +68,12 @@ std::vector<std::uint8_t> EncodePng(const Image& image) {
   return bytes;
 }
 
-bool WritePng(const std::filesystem::path& path, const Image& image) {
+bool WritePng(const std::filesystem::path& path, const Image& image, PngCompression compression) {
   if (image.width() <= 0 || image.height() <= 0) {
     Log::Error("{}: an empty picture is not written", path.string());
     return false;
   }
-  const std::vector<std::uint8_t> bytes = EncodePng(image);
+  const std::vector<std::uint8_t> bytes = EncodePng(image, compression);
   if (bytes.empty()) {
     Log::Error("{}: the picture could not be encoded as PNG", path.string());
     return false;

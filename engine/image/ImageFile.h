@@ -10,9 +10,13 @@
 
 namespace engine::ImageFile {
 
-bool WritePng(const std::filesystem::path& path, const Image& image);
+// Small: the smallest file (committed content, screenshots). Fast: a few times quicker to write and
+// somewhat larger, for pictures made in a session (the race map).
+enum class PngCompression { Small, Fast };
+
+bool WritePng(const std::filesystem::path& path, const Image& image, PngCompression compression = PngCompression::Small);
 // The PNG file's bytes (empty for an empty picture); the same picture always gives the same bytes.
-std::vector<std::uint8_t> EncodePng(const Image& image);
+std::vector<std::uint8_t> EncodePng(const Image& image, PngCompression compression = PngCompression::Small);
 std::optional<Image> ReadPng(const std::filesystem::path& path);
 
 }  // namespace engine::ImageFile

@@ -378,7 +378,7 @@ void Autoplay::WriteRaceMap() {
     return;
   }
   const std::filesystem::path path = platform->dataFolder() / kRaceMapFile;
-  if (ImageFile::WritePng(path, DrawRaceMap(*track, recorder_->paths(), kRaceMapSize))) {
+  if (ImageFile::WritePng(path, DrawRaceMap(*track, recorder_->paths(), kRaceMapSize), ImageFile::PngCompression::Fast)) {
     Log::Info("Autoplay: race map written to {}", path.string());
   }
   Object::Destroy(recorder_);

@@ -47,12 +47,14 @@ TEST(ImageFile, APngReadsBackPixelForPixel) {
   Image image(7, 5, Color32{10, 20, 30, 0});
   image.SetPixel(6, 4, Color32{1, 2, 3, 4});
   image.DrawLine(Vector2(0, 0), Vector2(7, 5), 2, kRed);
-  ASSERT_TRUE(ImageFile::WritePng(file, image));
-  std::optional<Image> back = ImageFile::ReadPng(file);
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->width(), 7);
-  EXPECT_EQ(back->height(), 5);
-  EXPECT_EQ(back->pixels(), image.pixels());
+  for (ImageFile::PngCompression compression : {ImageFile::PngCompression::Small, ImageFile::PngCompression::Fast}) {
+    ASSERT_TRUE(ImageFile::WritePng(file, image, compression));
+    std::optional<Image> back = ImageFile::ReadPng(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 7);
+    EXPECT_EQ(back->height(), 5);
+    EXPECT_EQ(back->pixels(), image.pixels()) << static_cast<int>(compression);
+  }
   std::filesystem::remove(file);
 }
 
