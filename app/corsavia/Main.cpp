@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
                "back to the garage (at most 120000 frames)");
   std::string challenge;
   std::string car;
+  std::string driver = "ai";
   game::Autoplay::Skill skill = game::Autoplay::Skill::normal;
   app.add_option("--skill", skill, "With --autoplay: how well the AI drives the player's car (expert, normal, novice)")
       ->transform(CLI::CheckedTransformer(std::map<std::string, game::Autoplay::Skill>{
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
   bool seeded = false;
   app.add_option("--challenge", challenge, "With --autoplay: the challenge record to play (default: the car's first RACE)");
   app.add_option("--car", car, "With --autoplay: the car ID to play with (default: one that has the challenge)");
+  app.add_option("--driver", driver,
+                 "With --autoplay: who drives the player's car: ai, or a robot player through the touch zones (touch), "
+                 "tilt or keys")
+      ->check(CLI::IsMember({"ai", "touch", "tilt", "keys"}));
   app.add_option("--seed", seed, "Seed of the shared random source, for a repeatable run")
       ->each([&](const std::string&) { seeded = true; });
   app.add_flag("--realtime", realtime, "Pace frames to the wall clock instead of running as fast as possible");
@@ -107,7 +112,7 @@ int main(int argc, char** argv) {
   if (!engine::SceneManager::LoadScene(game::kBootSceneIndex)) return 1;
   if (seeded) engine::Random::Default().Seed(seed);
   if (autoplay) {
-    game::Autoplay::options() = {challenge, car, skill};
+    game::Autoplay::options() = {challenge, car, skill, driver};
     game::Autoplay::Begin();
   }
 

@@ -21,6 +21,7 @@
 #include "game/core/PlayerData.h"
 #include "game/core/RecordStore.h"
 #include "game/core/TimeString.h"
+#include "game/autoplay/DriverBot.h"
 #include "game/autoplay/RacePathRecorder.h"
 #include "game/devoptions/DebugOptions.h"
 #include "game/driving/AICarController.h"
@@ -166,8 +167,21 @@ Routine Autoplay::WaitFor(const char* what, std::function<bool()> condition) {
   }
 }
 
+namespace {
+// The robot player's controls, or none when the AI drives.
+bool BotControls(DriverBot::Controls& controls) { return DriverBot::Parse(Autoplay::options().driver, controls); }
+
+// The control choice's button for the session's driver: the robot's own mode, tilt for the AI.
+const char* ChoiceButton() {
+  DriverBot::Controls controls;
+  if (!BotControls(controls)) return Autoplay::kControlChoiceButton;
+  return controls == DriverBot::Controls::Tilt ? "TiltChoice" : "TouchButtonsChoice";
+}
+}  // namespace
+
 // A first race asks once, in its countdown, which controls the player wants (the game waits paused
-// until then); answered as a player would, with the tilt button. A later race does not ask.
+// until then); answered as a player would, with the button of the session's controls (tilt for the
+// AI). A later race does not ask; a robot player then sets its mode as the settings panel would.
 Routine Autoplay::AnswerControlChoice() {
   auto panel = []() -> Object* {
     RacingHudDisplay* hud = RaceSequenceManager::Hud();
@@ -180,14 +194,19 @@ Routine Autoplay::AnswerControlChoice() {
   co_await WaitFor("the control choice is asked or made before", askedOrChosen);
   if (failed_) co_return;
   Object* asking = panel();
-  if (!asking) co_return;
-  Transform* choice = asking->transform()->Find(kControlChoiceButton);
+  DriverBot::Controls controls;
+  if (!asking) {
+    if (BotControls(controls) && PlayerData::instance) PlayerData::instance->SetControlMode(DriverBot::ControlModeFor(controls));
+    co_return;
+  }
+  const char* answer = ChoiceButton();
+  Transform* choice = asking->transform()->Find(answer);
   Button* button = choice ? choice->gameObject()->GetComponent<Button>() : nullptr;
   if (!button || !button->Press()) {
     Fail("a control choice button to press");
     co_return;
   }
-  Log::Info("Autoplay: chose the controls ({})", kControlChoiceButton);
+  Log::Info("Autoplay: chose the controls ({})", answer);
   co_await NextFrame();
 }
 
@@ -249,8 +268,12 @@ Routine Autoplay::Play() {
             challenge->sceneName);
   co_await Seconds(1.0f);  // the camera's move to the car
 
-  // Until the touch controls exist, the AI drives the player's car.
-  DebugOptions::Current().playerIsAi = true;
+  // The AI drives the player's car, or a robot player does through the controls.
+  DriverBot::Controls botControls = DriverBot::Controls::Touch;
+  const bool bot = BotControls(botControls);
+  DebugOptions::Current().playerIsAi = !bot;
+  Log::Info("Autoplay: the player's car is driven by {}", bot ? "a robot player through the " + options().driver + " controls"
+                                                              : std::string("the AI"));
   Log::Info("Autoplay: launching {}", challenge->sceneName);
   manager.StartLoadRace(challenge->sceneName);
   std::function<bool()> invited = [] {
@@ -283,9 +306,11 @@ Routine Autoplay::Play() {
     co_return;
   }
   RecordPaths();
-  // The AI drives, as well as the skill asks; the player's own driver tracks the laps, the finish and
-  // the victory as in a race.
-  if (Object* playerCar = manager.playerCar()) {
+  if (bot) {
+    gameObject()->AddComponent<DriverBot>()->controls = botControls;
+  } else if (Object* playerCar = manager.playerCar()) {
+    // The AI drives, as well as the skill asks; the player's own driver tracks the laps, the finish and
+    // the victory as in a race.
     if (PlayerCarController* driver = playerCar->GetComponent<PlayerCarController>()) driver->SetEnabled(true);
     if (AICarController* ai = playerCar->GetComponent<AICarController>()) ai->raceLineShare = ShareOf(options().skill);
   }

@@ -2,8 +2,8 @@
 // The scripted session of `corsavia --autoplay`: from the garage it selects a car and one of its
 // challenges (a RACE unless told), launches it, waits for the loading screen's invitation, touches the
 // screen, checks once the countdown runs that the player's car and the opponent stand on the road at
-// their spawn interfaces, lets the AI drive the player's car (the developer option playerIsAi) to the
-// results, prints one RESULT line, writes the race map ("race-map.png" in the data folder: the track
+// their spawn interfaces, lets the AI drive the player's car (the developer option playerIsAi), or a
+// robot player through the touch, tilt or key controls (DriverBot.h), to the results, prints one RESULT line, writes the race map ("race-map.png" in the data folder: the track
 // from above with each car's path in its colour), and waits for the way back to the garage. Every step is logged; the
 // session ends the program when it is done, or when a step does not happen in time (then it counts as
 // failed).
@@ -19,7 +19,7 @@ class RacePathRecorder;
 class Autoplay : public engine::Component {
  public:
   static constexpr float kStepTimeout = 30.0f;      // seconds of game time per step
-  static constexpr const char* kControlChoiceButton = "TiltChoice";  // the answer to the one-time question
+  static constexpr const char* kControlChoiceButton = "TiltChoice";  // the AI's answer to the one-time question
   static constexpr float kSettleTime = 1.0f;        // into the countdown before the cars are checked
   static constexpr const char* kPreferredCar = "ALDA";
   static constexpr float kDriveTimeout = 1200.0f;   // seconds of game time from DRIVE to RESULTS
@@ -40,6 +40,10 @@ class Autoplay : public engine::Component {
     std::string challenge;  // a challenge record name
     std::string car;        // a car ID
     Skill skill = Skill::normal;
+    // Who drives the player's car: "ai" (the AI driver, as the developer option), or a small robot
+    // player through the real controls: "touch" (the touch zones), "tilt" (tilt readings and a touch
+    // to brake) or "keys" (key presses).
+    std::string driver = "ai";
   };
   static Options& options();
 
