@@ -15,6 +15,7 @@ find_package(OpenCV REQUIRED COMPONENTS core imgproc features2d calib3d video vi
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 find_package(OpenSSL REQUIRED)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 add_library(corsavia_hiredis INTERFACE)
 target_link_libraries(corsavia_hiredis INTERFACE PkgConfig::HIREDIS)

@@ -4,6 +4,7 @@
 #include "app/corsavia/EngineSystems.h"
 #include "app/corsavia/GameWindow.h"
 
+#include "engine/core/BuildIdentity.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/log/Log.h"
@@ -13,8 +14,10 @@
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Folders.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/race/RunRecorder.h"
 #include "game/scenes/GameScenes.h"
 
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <string>
@@ -62,6 +65,10 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"ai", "touch", "tilt", "keys"}));
   app.add_option("--seed", seed, "Seed of the shared random source, for a repeatable run")
       ->each([&](const std::string&) { seeded = true; });
+  bool buildIdentity = false;
+  app.add_flag("--build-identity", buildIdentity, "Print which build this is (runs recorded by it replay the same) and exit");
+  std::string replay;
+  app.add_option("--replay", replay, "With --autoplay: play this recorded run's inputs into the player's car");
   app.add_flag("--realtime", realtime, "Pace frames to the wall clock instead of running as fast as possible");
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the session ends)")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
@@ -82,6 +89,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (buildIdentity) {
+    std::printf("%s\n", engine::BuildIdentity().c_str());
+    return 0;
+  }
+  if (!replay.empty()) {
+    std::string error;
+    if (!game::RunRecorder::LoadReplay(replay, &error)) {
+      engine::Log::Error("corsavia: --replay {}", error);
+      return 2;
+    }
+  }
   if (autoplay) {
     headless = true;
     if (frames == 0) frames = kDefaultAutoplayFrames;

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   std::string geo;
   std::string portFile;
   std::vector<std::string> proxies;
+  std::string verifyWith;
+  int verifyThreads = 2;
   app.add_option("--listen", options.host, "address to listen on")->capture_default_str();
   app.add_option("--port", options.port, "port; 0 takes any free one")->capture_default_str();
   app.add_option("--port-file", portFile, "write the port listened on to this file");
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
   app.add_option("--geo", geo, "JSON table of address ranges and their countries");
   app.add_option("--trusted-proxy", proxies, "address or a.b.c.d/n whose X-Forwarded-For is believed");
   app.add_option("--threads", options.threads, "request threads")->capture_default_str();
+  app.add_option("--verify-with", verifyWith,
+                 "the game program (corsavia): rank only scores whose posted run it replays to the same value");
+  app.add_option("--verify-threads", verifyThreads, "replays run at once")->capture_default_str();
   app.add_option("--rate-account", options.requestsPerSecondPerAccount, "requests per second per account (0: no limit)")
       ->capture_default_str();
   app.add_option("--rate-address", options.requestsPerSecondPerAddress, "requests per second per address (0: no limit)")
@@ -116,7 +121,16 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  server::GameServer game(*store, std::move(boards), std::move(options));
+  std::unique_ptr<server::RunVerifier> verifier;
+  if (!verifyWith.empty()) {
+    verifier = std::make_unique<server::RunVerifier>(verifyWith, verifyThreads);
+    if (verifier->Build().empty()) {
+      std::cerr << "corsavia-server: --verify-with " << verifyWith << " does not tell its build\n";
+      return 2;
+    }
+    engine::Log::Info("Scores are ranked once their run replays on {}", verifier->Build());
+  }
+  server::GameServer game(*store, std::move(boards), std::move(options), verifier.get());
   if (!game.Bind()) {
     std::cerr << "corsavia-server: cannot listen on the address\n";
     return 2;
@@ -133,5 +147,6 @@ int main(int argc, char** argv) {
   game.Run();
   pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
+  verifier.reset();  // its last replays finish while the server they report to is still here
   return 0;
 }

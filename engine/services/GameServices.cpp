@@ -2,6 +2,9 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
+#include "engine/services/RunRecord.h"
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -128,7 +131,14 @@ void GameServices::RetryPendingScoresLater() {
 }
 
 void GameServices::ReportToServer(std::string_view leaderboardId, std::int64_t value, Completion completed) {
-  std::optional<PendingScore> queued = pending_->Add(std::string(leaderboardId), value);
+  // The run the score was made with goes beside it, so that the server can replay it.
+  std::string run;
+  if (std::optional<RunRecord> record = RunRecords::For(leaderboardId)) {
+    run = nlohmann::json{{"challenge", record->challenge}, {"car", record->car}, {"seed", record->seed},
+                         {"build", record->build}, {"tape", record->tape}}
+              .dump();
+  }
+  std::optional<PendingScore> queued = pending_->Add(std::string(leaderboardId), value, run);
   if (!queued) {
     MainThreadQueue::Post([completed = std::move(completed)] {
       if (completed) completed(false, "The score could not be queued for the game server");

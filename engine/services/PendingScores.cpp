@@ -12,10 +12,12 @@ PendingScores::PendingScores(const std::filesystem::path& databaseFile) {
   database_ = SqliteDatabase::Open(databaseFile, &error);
   if (database_ && !database_->Execute("CREATE TABLE IF NOT EXISTS pending_scores(queued INTEGER PRIMARY KEY "
                                        "AUTOINCREMENT, result_id TEXT NOT NULL UNIQUE, board TEXT NOT NULL, "
-                                       "value INTEGER NOT NULL)")) {
+                                       "value INTEGER NOT NULL, run TEXT NOT NULL DEFAULT '')")) {
     error = database_->LastError();
     database_.reset();
   }
+  // A queue made before runs were posted with their scores gets the column (a no-op failure otherwise).
+  if (database_) database_->Execute("ALTER TABLE pending_scores ADD COLUMN run TEXT NOT NULL DEFAULT ''");
   if (!database_) Log::Error("Scores for the game server cannot be queued in {}: {}", databaseFile.string(), error);
 }
 
@@ -28,12 +30,14 @@ std::string PendingScores::NewResultId() {
   return fmt::format("{:016x}{:016x}", random(), random());
 }
 
-std::optional<PendingScore> PendingScores::Add(const std::string& leaderboardId, std::int64_t value) {
+std::optional<PendingScore> PendingScores::Add(const std::string& leaderboardId, std::int64_t value,
+                                               const std::string& run) {
   std::lock_guard lock(mutex_);
   if (!database_) return std::nullopt;
-  PendingScore score{NewResultId(), leaderboardId, value};
-  SqliteStatement insert = database_->Prepare("INSERT INTO pending_scores(result_id, board, value) VALUES(?, ?, ?)");
-  insert.Bind(1, score.resultId).Bind(2, score.leaderboardId).Bind(3, score.value);
+  PendingScore score{NewResultId(), leaderboardId, value, run};
+  SqliteStatement insert =
+      database_->Prepare("INSERT INTO pending_scores(result_id, board, value, run) VALUES(?, ?, ?, ?)");
+  insert.Bind(1, score.resultId).Bind(2, score.leaderboardId).Bind(3, score.value).Bind(4, score.run);
   if (!insert.Run()) {
     Log::Error("Score {} for leaderboard {} could not be queued: {}", value, leaderboardId, database_->LastError());
     return std::nullopt;
@@ -45,8 +49,8 @@ std::vector<PendingScore> PendingScores::All() const {
   std::lock_guard lock(mutex_);
   std::vector<PendingScore> scores;
   if (!database_) return scores;
-  SqliteStatement select = database_->Prepare("SELECT result_id, board, value FROM pending_scores ORDER BY queued");
-  while (select.Step()) scores.push_back({select.Text(0), select.Text(1), select.Int64(2)});
+  SqliteStatement select = database_->Prepare("SELECT result_id, board, value, run FROM pending_scores ORDER BY queued");
+  while (select.Step()) scores.push_back({select.Text(0), select.Text(1), select.Int64(2), select.Text(3)});
   return scores;
 }
 

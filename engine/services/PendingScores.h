@@ -19,6 +19,7 @@ struct PendingScore {
   std::string resultId;
   std::string leaderboardId;
   std::int64_t value = 0;
+  std::string run;  // the run it was made with, as JSON; empty when none was recorded
 };
 
 class PendingScores {
@@ -29,7 +30,7 @@ class PendingScores {
   bool IsAvailable() const { return database_ != nullptr; }
 
   // Stores the score durably with a new result id, and returns it (or nothing when it cannot be kept).
-  std::optional<PendingScore> Add(const std::string& leaderboardId, std::int64_t value);
+  std::optional<PendingScore> Add(const std::string& leaderboardId, std::int64_t value, const std::string& run = {});
   // Oldest first.
   std::vector<PendingScore> All() const;
   void Remove(const std::string& resultId);

@@ -93,10 +93,16 @@ std::string ServerLeaderboards::SignIn(const std::string& alias, ServerAccount* 
 }
 
 ServerPostAnswer ServerLeaderboards::Post(const ServerAccount& account, const PendingScore& score) {
-  HttpAnswer answer = SendHttp(Request("POST", address_ + "/v1/leaderboards/" + score.leaderboardId + "/scores",
-                                       account.token, json{{"value", score.value}, {"resultId", score.resultId}}.dump()));
+  json body{{"value", score.value}, {"resultId", score.resultId}};
+  if (!score.run.empty()) {
+    json run = json::parse(score.run, nullptr, false);
+    if (run.is_object()) body["run"] = std::move(run);
+  }
+  HttpAnswer answer = SendHttp(
+      Request("POST", address_ + "/v1/leaderboards/" + score.leaderboardId + "/scores", account.token, body.dump()));
   ServerPostAnswer post;
-  post.acknowledged = answer.error.empty() && answer.status == 200;
+  // 202: the server holds the score and ranks it once its run has been replayed.
+  post.acknowledged = answer.error.empty() && (answer.status == 200 || answer.status == 202);
   // Refusals that a retry cannot change; an unknown token, a full server or no answer may pass later.
   post.refused = answer.error.empty() && (answer.status == 400 || answer.status == 404 || answer.status == 413 || answer.status == 422);
   if (!post.acknowledged) post.error = Describe(answer);

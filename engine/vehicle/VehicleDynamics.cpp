@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsInternals.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/vehicle/VehicleInputTape.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSettings.h"
 
@@ -90,6 +91,7 @@ int VehicleDynamics::groundedWheels() const {
 
 void VehicleDynamics::updateAction(btCollisionWorld* /*world*/, btScalar dt) {
   if (!vehicle_ || dt <= 0) return;
+  if (car_.inputTape) car_.inputTape->Pass(car_.throttleInput, car_.brakeInput, car_.steerInput);
   // A car never falls asleep: its drivers may press a pedal at any step.
   if (chassis_->getActivationState() != DISABLE_DEACTIVATION) chassis_->forceActivationState(DISABLE_DEACTIVATION);
   const VehicleTuning& t = car_.tuning;

@@ -19,6 +19,7 @@ namespace engine {
 class Rigidbody;
 class Transform;
 class VehicleDynamics;
+class VehicleInputTape;
 
 class VehiclePhysics : public Component {
  public:
@@ -39,6 +40,9 @@ class VehiclePhysics : public Component {
   // This car may take auto-reverse when the setting is on. A driver holding its car on the brakes
   // (waiting at the start, finished) turns it off so the held car stays put.
   bool allowAutoReverse = true;
+
+  // While set, every physics step's inputs pass through this tape: recorded, or replaced by a recording.
+  VehicleInputTape* inputTape = nullptr;
 
   // Optional wheel models, placed and spun each step: front left, front right, rear left, rear right.
   Transform* wheelModels[4] = {nullptr, nullptr, nullptr, nullptr};

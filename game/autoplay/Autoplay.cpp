@@ -12,6 +12,7 @@
 #include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/services/Platform.h"
+#include "engine/services/RunRecord.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "engine/vehicle/VehiclePhysics.h"
@@ -35,9 +36,13 @@
 #include "game/track/RaceMap.h"
 #include "game/track/RaceTrackManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
 
 namespace game {
@@ -375,7 +380,28 @@ void Autoplay::PrintResult() {
                   PlayerData::instance ? PlayerData::instance->totalPoints : 0, sequence->maxSpeed);
   Log::Info(line);
   std::printf("%s\n", line.c_str());
+  if (challenge->type != ChallengeType::TEST_DRIVE) {
+    // The value the leaderboard gets, as the results report it: hundredths toward zero, or whole km/h.
+    const bool time = challenge->type != ChallengeType::TOP_SPEED;
+    const auto value = static_cast<std::int64_t>(time ? static_cast<double>(sequence->raceTimer) * 100.0
+                                                      : static_cast<double>(sequence->maxSpeed));
+    std::printf("LEADERBOARD challenge=%s value=%lld\n", challenge->name.c_str(), static_cast<long long>(value));
+  }
   std::fflush(stdout);
+  WriteRun(*challenge);
+}
+
+void Autoplay::WriteRun(const ChallengeDefinition& challenge) {
+  // The run the score would be posted with, for replaying it (corsavia --replay).
+  std::optional<RunRecord> run = RunRecords::For(challenge.name);
+  Platform* platform = Platform::Current();
+  if (!run || !platform) return;
+  const std::filesystem::path path = platform->dataFolder() / kRunFile;
+  std::ofstream out(path);
+  out << nlohmann::json{{"challenge", run->challenge}, {"car", run->car}, {"seed", run->seed}, {"build", run->build},
+                        {"tape", run->tape}}
+             .dump();
+  if (!out) Log::Error("Autoplay: the run could not be written to {}", path.string());
 }
 
 void Autoplay::RecordPaths() {

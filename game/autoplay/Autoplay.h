@@ -15,6 +15,7 @@
 namespace game {
 
 class RacePathRecorder;
+struct ChallengeDefinition;
 
 class Autoplay : public engine::Component {
  public:
@@ -25,6 +26,7 @@ class Autoplay : public engine::Component {
   static constexpr float kDriveTimeout = 1200.0f;   // seconds of game time from DRIVE to RESULTS
   static constexpr float kTestDriveLength = 60.0f;  // a test drive has no end: left after this long
   static constexpr const char* kRaceMapFile = "race-map.png";
+  static constexpr const char* kRunFile = "last-run.json";  // the race's recorded run
   static constexpr int kRaceMapSize = 1024;  // pixels a side
 
   // How well the AI drives the player's car: the lane speeds in full, the share the race gives the AI
@@ -62,6 +64,7 @@ class Autoplay : public engine::Component {
   void Fail(const char* what);
   bool CheckCarsOnRoad();
   void PrintResult();
+  void WriteRun(const ChallengeDefinition& challenge);
   void RecordPaths();
   void WriteRaceMap();
 

@@ -22,6 +22,7 @@
 #include "game/garage/StartLineManager.h"
 #include "game/race/ChallengeManager.h"
 #include "game/race/RaceSequenceManager.h"
+#include "game/race/RunRecorder.h"
 #include "game/race/RacingHudDisplay.h"
 #include "game/race/ResultsPanel.h"
 #include "game/race/TopLeftBlockLine.h"
@@ -362,6 +363,7 @@ void BuildHud() {
 void BuildRaceScene(const char* sceneName) {
   Object* race = Object::Create(std::string("RaceSequence_") + sceneName);
   race->AddComponent<RaceSequenceManager>()->timeBeforeEventStart = kCountdown;
+  race->AddComponent<RunRecorder>();
   Object::Create("ChallengeManager")->AddComponent<ChallengeManager>();
 
   Object* lines = Object::Create("StartLines");

@@ -176,7 +176,7 @@ TEST_P(GameServerTest, ValuesNoRunCanGiveAreRefused) {
       {"Nowhere", R"({"value": 4000, "resultId": "refused-08"})", 404},
       {"Lap", "not json", 400},
       {"Lap", std::string(200, '[') + std::string(200, ']'), 400},        // nested past any document of ours
-      {"Lap", R"({"value": 4000, "resultId": ")" + std::string(20000, 'x') + R"("})", 413},
+      {"Lap", R"({"value": 4000, "resultId": ")" + std::string(600 * 1024, 'x') + R"("})", 413},
   };
   for (const Case& c : cases) {
     Answer answer = ana.Send("POST", "/v1/leaderboards/" + c.board + "/scores", c.body);

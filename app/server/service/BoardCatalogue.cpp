@@ -21,6 +21,7 @@ bool BoardCatalogue::Load(const std::filesystem::path& assets, std::string* erro
   float fastest = 0.0f;
   for (const game::CarDefinition* car : records.Cars()) {
     fastest = std::max(fastest, engine::VehicleTuning::DesignTopSpeed(car->performance));
+    AddCar(car->ID);
   }
   // A car's design top speed is on the flat; the coast road's descents give a little more.
   topSpeedLimit_ = static_cast<std::int64_t>(std::ceil(fastest * 1.1f));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ class BoardCatalogue {
   void SetTopSpeedLimit(std::int64_t kmh) { topSpeedLimit_ = kmh; }
 
   const BoardRules* Find(std::string_view board) const;
+  void AddCar(std::string id) { cars_.insert(std::move(id)); }
+  bool HasCar(std::string_view id) const { return cars_.find(id) != cars_.end(); }
   std::size_t Size() const { return boards_.size(); }
   std::int64_t TopSpeedLimit() const { return topSpeedLimit_; }
 
@@ -42,6 +45,7 @@ class BoardCatalogue {
  private:
   std::map<std::string, BoardRules, std::less<>> boards_;
   std::int64_t topSpeedLimit_ = 0;
+  std::set<std::string, std::less<>> cars_;
 };
 
 }  // namespace server

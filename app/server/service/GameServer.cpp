@@ -76,9 +76,10 @@ const char* ResultName(PostResult result) {
 
 }  // namespace
 
-GameServer::GameServer(ScoreStore& store, BoardCatalogue boards, ServerOptions options)
+GameServer::GameServer(ScoreStore& store, BoardCatalogue boards, ServerOptions options, RunVerifier* verifier)
     : store_(store),
       boards_(std::move(boards)),
+      verifier_(verifier),
       options_(std::move(options)),
       http_(std::make_unique<httplib::Server>()),
       perAccount_(options_.requestsPerSecondPerAccount, options_.burstPerAccount),
@@ -176,6 +177,7 @@ void GameServer::Routes() {
              guarded([this](const httplib::Request& q, httplib::Response& r) { GetScores(q, r, false); }));
   http_->Get(R"(/v1/leaderboards/([A-Za-z0-9_.\-]+)/around)",
              guarded([this](const httplib::Request& q, httplib::Response& r) { GetScores(q, r, true); }));
+  http_->Get(R"(/v1/results/([A-Za-z0-9_.\-]+))", bound(&GameServer::GetResult));
   http_->Get("/v1/cloud", bound(&GameServer::GetCloud));
   http_->Put("/v1/cloud", bound(&GameServer::PutCloud));
   http_->Delete(R"(/v1/cloud/([A-Za-z0-9_.\-]+))", bound(&GameServer::DeleteCloud));
@@ -251,8 +253,62 @@ void GameServer::PostScore(const httplib::Request& request, httplib::Response& r
   const std::int64_t value = body["value"].get<std::int64_t>();
   if (std::string why = boards_.Refusal(*rules, value); !why.empty()) return Refuse(response, 422, why);
 
-  const PostOutcome outcome = store_.PostScore(board, rules->order, *player, value, body["resultId"].get<std::string>());
+  const std::string resultId = body["resultId"].get<std::string>();
+  if (verifier_) return PostRunToVerify(*player, board, *rules, value, resultId, body, response);
+  const PostOutcome outcome = store_.PostScore(board, rules->order, *player, value, resultId);
   Reply(response, 200, json{{"result", ResultName(outcome.result)}, {"best", outcome.best}, {"rank", outcome.rank}});
+}
+
+void GameServer::PostRunToVerify(const std::string& player, const std::string& board, const BoardRules& rules,
+                                 std::int64_t value, const std::string& resultId, const json& body,
+                                 httplib::Response& response) {
+  if (std::optional<ResultStatus> seen = store_.FindResultStatus(resultId)) {
+    if (seen->playerId != player) return Refuse(response, 409, "that result id is another player's");
+    return Reply(response, 200, json{{"result", "duplicate"}, {"status", seen->status}, {"reason", seen->reason}});
+  }
+  auto hold = [&](const std::string& why) {
+    store_.SetResultStatus(resultId, {player, "held", why});
+    Reply(response, 202, json{{"result", "held"}, {"reason", why}});
+  };
+  const json* run = body.contains("run") && body["run"].is_object() ? &body["run"] : nullptr;
+  if (run == nullptr) return hold("no run was posted with the score");
+  const auto text = [&](const char* key) {
+    return run->contains(key) && (*run)[key].is_string() ? (*run)[key].get<std::string>() : std::string();
+  };
+  if (text("challenge") != board) return Refuse(response, 400, "the run is of another challenge");
+  if (!boards_.HasCar(text("car"))) return Refuse(response, 400, "the run names no car of the game");
+  if (!run->contains("seed") || !(*run)["seed"].is_number_unsigned() || (*run)["seed"].get<std::uint64_t>() > UINT32_MAX) {
+    return Refuse(response, 400, "the run's seed is a 32-bit number");
+  }
+  if (text("tape").empty()) return Refuse(response, 400, "the run has no tape");
+  if (verifier_->Build().empty() || text("build") != verifier_->Build()) {
+    return hold("recorded by another build (" + text("build") + ") than the server replays");
+  }
+  store_.SetResultStatus(resultId, {player, "verifying", ""});
+  RunToVerify job{resultId, player, board, value, text("car"), (*run)["seed"].get<std::uint32_t>(), text("tape")};
+  const engine::LeaderboardOrder order = rules.order;
+  verifier_->Submit(std::move(job), [this, order](const RunToVerify& done, const Verdict& verdict) {
+    try {
+      if (verdict.reproduced) {
+        store_.PostScore(done.board, order, done.playerId, done.value, done.resultId);
+        store_.SetResultStatus(done.resultId, {done.playerId, "ranked", ""});
+      } else {
+        store_.SetResultStatus(done.resultId, {done.playerId, verdict.ran ? "refused" : "held", verdict.reason});
+        engine::Log::Warning("Result {} on {} not ranked: {}", done.resultId, done.board, verdict.reason);
+      }
+    } catch (const StoreUnavailable& error) {
+      engine::Log::Error("Result {} verified but not stored: {}", done.resultId, error.what());
+    }
+  });
+  Reply(response, 202, json{{"result", "verifying"}});
+}
+
+void GameServer::GetResult(const httplib::Request& request, httplib::Response& response) {
+  std::optional<std::string> player = Authenticate(request, response);
+  if (!player) return;
+  std::optional<ResultStatus> status = store_.FindResultStatus(request.matches[1]);
+  if (!status || status->playerId != *player) return Refuse(response, 404, "no such result of yours");
+  Reply(response, 200, json{{"status", status->status}, {"reason", status->reason}});
 }
 
 void GameServer::GetScores(const httplib::Request& request, httplib::Response& response, bool around) {

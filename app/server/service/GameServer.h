@@ -3,7 +3,8 @@
 //   POST   /v1/accounts                      {"alias"}            → {"playerId", "token", "alias"}
 //   GET    /v1/me                             (token)              → {"playerId", "alias", "privacy"}
 //   PUT    /v1/me                             {"alias"?, "privacy"?}
-//   POST   /v1/leaderboards/BOARD/scores      {"value", "resultId"} → {"result", "best", "rank"}
+//   POST   /v1/leaderboards/BOARD/scores      {"value", "resultId", "run"?} → {"result", "best", "rank"}
+//   GET    /v1/results/RESULT_ID              (token) what became of a result whose run is replayed
 //   GET    /v1/leaderboards/BOARD/top?count=N                      → {"scores": [...], "localUserScore"?}
 //   GET    /v1/leaderboards/BOARD/around?count=N (token)
 //   GET    /v1/cloud, PUT /v1/cloud {"values": {key: text}}, DELETE /v1/cloud/KEY (token)
@@ -12,10 +13,18 @@
 //   GET    /health
 // The token travels as "Authorization: Bearer TOKEN" and names the account every write goes to, so a
 // player can post only to their own account. Tokens, bodies and addresses of callers are never logged.
+//
+// With a run verifier, a score is ranked only once the server has replayed its run (the game's
+// inputs, seed and build, posted as "run") and found the same value: the post answers 202 with
+// "verifying", and GET /v1/results/ID tells the outcome. A score without a run, or recorded by another
+// build than the verifier's, is held unranked with the reason; one whose replay differs is refused.
 #include "app/server/service/BoardCatalogue.h"
 #include "app/server/service/GeoTable.h"
 #include "app/server/service/RateLimiter.h"
+#include "app/server/service/RunVerifier.h"
 #include "app/server/service/ScoreStore.h"
+
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <memory>
@@ -35,7 +44,7 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: any free port (see GameServer::Port)
   int threads = 32;
-  std::size_t maxBodyBytes = 16 * 1024;
+  std::size_t maxBodyBytes = 512 * 1024;  // a recorded run of a long race fits
   double requestsPerSecondPerAccount = 20;
   double burstPerAccount = 40;
   double requestsPerSecondPerAddress = 200;
@@ -48,7 +57,8 @@ struct ServerOptions {
 
 class GameServer {
  public:
-  GameServer(ScoreStore& store, BoardCatalogue boards, ServerOptions options);
+  // `verifier` may be null: scores are then ranked as they come.
+  GameServer(ScoreStore& store, BoardCatalogue boards, ServerOptions options, RunVerifier* verifier = nullptr);
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
@@ -70,6 +80,10 @@ class GameServer {
   void GetMe(const httplib::Request& request, httplib::Response& response);
   void PutMe(const httplib::Request& request, httplib::Response& response);
   void PostScore(const httplib::Request& request, httplib::Response& response);
+  // The verifier's part of a post: held, refused or queued for a replay.
+  void PostRunToVerify(const std::string& player, const std::string& board, const BoardRules& rules, std::int64_t value,
+                       const std::string& resultId, const nlohmann::json& body, httplib::Response& response);
+  void GetResult(const httplib::Request& request, httplib::Response& response);
   void GetScores(const httplib::Request& request, httplib::Response& response, bool around);
   void GetCloud(const httplib::Request& request, httplib::Response& response);
   void PutCloud(const httplib::Request& request, httplib::Response& response);
@@ -78,6 +92,7 @@ class GameServer {
 
   ScoreStore& store_;
   BoardCatalogue boards_;
+  RunVerifier* verifier_;
   ServerOptions options_;
   std::unique_ptr<httplib::Server> http_;
   int port_ = 0;

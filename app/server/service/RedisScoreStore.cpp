@@ -204,6 +204,19 @@ std::optional<RankedScore> RedisScoreStore::PlayerScore(const std::string& board
   return score;
 }
 
+void RedisScoreStore::SetResultStatus(const std::string& resultId, const ResultStatus& status) {
+  const std::string key = Key("status", resultId);
+  RedisReply reply = pool_.Command({"HSET", key, "player", status.playerId, "status", status.status, "reason", status.reason});
+  if (reply.IsError()) throw StoreUnavailable("result status write failed: " + reply.Text());
+  pool_.Command({"EXPIRE", key, "7776000"});
+}
+
+std::optional<ResultStatus> RedisScoreStore::FindResultStatus(const std::string& resultId) {
+  RedisReply fields = pool_.Command({"HMGET", Key("status", resultId), "player", "status", "reason"});
+  if (fields.Size() != 3 || fields.Element(1).IsNil()) return std::nullopt;
+  return ResultStatus{fields.Element(0).Text(), fields.Element(1).Text(), fields.Element(2).Text()};
+}
+
 std::map<std::string, std::string> RedisScoreStore::CloudGetAll(const std::string& playerId) {
   RedisReply reply = pool_.Command({"HGETALL", Key("cloud", playerId)});
   std::map<std::string, std::string> values;

@@ -25,6 +25,9 @@ class RedisScoreStore final : public ScoreStore {
   std::vector<RankedScore> Around(const std::string& board, const std::string& playerId, int count) override;
   std::optional<RankedScore> PlayerScore(const std::string& board, const std::string& playerId) override;
 
+  void SetResultStatus(const std::string& resultId, const ResultStatus& status) override;
+  std::optional<ResultStatus> FindResultStatus(const std::string& resultId) override;
+
   std::map<std::string, std::string> CloudGetAll(const std::string& playerId) override;
   void CloudPut(const std::string& playerId, const std::map<std::string, std::string>& values) override;
   void CloudDelete(const std::string& playerId, const std::string& key) override;

@@ -44,6 +44,15 @@ struct PostOutcome {
   std::int64_t rank = 0;  // its place on the board; 0 while privacy keeps it off
 };
 
+// What became of a result whose run the server replays: "verifying", "ranked", "held" (not ranked,
+// not the player's fault: no run, another build, a replay that failed) or "refused" (the replay gives
+// another value).
+struct ResultStatus {
+  std::string playerId;
+  std::string status;
+  std::string reason;
+};
+
 class ScoreStore {
  public:
   virtual ~ScoreStore() = default;
@@ -67,6 +76,9 @@ class ScoreStore {
   virtual std::vector<RankedScore> Around(const std::string& board, const std::string& playerId, int count) = 0;
   // The player's own score and rank on the board (also when privacy keeps it off the board: rank 0).
   virtual std::optional<RankedScore> PlayerScore(const std::string& board, const std::string& playerId) = 0;
+
+  virtual void SetResultStatus(const std::string& resultId, const ResultStatus& status) = 0;
+  virtual std::optional<ResultStatus> FindResultStatus(const std::string& resultId) = 0;
 
   virtual std::map<std::string, std::string> CloudGetAll(const std::string& playerId) = 0;
   // Writes every value in one step: another reader sees all of them or none.

@@ -24,6 +24,8 @@ constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS results(result_id TEXT PRIMARY KEY, board TEXT NOT NULL, player TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS cloud(player TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, "
     "PRIMARY KEY(player, key))",
+    "CREATE TABLE IF NOT EXISTS result_status(result_id TEXT PRIMARY KEY, player TEXT NOT NULL, status TEXT NOT NULL, "
+    "reason TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS sequence(id INTEGER PRIMARY KEY CHECK(id = 0), next INTEGER NOT NULL)",
     "INSERT OR IGNORE INTO sequence(id, next) VALUES(0, 1)",
 };
@@ -224,6 +226,22 @@ std::optional<RankedScore> SqliteScoreStore::PlayerScore(const std::string& boar
   select.Step();
   score.rank = RankOf(board, playerId).value_or(0);
   return score;
+}
+
+void SqliteScoreStore::SetResultStatus(const std::string& resultId, const ResultStatus& status) {
+  std::lock_guard lock(mutex_);
+  auto write = database_->Prepare("INSERT OR REPLACE INTO result_status(result_id, player, status, reason) VALUES(?, ?, ?, ?)");
+  write.Bind(1, resultId).Bind(2, status.playerId).Bind(3, status.status).Bind(4, status.reason);
+  if (!write.Run()) Fail("write result status");
+}
+
+std::optional<ResultStatus> SqliteScoreStore::FindResultStatus(const std::string& resultId) {
+  std::lock_guard lock(mutex_);
+  auto select = database_->Prepare("SELECT player, status, reason FROM result_status WHERE result_id = ?");
+  select.Bind(1, resultId);
+  if (select.Step()) return ResultStatus{select.Text(0), select.Text(1), select.Text(2)};
+  if (select.Failed()) Fail("read result status");
+  return std::nullopt;
 }
 
 std::map<std::string, std::string> SqliteScoreStore::CloudGetAll(const std::string& playerId) {

@@ -1,0 +1,36 @@
+#include "engine/services/RunRecord.h"
+
+#include <mutex>
+
+namespace engine {
+namespace {
+
+std::mutex& SourceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+RunRecords::Source& CurrentSource() {
+  static RunRecords::Source source;
+  return source;
+}
+
+}  // namespace
+
+void RunRecords::SetSource(Source source) {
+  std::lock_guard lock(SourceMutex());
+  CurrentSource() = std::move(source);
+}
+
+void RunRecords::ClearSource() { SetSource({}); }
+
+std::optional<RunRecord> RunRecords::For(std::string_view challenge) {
+  Source source;
+  {
+    std::lock_guard lock(SourceMutex());
+    source = CurrentSource();
+  }
+  return source ? source(challenge) : std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+// A real autoplay run posted to a server that replays runs: the game's own score is verified and
+// ranked; the same run posted with its value edited is refused, and one recorded by another build is
+// held unranked.
+#include "tests/server/ServerHarness.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using server_testing::json;
+
+std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The game's standard output of a whole autoplay session.
+std::string Autoplay(const std::string& server, const std::filesystem::path& dataDir) {
+  const std::string command = "CORSAVIA_SERVER=" + server + " " + CORSAVIA_GAME_PROGRAM +
+                              " --autoplay --challenge ALDA_Race_CircuitA --data-dir " + dataDir.string() + " 2>/dev/null";
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+std::int64_t LeaderboardValue(const std::string& output) {
+  const std::string prefix = "LEADERBOARD challenge=ALDA_Race_CircuitA value=";
+  const std::size_t at = output.find(prefix);
+  return at == std::string::npos ? -1 : std::stoll(output.substr(at + prefix.size()));
+}
+
+// Polls the result's status until the replay has decided.
+json StatusOnceDecided(server_testing::Client& client, const std::string& resultId) {
+  for (int i = 0; i < 1200; ++i) {
+    server_testing::Answer answer = client.Send("GET", "/v1/results/" + resultId);
+    if (answer.status == 200 && answer.body["status"] != "verifying") return answer.body;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return json{{"status", "still verifying"}};
+}
+
+TEST(VerifiedRunTest, ARealRunIsRankedAndTheSameRunWithAnEditedTimeIsRefused) {
+  testing_support::TemporaryFolder folder;
+  const int port = testing_support::FreeLoopbackPort();
+  testing_support::ChildProcess server(
+      CORSAVIA_SERVER_PROGRAM,
+      {"--database", (folder / "server.db").string(), "--port", std::to_string(port), "--verify-with",
+       CORSAVIA_GAME_PROGRAM, "--rate-account", "0", "--rate-address", "0"});
+  server.Start();
+  server_testing::Client client(port);
+  for (int i = 0; i < 300 && client.Send("GET", "/health").status != 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+
+  const std::string output = Autoplay("http://127.0.0.1:" + std::to_string(port), folder / "game");
+  const std::int64_t value = LeaderboardValue(output);
+  ASSERT_GT(value, 3000) << output;
+
+  // The game posted its score with the run; once replayed, it is on the board.
+  json top;
+  for (int i = 0; i < 1200; ++i) {
+    top = client.Send("GET", "/v1/leaderboards/ALDA_Race_CircuitA/top").body;
+    if (top.is_object() && !top["scores"].empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(top["scores"].size(), 1u) << top.dump();
+  EXPECT_EQ(top["scores"][0]["value"], value);
+
+  // Someone takes that run and claims a faster time with it.
+  json run = json::parse(Slurp(folder / "game" / "last-run.json"), nullptr, false);
+  ASSERT_TRUE(run.is_object());
+  client.SignUp("Cheat");
+  server_testing::Answer edited = client.Send("POST", "/v1/leaderboards/ALDA_Race_CircuitA/scores",
+                                              json{{"value", value - 100}, {"resultId", "edited-run-1"}, {"run", run}});
+  EXPECT_EQ(edited.status, 202);
+  json verdict = StatusOnceDecided(client, "edited-run-1");
+  EXPECT_EQ(verdict["status"], "refused");
+  EXPECT_EQ(verdict["reason"], "the replay gives " + std::to_string(value) + ", not " + std::to_string(value - 100));
+
+  // A run from another build cannot be replayed here: held, not ranked and not refused.
+  run["build"] = "corsavia 0.0.1+somewhere-else";
+  server_testing::Answer other = client.Send("POST", "/v1/leaderboards/ALDA_Race_CircuitA/scores",
+                                             json{{"value", value}, {"resultId", "other-build-1"}, {"run", run}});
+  EXPECT_EQ(other.status, 202);
+  EXPECT_EQ(other.body["result"], "held");
+  EXPECT_EQ(client.Send("GET", "/v1/leaderboards/ALDA_Race_CircuitA/top").body["scores"].size(), 1u);
+}
+
+}  // namespace
