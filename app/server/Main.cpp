@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> proxies;
   std::string verifyWith;
   int verifyThreads = 2;
+  int verifyTimeout = 120;
   app.add_option("--listen", options.host, "address to listen on")->capture_default_str();
   app.add_option("--port", options.port, "port; 0 takes any free one")->capture_default_str();
   app.add_option("--port-file", portFile, "write the port listened on to this file");
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   app.add_option("--verify-with", verifyWith,
                  "the game program (corsavia): rank only scores whose posted run it replays to the same value");
   app.add_option("--verify-threads", verifyThreads, "replays run at once")->capture_default_str();
+  app.add_option("--verify-timeout", verifyTimeout, "seconds a replay may take")->capture_default_str();
   app.add_option("--rate-account", options.requestsPerSecondPerAccount, "requests per second per account (0: no limit)")
       ->capture_default_str();
   app.add_option("--rate-address", options.requestsPerSecondPerAddress, "requests per second per address (0: no limit)")
@@ -123,7 +125,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<server::RunVerifier> verifier;
   if (!verifyWith.empty()) {
-    verifier = std::make_unique<server::RunVerifier>(verifyWith, verifyThreads);
+    verifier = std::make_unique<server::RunVerifier>(verifyWith, verifyThreads, verifyTimeout);
     if (verifier->Build().empty()) {
       std::cerr << "corsavia-server: --verify-with " << verifyWith << " does not tell its build\n";
       return 2;

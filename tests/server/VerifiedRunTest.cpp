@@ -41,9 +41,10 @@ std::int64_t LeaderboardValue(const std::string& output) {
   return at == std::string::npos ? -1 : std::stoll(output.substr(at + prefix.size()));
 }
 
-// Polls the result's status until the replay has decided.
+// Polls the result's status until the replay has decided (a replay under the sanitizers on a busy
+// machine takes minutes).
 json StatusOnceDecided(server_testing::Client& client, const std::string& resultId) {
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < 4800; ++i) {
     server_testing::Answer answer = client.Send("GET", "/v1/results/" + resultId);
     if (answer.status == 200 && answer.body["status"] != "verifying") return answer.body;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -57,7 +58,7 @@ TEST(VerifiedRunTest, ARealRunIsRankedAndTheSameRunWithAnEditedTimeIsRefused) {
   testing_support::ChildProcess server(
       CORSAVIA_SERVER_PROGRAM,
       {"--database", (folder / "server.db").string(), "--port", std::to_string(port), "--verify-with",
-       CORSAVIA_GAME_PROGRAM, "--rate-account", "0", "--rate-address", "0"});
+       CORSAVIA_GAME_PROGRAM, "--verify-timeout", "450", "--rate-account", "0", "--rate-address", "0"});
   server.Start();
   server_testing::Client client(port);
   for (int i = 0; i < 300 && client.Send("GET", "/health").status != 200; ++i) {
@@ -70,7 +71,7 @@ TEST(VerifiedRunTest, ARealRunIsRankedAndTheSameRunWithAnEditedTimeIsRefused) {
 
   // The game posted its score with the run; once replayed, it is on the board.
   json top;
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < 4800; ++i) {
     top = client.Send("GET", "/v1/leaderboards/ALDA_Race_CircuitA/top").body;
     if (top.is_object() && !top["scores"].empty()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
