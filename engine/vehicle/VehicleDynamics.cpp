@@ -89,6 +89,17 @@ int VehicleDynamics::groundedWheels() const {
   return count;
 }
 
+float VehicleDynamics::tyreSlide() const {
+  if (!vehicle_) return 0.0f;
+  float slide = 0.0f;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    const btWheelInfo& wheel = vehicle_->getWheelInfo(i);
+    // The friction solve leaves skidInfo below 1 where the tyre asked for more than its grip.
+    if (wheel.m_raycastInfo.m_isInContact) slide = std::max(slide, 1.0f - float(wheel.m_skidInfo));
+  }
+  return std::clamp(slide, 0.0f, 1.0f);
+}
+
 void VehicleDynamics::updateAction(btCollisionWorld* /*world*/, btScalar dt) {
   if (!vehicle_ || dt <= 0) return;
   if (car_.inputTape) car_.inputTape->Pass(car_.throttleInput, car_.brakeInput, car_.steerInput);

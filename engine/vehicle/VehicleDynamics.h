@@ -33,6 +33,8 @@ class VehicleDynamics : public btActionInterface, public btVehicleRaycaster {
   Gearbox& gearbox() { return gearbox_; }
   float engineRpm() const { return engineRpm_; }
   int groundedWheels() const;
+  // How far the grounded tyres are past their grip in the last step: 0 gripping .. 1 sliding freely.
+  float tyreSlide() const;
   void PlaceWheelModels();
 
  private:

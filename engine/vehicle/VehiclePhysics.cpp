@@ -9,6 +9,9 @@
 #include "engine/vehicle/VehicleDynamics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 VehiclePhysics::VehiclePhysics() = default;
@@ -86,5 +89,15 @@ bool VehiclePhysics::changingGear() const { return dynamics_ && dynamics_->gearb
 float VehiclePhysics::engineRPM() const { return dynamics_ ? dynamics_->engineRpm() : 0.0f; }
 
 int VehiclePhysics::groundedWheels() const { return dynamics_ ? dynamics_->groundedWheels() : 0; }
+
+float VehiclePhysics::wheelSlip() const {
+  if (!dynamics_ || !body_ || dynamics_->groundedWheels() == 0) return 0.0f;
+  // A drift: sideways speed beyond a little give of the tyres, against the speed along.
+  constexpr float kSidewaysGive = 1.0f;  // m/s
+  constexpr float kFullSlideSideways = 6.0f;
+  const float sideways = std::fabs(Vector3::Dot(body_->velocity(), body_->rotation() * Vector3::right));
+  const float drift = std::clamp((sideways - kSidewaysGive) / kFullSlideSideways, 0.0f, 1.0f);
+  return std::max(drift, dynamics_->tyreSlide());
+}
 
 }  // namespace engine

@@ -56,6 +56,9 @@ class VehiclePhysics : public Component {
   float engineRPM() const;
   // Wheels touching the ground.
   int groundedWheels() const;
+  // How much the tyres slip, 0 .. 1: past their grip (spinning, locked or sliding) or the car moving
+  // sideways. For tyre sounds and effects; nothing in the driving reads it.
+  float wheelSlip() const;
 
   Rigidbody* rigidbody() const { return body_; }
   void ApplyTuning(const VehicleTuning& newTuning);

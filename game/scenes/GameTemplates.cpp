@@ -20,6 +20,7 @@
 #include "game/driving/PlayerCarController.h"
 #include "game/garage/CarCusto.h"
 #include "game/garage/UnlockableCar.h"
+#include "game/race/RaceCarSounds.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTemplateNames.h"
 #include "game/track/TrackModelObject.h"
@@ -110,6 +111,7 @@ void RegisterCarTemplates(const CarDefinition& car) {
     root->AddComponent<PlayerCarController>();
     root->AddComponent<AICarController>();
     root->AddComponent<CarCameraSetup>();
+    AddRaceCarSounds(root, definition->ID);
     AddBody(root, *definition, PilotType::player, true);
     return root;
   });

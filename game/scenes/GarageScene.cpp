@@ -2,6 +2,7 @@
 // the long-lived managers (garage manager, player data, screen fader, audio manager with the music,
 // text table), which survive every later load, and the keyboard controls with their two lines at the
 // bottom of the screen.
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/OrbitCameraController.h"
@@ -20,6 +21,7 @@
 #include "game/devoptions/DebugOptionsPanel.h"
 #include "game/frontend/AudioManager.h"
 #include "game/frontend/FadeOut.h"
+#include "game/frontend/GameSounds.h"
 #include "game/frontend/FaderManager.h"
 #include "game/frontend/LocManager.h"
 #include "game/garage/GameManager.h"
@@ -172,6 +174,12 @@ void BuildAudio(Object* parent) {
   effects->playOnAwake = false;
   auto* audio = root->AddComponent<AudioManager>();
   audio->UseMixer(GameMixer::Make());
+  audio->validSound = AudioClipLibrary::Find(GameSounds::kValid);
+  audio->backSound = AudioClipLibrary::Find(GameSounds::kBack);
+  audio->slideSound = AudioClipLibrary::Find(GameSounds::kSlide);
+  audio->flashSound = AudioClipLibrary::Find(GameSounds::kFlash);
+  audio->garageMusic = AudioClipLibrary::Find(GameSounds::kGarageMusic);
+  audio->raceMusic = AudioClipLibrary::Find(GameSounds::kRaceMusic);
   audio->selectedCarStartSound = [] {
     const CarDefinition* car = GameManager::instance ? GameManager::instance->SelectedCarDefinition() : nullptr;
     return car ? car->carStartSound : std::string();
@@ -179,6 +187,7 @@ void BuildAudio(Object* parent) {
 
   // The music plays from its own object beside the manager, so it survives every load with it.
   auto* music = Child(parent, AudioManager::kMusicObjectName)->AddComponent<AudioSource>();
+  music->clip = audio->garageMusic;
   music->loop = true;
   music->playOnAwake = true;
   music->volume = AudioManager::kGarageMusicLevel;

@@ -1,6 +1,7 @@
 // The race scenes "Race_Circuit" and "Coast_Road_new": the race sequence, the challenge holder, the
 // start lines, the finish camera's place and the racing HUD. The track model and the cars come at run
 // time (the race launch); the coast road is whole for now.
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -18,9 +19,11 @@
 #include "game/devoptions/TrunkDebug.h"
 #include "game/driving/MobileButtons.h"
 #include "game/driving/SteeringWheelWidget.h"
+#include "game/frontend/GameSounds.h"
 #include "game/race/PanelKeys.h"
 #include "game/garage/StartLineManager.h"
 #include "game/race/ChallengeManager.h"
+#include "game/race/CountdownBeeps.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/race/RunRecorder.h"
 #include "game/race/RacingHudDisplay.h"
@@ -364,6 +367,9 @@ void BuildRaceScene(const char* sceneName) {
   Object* race = Object::Create(std::string("RaceSequence_") + sceneName);
   race->AddComponent<RaceSequenceManager>()->timeBeforeEventStart = kCountdown;
   race->AddComponent<RunRecorder>();
+  auto* beeps = race->AddComponent<CountdownBeeps>();
+  beeps->beepSound = AudioClipLibrary::Find(GameSounds::kCountdownBeep);
+  beeps->goSound = AudioClipLibrary::Find(GameSounds::kCountdownGo);
   Object::Create("ChallengeManager")->AddComponent<ChallengeManager>();
 
   Object* lines = Object::Create("StartLines");
