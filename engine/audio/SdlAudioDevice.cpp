@@ -3,10 +3,35 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 namespace engine {
 
+namespace {
+// Where sound can go from here: a card of this machine or a sound server's socket.
+bool SoundOutputReachable() {
+  if (std::filesystem::exists("/dev/snd")) return true;
+  const char* server = SDL_getenv("PULSE_SERVER");
+  if (server && *server) return true;
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime) return false;
+  const std::filesystem::path dir(runtime);
+  return std::filesystem::exists(dir / "pulse" / "native") || std::filesystem::exists(dir / "pipewire-0");
+}
+
+// A machine with neither (a container, CI, Xvfb) gets SDL's dummy driver, which takes the sound and
+// plays it nowhere: probing the real drivers there only fails, and their libraries print pages of
+// errors (and leak) while they do. A driver chosen by hand (SDL_AUDIODRIVER) is always kept.
+void UseDummyDriverWithoutOutput() {
+  const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
+  if ((chosen && *chosen) || SoundOutputReachable()) return;
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+}
+}  // namespace
+
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(int sampleRate, std::string& error) {
+  UseDummyDriverWithoutOutput();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;
