@@ -1,6 +1,8 @@
 // The game's real scenes and templates on a fresh engine with the real records.
 #include "game/scenes/GameScenes.h"
 
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/OrbitCameraController.h"
@@ -19,10 +21,12 @@
 #include "engine/services/Platform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/vehicle/VehicleAudio.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerData.h"
 #include "game/core/RecordStore.h"
+#include "game/frontend/AudioManager.h"
 #include "game/frontend/FaderManager.h"
 #include "game/garage/CarCusto.h"
 #include "game/garage/GameManager.h"
@@ -211,6 +215,53 @@ TEST_F(GameScenesTest, ARaceLaunchedFromTheGarageComesBackToTheSameGarage) {
   EXPECT_TRUE(alda->gameObject()->activeSelf());
   EXPECT_EQ(RaceSequenceManager::instance, nullptr);
   EXPECT_EQ(CountNamed("ALDA_Drive"), 0);
+}
+
+TEST_F(GameScenesTest, TheGameSoundsAtTheStoredVolumesAndTheMusicAndCarsFollowTheScenes) {
+  platform.settings().SetFloat("MusicVolume", 0.5f);
+  platform.settings().SetFloat("SfxVolume", 0.25f);
+  platform.settings().SetFloat("SoundVolume", 0.8f);
+  Boot();
+  engine.loop().RunFrames(2);
+  AudioManager* audio = AudioManager::instance;
+  ASSERT_NE(audio, nullptr);
+  float db = 1.0f;
+  ASSERT_TRUE(audio->audioMixer->GetFloat("musicVolume", db));
+  EXPECT_FLOAT_EQ(db, -40.0f);
+  ASSERT_TRUE(audio->audioMixer->GetFloat("sfxVolume", db));
+  EXPECT_FLOAT_EQ(db, -60.0f);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.8f);
+  for (const auto& clip : {audio->validSound, audio->backSound, audio->slideSound, audio->flashSound}) {
+    EXPECT_NE(clip, nullptr);
+  }
+  AudioSource* music = audio->musicSource();
+  ASSERT_NE(music, nullptr);
+  ASSERT_NE(audio->garageMusic, nullptr);
+  EXPECT_EQ(music->clip, audio->garageMusic);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_FLOAT_EQ(music->volume, AudioManager::kGarageMusicLevel);
+
+  CarCusto* alda = nullptr;
+  ASSERT_NO_FATAL_FAILURE(LaunchAldaRace(engine, alda));
+  EXPECT_EQ(AudioManager::instance, audio);
+  EXPECT_EQ(music->clip, audio->raceMusic);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_FLOAT_EQ(music->volume, AudioManager::kOtherSceneMusicLevel);
+  for (Object* car : {GameManager::instance->playerCar(), GameManager::instance->opponentCar()}) {
+    ASSERT_NE(car, nullptr);
+    auto* sounds = car->GetComponent<VehicleAudio>();
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_NE(sounds->engineOnClip, nullptr);
+    EXPECT_EQ(sounds->engineOnClip->name(), "ALDA_Engine");
+    EXPECT_EQ(sounds->outputGroup, audio->carsAudioGroup);
+  }
+  // The countdown beeps on the interface.
+  bool beeped = false;
+  for (int i = 0; i < 600 && !beeped && RaceSequenceManager::instance->current() == RaceSequence::COUNTDOWN; ++i) {
+    engine.loop().RunFrames(1);
+    beeped = audio->effectsSource()->isPlaying();
+  }
+  EXPECT_TRUE(beeped);
 }
 
 TEST_F(GameScenesTest, AFreshPlayerChoosesTheControlsAtTheCountdownAndTheRaceGoesOnToDrive) {
