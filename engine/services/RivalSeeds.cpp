@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonNesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,10 @@ RivalSeeds RivalSeeds::FromFile(const std::filesystem::path& file) {
 }
 
 std::optional<RivalSeeds> RivalSeeds::FromJson(std::string_view text, std::string_view origin) {
+  if (std::optional<std::string> problem = JsonNestingProblem(text)) {
+    Log::Error("Rival scores not read: {} is {}", origin, *problem);
+    return std::nullopt;
+  }
   try {
     const nlohmann::json json = nlohmann::json::parse(text);
     RivalSeeds seeds;

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/services/HttpClient.h"
+#include "engine/storage/JsonNesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,7 @@ using nlohmann::json;
 
 std::string Describe(const HttpAnswer& answer) {
   if (!answer.error.empty()) return "the game server cannot be reached: " + answer.error;
-  json body = json::parse(answer.body, nullptr, false);
+  json body = ParseNestingLimitedJson(answer.body);
   std::string why = body.is_object() && body.contains("error") && body["error"].is_string() ? body["error"].get<std::string>() : "";
   return fmt::format("the game server answered {}{}{}", answer.status, why.empty() ? "" : ": ", why);
 }
@@ -45,7 +46,7 @@ bool ServerLeaderboards::ReadAccount(ServerAccount* account) const {
   if (!in) return false;
   std::stringstream text;
   text << in.rdbuf();
-  json stored = json::parse(text.str(), nullptr, false);
+  json stored = ParseNestingLimitedJson(text.str());
   if (!stored.is_object() || !stored.contains("token") || !stored["token"].is_string() || !stored.contains("playerId") ||
       !stored["playerId"].is_string()) {
     Log::Warning("The game server account file {} is unreadable; a new account will be made", accountFile_.string());
@@ -74,7 +75,7 @@ std::string ServerLeaderboards::SignIn(const std::string& alias, ServerAccount* 
   if (ReadAccount(&stored)) {
     HttpAnswer me = SendHttp(Request("GET", address_ + "/v1/me", stored.token));
     if (me.error.empty() && me.status == 200) {
-      json body = json::parse(me.body, nullptr, false);
+      json body = ParseNestingLimitedJson(me.body);
       stored.alias = body.is_object() ? body.value("alias", alias) : alias;
       *account = stored;
       return {};
@@ -84,7 +85,7 @@ std::string ServerLeaderboards::SignIn(const std::string& alias, ServerAccount* 
   }
   HttpAnswer made = SendHttp(Request("POST", address_ + "/v1/accounts", "", json{{"alias", alias}}.dump()));
   if (!made.error.empty() || made.status != 201) return Describe(made);
-  json body = json::parse(made.body, nullptr, false);
+  json body = ParseNestingLimitedJson(made.body);
   if (!body.is_object() || !body.contains("token") || !body["token"].is_string()) return "the game server's answer is malformed";
   ServerAccount created{body.value("playerId", ""), body.value("alias", alias), body["token"]};
   if (!WriteAccount(created)) return "the game server account cannot be kept in " + accountFile_.string();
@@ -116,7 +117,7 @@ LeaderboardResult ServerLeaderboards::Scores(const ServerAccount& account, const
     result.error = Describe(answer);
     return result;
   }
-  json body = json::parse(answer.body, nullptr, false);
+  json body = ParseNestingLimitedJson(answer.body);
   auto toScore = [](const json& row) {
     return LeaderboardScore{row.value("value", std::int64_t{0}), row.value("rank", 0), row.value("alias", std::string()),
                             row.value("isLocalPlayer", false)};

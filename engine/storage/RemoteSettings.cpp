@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonNesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,10 @@ void RemoteSettings::Refresh() {
 }
 
 bool RemoteSettings::LoadFromJson(std::string_view text, std::string_view origin) {
+  if (std::optional<std::string> problem = JsonNestingProblem(text)) {
+    Log::Error("Remote settings not updated: {} is {}", origin, *problem);
+    return false;
+  }
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
     Log::Error("Remote settings not updated: {} is not a JSON object", origin);

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/Folders.h"
+#include "engine/storage/JsonNesting.h"
 #include "game/core/RecordReader.h"
 
 #include <algorithm>
@@ -112,6 +113,10 @@ void RecordStore::LoadFolder(const fs::path& folder, const char* kind, PendingRe
     std::ifstream stream(file, std::ios::binary);
     std::stringstream text;
     text << stream.rdbuf();
+    if (std::optional<std::string> problem = engine::JsonNestingProblem(text.str())) {
+      Report(file, "not a record: " + *problem + "; the record is skipped");
+      continue;
+    }
     nlohmann::json record = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
     if (record.is_discarded() || !record.is_object()) {
       Report(file, "not a JSON object (malformed JSON); the record is skipped");
@@ -132,6 +137,13 @@ void RecordStore::LoadFolder(const fs::path& folder, const char* kind, PendingRe
       challenge->name = name;
       PendingReferences::ChallengeLink link{challenge.get(), {}};
       ReadChallenge(reader, *challenge, link.carDefRef);
+      // A lap count below 1 ends a circuit race at its first crossing of the end (or never counts at
+      // all when negative); only a one-way route, whose end comes before any lap, has 0.
+      if (challenge->lapNumber < 0 || (challenge->lapNumber == 0 && !challenge->directWay)) {
+        Report(file, "field lapNumber: " + std::to_string(challenge->lapNumber) +
+                         " laps; a challenge needs at least 1 (0 only on a one-way route); the record is skipped");
+        continue;
+      }
       pending.challenges.push_back(std::move(link));
       challenges_.emplace(name, std::move(challenge));
     } else {

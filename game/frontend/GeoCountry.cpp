@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/services/Platform.h"
 #include "engine/services/WebRequest.h"
+#include "engine/storage/JsonNesting.h"
 #include "game/frontend/GameLinks.h"
 
 #include <nlohmann/json.hpp>
@@ -18,7 +19,7 @@ constexpr const char* kNotFound = "NotFound";
 }
 
 std::optional<GeoData> GeoCountry::ParseGeoData(const std::string& text, std::string* error) {
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json json = engine::ParseNestingLimitedJson(text);
   if (json.is_discarded() || !json.is_object()) {
     if (error) *error = json.is_discarded() ? "the answer is not JSON" : "the answer is not a JSON object";
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "game/scan/TargetCatalogue.h"
 
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonNesting.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/RecordStore.h"
 
@@ -39,7 +40,7 @@ std::optional<TargetCatalogue> TargetCatalogue::Load(const std::filesystem::path
   const std::filesystem::path path = assets / kSourceFile;
   const auto text = engine::Files::ReadAllText(path);
   if (!text) return *error = "cannot read " + path.string(), std::nullopt;
-  const nlohmann::json source = nlohmann::json::parse(*text, nullptr, false);
+  const nlohmann::json source = engine::ParseNestingLimitedJson(*text);
   if (source.is_discarded() || !source.is_object()) return *error = path.string() + " is not a JSON object", std::nullopt;
   try {
     TargetCatalogue catalogue;

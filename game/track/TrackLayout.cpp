@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonNesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -90,6 +91,10 @@ bool IsFit(const Json& v) { return v.is_string() && v.get<std::string>() == "fit
 }  // namespace
 
 std::optional<TrackLayout> ParseTrackLayout(std::string_view text, std::string_view source) {
+  if (std::optional<std::string> problem = engine::JsonNestingProblem(text)) {
+    Log::Error("{}: (document): {}", source, *problem);
+    return std::nullopt;
+  }
   Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     Log::Error("{}: (document): not a JSON object", source);

@@ -85,3 +85,26 @@ TEST(RemoteSettingsAsset, DefaultFileIsAJsonObject) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(RemoteSettingsTest, ADocumentNestedTooDeepIsRefusedAndThePreviousValuesStay) {
+  WriteSettings(R"({"GOLA_Unlock_MY": "6/15/2019 10:00:00 AM"})");
+  settings_.Refresh();
+  // The smallest text that ran the main thread's stack out: arrays in arrays, as a value.
+  const std::string deep = "{\"X\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+  LogCapture log;
+  EXPECT_FALSE(settings_.LoadFromJson(deep, "https://example.invalid/settings"));
+  EXPECT_EQ(settings_.GetString("GOLA_Unlock_MY"), "6/15/2019 10:00:00 AM");
+  EXPECT_FALSE(settings_.HasKey("X"));
+  EXPECT_TRUE(log.Contains("Remote settings not updated: https://example.invalid/settings is nested deeper than 64 "
+                           "levels (at byte 70)"));
+  // Nesting up to the limit is a document like any other.
+  const std::string limit = "{\"Y\": " + std::string(63, '[') + std::string(63, ']') + "}";
+  EXPECT_TRUE(settings_.LoadFromJson(limit, "file"));
+  EXPECT_EQ(settings_.GetString("Y").size(), 126u);
+}
+
+}  // namespace
+}  // namespace engine
