@@ -31,10 +31,13 @@ bool Localization::LoadTable(std::string_view csvText, std::string_view sourceNa
     std::vector<std::string>& fields = lines[row];
     if (fields.empty() || fields[0].empty()) continue;
     if (fields.size() > languages.size() + 1) {
-      Log::Warning("{}: line {}: {} has more texts than languages", sourceName, row + 1, fields[0]);
+      Log::Error("{}: line {}: {} has more texts than languages; the line is skipped", sourceName, row + 1, fields[0]);
+      continue;
     }
-    std::vector<std::string> perLanguage(languages.size());
-    for (size_t i = 0; i < languages.size() && i + 1 < fields.size(); ++i) perLanguage[i] = fields[i + 1];
+    // Only the texts the line has: a wide header over many short lines must not make a grid of
+    // columns times lines, so the table never holds more than its file.
+    std::vector<std::string> perLanguage(std::make_move_iterator(fields.begin() + 1),
+                                         std::make_move_iterator(fields.end()));
     if (!texts.emplace(fields[0], std::move(perLanguage)).second) {
       Log::Warning("{}: line {}: key {} appears twice; the first text is kept", sourceName, row + 1, fields[0]);
     }
@@ -78,7 +81,8 @@ std::string Localization::TextIn(std::string_view key, std::string_view language
   auto row = texts_.find(key);
   auto column = std::find(languages_.begin(), languages_.end(), language);
   if (row == texts_.end() || column == languages_.end()) return {};
-  return row->second[static_cast<size_t>(column - languages_.begin())];
+  const auto index = static_cast<size_t>(column - languages_.begin());
+  return index < row->second.size() ? row->second[index] : std::string();
 }
 
 std::string Localization::Text(std::string_view key) const {

@@ -92,6 +92,9 @@ std::optional<std::chrono::local_seconds> ParseDateTimeEnUS(std::string_view tex
   } else {
     return std::nullopt;
   }
+  // std::chrono keeps a month or a day in a byte: 257 would become January. Their ranges are checked
+  // first, the calendar (30 days in April, leap years) by ok() below.
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
   const year_month_day date{year{yearNumber}, std::chrono::month{static_cast<unsigned>(month)},
                             std::chrono::day{static_cast<unsigned>(day)}};
   if (!date.ok()) return std::nullopt;

@@ -3,11 +3,13 @@
 #include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonNesting.h"
 #include "game/track/RaceTrackManager.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -61,6 +63,9 @@ const char* TypeName(WaypointsContainerType type) {
 
 // ---- Reading ----
 
+constexpr float kMaxCoordinate = 1e6f;
+constexpr float kShortestAxis = 1e-6f;
+
 // Reads typed fields and reports each problem with the path of the field it concerns.
 class Reader {
  public:
@@ -71,6 +76,7 @@ class Reader {
   void Fail(const std::string& field, const std::string& problem) {
     Log::Error("{}: {}: {}", source_, field, problem);
     ok_ = false;
+    ++failures_;
   }
 
   const TrackJson* Member(const TrackJson& object, const std::string& where, const char* key) {
@@ -113,10 +119,29 @@ class Reader {
     if (!v->is_array() || v->size() != N) return Fail(field, "expected " + std::to_string(N) + " numbers");
     for (size_t i = 0; i < N; ++i) FloatValue((*v)[i], field + "[" + std::to_string(i) + "]", out[i]);
   }
-  void Vec(const TrackJson& object, const std::string& where, const char* key, Vector3& out) {
+  // A point or a size: beyond a million metres it is no place on any track, and the sums made with
+  // it would lose every centimetre.
+  // True when the field was read.
+  bool Vec(const TrackJson& object, const std::string& where, const char* key, Vector3& out) {
+    const int failuresBefore = failures_;
     std::array<float, 3> f{out.x, out.y, out.z};
     Floats(object, where, key, f);
+    if (failures_ != failuresBefore) return false;
+    for (float c : f) {
+      if (std::fabs(c) > kMaxCoordinate) {
+        Fail(Join(where, key), "a coordinate beyond 1e6 m");
+        return false;
+      }
+    }
     out = Vector3(f[0], f[1], f[2]);
+    return true;
+  }
+  // A direction: it must have a length to point anywhere.
+  void Axis(const TrackJson& object, const std::string& where, const char* key, Vector3& out) {
+    Vector3 read = out;
+    if (!Vec(object, where, key, read)) return;
+    if (read.magnitude() < kShortestAxis) return Fail(Join(where, key), "a zero-length axis");
+    out = read;
   }
   void Vec2(const TrackJson& object, const std::string& where, const char* key, Vector2& out) {
     std::array<float, 2> f{out.x, out.y};
@@ -126,6 +151,9 @@ class Reader {
   void Quat(const TrackJson& object, const std::string& where, const char* key, Quaternion& out) {
     std::array<float, 4> f{out.x, out.y, out.z, out.w};
     Floats(object, where, key, f);
+    if (f[0] * f[0] + f[1] * f[1] + f[2] * f[2] + f[3] * f[3] < kShortestAxis * kShortestAxis) {
+      return Fail(Join(where, key), "a zero quaternion is no rotation");
+    }
     out = Quaternion(f[0], f[1], f[2], f[3]);
   }
   void Colour(const TrackJson& object, const std::string& where, const char* key, Color& out) {
@@ -172,6 +200,7 @@ class Reader {
 
   std::string source_;
   bool ok_ = true;
+  int failures_ = 0;
 };
 
 }  // namespace
@@ -270,6 +299,10 @@ std::optional<std::string> TrackModelFile::ToText(const RaceTrackManager& m, con
 
 bool TrackModelFile::FromText(std::string_view text, std::string_view sourceName, RaceTrackManager& manager,
                               TrackModelFeatures& features) {
+  if (std::optional<std::string> problem = engine::JsonNestingProblem(text)) {
+    Log::Error("{}: (document): {}", sourceName, *problem);
+    return false;
+  }
   TrackJson doc = TrackJson::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     Log::Error("{}: (document): not a JSON object", sourceName);
@@ -357,9 +390,9 @@ bool TrackModelFile::FromText(std::string_view text, std::string_view sourceName
     RaceTrackManager_TrackInterface it;
     r.Vec(record, at, "_position", it._position);
     r.Quat(record, at, "_rotation", it._rotation);
-    r.Vec(record, at, "_look", it._look);
-    r.Vec(record, at, "_right", it._right);
-    r.Vec(record, at, "_up", it._up);
+    r.Axis(record, at, "_look", it._look);
+    r.Axis(record, at, "_right", it._right);
+    r.Axis(record, at, "_up", it._up);
     r.Vec(record, at, "_leftWallNode", it._leftWallNode);
     r.Vec(record, at, "_rightWallNode", it._rightWallNode);
     r.Float(record, at, "_width", it._width);

@@ -43,7 +43,10 @@ TEST(DateTimeParseTest, RefusesWhatIsNotAnEnUSDate) {
   for (const char* text : {"", "soon", "25/12/2026 10:00:00 AM", "2/30/2026", "2/29/2025", "13/1/2026",
                            "6/15/19", "6/15/2019 13:00 PM", "6/15/2019 0:00 AM", "6/15/2019 24:00",
                            "6/15/2019 10:60", "6/15/2019 10:00:00 AM extra", "6/15/2019 10", "2019-06-15T",
-                           "6-15-2019", "6/15/2019 10:00:00 XM"}) {
+                           "6-15-2019", "6/15/2019 10:00:00 XM",
+                           // a month or day beyond a byte wraps round in std::chrono unless checked
+                           "257/15/2026 10:00:00 AM", "268/1/2026", "0/10/2026", "1/0/2026", "1/32/2026",
+                           "2026-13-01", "2026-00-10"}) {
     EXPECT_FALSE(ParseDateTimeEnUS(text).has_value()) << text;
   }
 }

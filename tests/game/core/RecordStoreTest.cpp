@@ -172,3 +172,44 @@ TEST_F(RecordStoreTest, ASecondLoadIsRefusedSoSharedRecordsStayValid) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+TEST_F(RecordStoreTest, ALapCountBelowOneIsRefusedExceptZeroOnAOneWayRoute) {
+  const struct {
+    const char* laps;
+    const char* directWay;
+    bool loads;
+  } cases[] = {{"0", "false", false}, {"-1", "false", false}, {"-1", "true", false}, {"0", "true", true},
+               {"1", "false", true}};
+  for (const auto& c : cases) {
+    RecordStore fresh;
+    fs::remove_all(folder.Path());
+    WriteValidSet();
+    Write("challenges/AAA_Time.json",
+          Replaced(Replaced(Challenge("AAA"), "\"lapNumber\": 2", std::string("\"lapNumber\": ") + c.laps),
+                   "\"directWay\": false", std::string("\"directWay\": ") + c.directWay));
+    fresh.Load(folder.Path());
+    EXPECT_EQ(fresh.FindChallenge("AAA_Time") != nullptr, c.loads) << c.laps << " laps, one-way " << c.directWay;
+    bool reported = false;
+    for (const RecordProblem& problem : fresh.Problems()) reported |= problem.message.find("field lapNumber") == 0;
+    EXPECT_EQ(reported, !c.loads) << c.laps << " laps, one-way " << c.directWay;
+  }
+}
+
+TEST_F(RecordStoreTest, ARecordNestedTooDeepIsSkippedWithItsFile) {
+  WriteValidSet();
+  Write("cars/CCC.json", "{\"ID\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+  EXPECT_FALSE(store.Load(folder.Path()));
+  EXPECT_TRUE(ProblemMentions("CCC.json", "nested deeper than 64 levels"));
+  EXPECT_NE(store.FindCar("AAA"), nullptr);
+}
+
+}  // namespace
+}  // namespace game

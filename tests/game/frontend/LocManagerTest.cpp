@@ -114,3 +114,31 @@ TEST_F(LocManagerTest, DestroyedManagerClearsTheInstance) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(LocManagerGridTest, ALineWiderThanTheHeaderIsLeftOutAndLogged) {
+  engine::LogCapture log;
+  auto grid = LocManager::BuildGrid("key,en\nA,a\nB,b,extra,more\nC,c");
+  ASSERT_EQ(grid.size(), 3u);
+  EXPECT_EQ(grid[1][1], "a");
+  EXPECT_EQ(grid[0][2], "") << "the wide line is left out";
+  EXPECT_EQ(grid[1][3], "c");
+  EXPECT_TRUE(log.Contains("localization.csv: line 3 has 4 fields, more than the header's 2; the line is left out"));
+}
+
+TEST(LocManagerGridTest, AWideHeaderOverManyLinesIsRefusedInsteadOfFillingMemory) {
+  // The smallest shape of the 83 KB table that aborted: a header of thousands of fields over
+  // thousands of short lines.
+  std::string text = "key";
+  for (int i = 0; i < 4000; ++i) text += ",x";
+  for (int i = 0; i < 4000; ++i) text += "\nk";
+  engine::LogCapture log;
+  EXPECT_TRUE(LocManager::BuildGrid(text).empty());
+  EXPECT_TRUE(log.Contains("localization.csv: 4001 columns for 4001 lines in " + std::to_string(text.size()) +
+                           " bytes is not a text table; it is not loaded"));
+}
+
+}  // namespace
+}  // namespace game

@@ -212,7 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "assets/tracks/Broken.json: interfaces[0]._raceLineNodes: an interface holds 1 to 5 lanes, found 6"},
         BrokenCase{"\"_raceLineNodes\":[{", "\"_raceLineNodes\":[], \"x\":[{",
                    "assets/tracks/Broken.json: interfaces[0]._raceLineNodes: an interface holds 1 to 5 lanes, found 0"},
-        BrokenCase{"{\n", "[\n", "assets/tracks/Broken.json: (document): not a JSON object"}));
+        BrokenCase{"{\n", "[\n", "assets/tracks/Broken.json: (document): not a JSON object"},
+        // Values that load but leave a race that never ends.
+        BrokenCase{"\"_position\":[", "\"_position\":[3e38,0,0],\"x\":[",
+                   "assets/tracks/Broken.json: interfaces[0]._position: a coordinate beyond 1e6 m"},
+        BrokenCase{"\"_leftWallNode\":[", "\"_leftWallNode\":[1000001,0,0],\"x\":[",
+                   "assets/tracks/Broken.json: interfaces[0]._leftWallNode: a coordinate beyond 1e6 m"},
+        BrokenCase{"\"_right\":[", "\"_right\":[0,0,0],\"x\":[",
+                   "assets/tracks/Broken.json: interfaces[0]._right: a zero-length axis"},
+        BrokenCase{"\"_rotation\":[", "\"_rotation\":[0,0,0,0],\"x\":[",
+                   "assets/tracks/Broken.json: interfaces[0]._rotation: a zero quaternion is no rotation"},
+        BrokenCase{"{\n", std::string(100, '[') + "{\n",
+                   "assets/tracks/Broken.json: (document): nested deeper than 64 levels (at byte 65)"}));
 
 TEST(TrackModelFile, AMissingFileIsReportedAndChangesNothing) {
   RaceTrackManager target;
