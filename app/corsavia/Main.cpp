@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  const bool framesAsked = frames > 0;
   if (autoplay) {
     headless = true;
     if (frames == 0) frames = kDefaultAutoplayFrames;
@@ -140,5 +141,16 @@ int main(int argc, char** argv) {
     engine.loop().Run();
   }
   if (!screenshot.empty() && !WriteLastFrame(screenshot)) return 1;
+  if (autoplay && game::Autoplay::succeeded() && !game::Autoplay::finished()) {
+    if (framesAsked) {
+      engine::Log::Info("Autoplay: stopped after {} frames as asked; the last step was: {}", frames,
+                        game::Autoplay::lastStep());
+    } else {
+      // Out of its own frames with the game still waiting (paused, or a step that never came).
+      engine::Log::Error("Autoplay: the session did not reach its end within {} frames; the last step was: {}",
+                         frames, game::Autoplay::lastStep());
+      return 1;
+    }
+  }
   return autoplay && !game::Autoplay::succeeded() ? 1 : 0;
 }

@@ -50,6 +50,8 @@ using namespace engine;
 
 namespace {
 bool gFailed = false;
+bool gFinished = false;
+std::string gLastStep = "none yet";
 
 bool HasChallenge(const CarCusto& car, const std::string& name) {
   for (const ChallengeDefinition* c : car.carDefRef->challenges) {
@@ -134,6 +136,10 @@ Autoplay* Autoplay::Begin() {
 
 bool Autoplay::succeeded() { return !gFailed; }
 
+bool Autoplay::finished() { return gFinished; }
+
+const std::string& Autoplay::lastStep() { return gLastStep; }
+
 float Autoplay::ShareOf(Skill skill) {
   switch (skill) {
     case Skill::expert: return kExpertShare;
@@ -150,6 +156,8 @@ Autoplay::Options& Autoplay::options() {
 
 void Autoplay::Start() {
   gFailed = false;
+  gFinished = false;
+  gLastStep = "started";
   Log::Info("Autoplay: started");
   StartRoutine(Play());
 }
@@ -169,6 +177,7 @@ Routine Autoplay::WaitFor(const char* what, std::function<bool()> condition) {
     Fail(what);
   } else {
     Log::Info("Autoplay: {}", what);
+    gLastStep = what;
   }
 }
 
@@ -343,6 +352,7 @@ Routine Autoplay::Play() {
       co_return;
     }
     Log::Info("Autoplay: race reaches RESULTS");
+    gLastStep = "race reaches RESULTS";
     PrintResult();
     WriteRaceMap();
   }
@@ -360,6 +370,7 @@ Routine Autoplay::Play() {
   }
   Log::Info("Autoplay: back in the garage");
   Log::Info("Autoplay: done");
+  gFinished = true;
   Engine::Quit();
 }
 

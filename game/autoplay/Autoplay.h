@@ -53,6 +53,10 @@ class Autoplay : public engine::Component {
   static Autoplay* Begin();
   // False once a step failed; true while running and after a good end.
   static bool succeeded();
+  // True once the session reached its end (back in the garage after the results).
+  static bool finished();
+  // The last step that happened, for a session stopped before its end.
+  static const std::string& lastStep();
 
   void Start() override;
 

@@ -358,10 +358,16 @@ PlayerData::SaveBatch::~SaveBatch() {
     data_.saveProblem_.clear();
     return;
   }
-  const std::string problem = !localSaved ? data_.platform_->settings().SaveProblem() : "the cloud store refused it";
-  data_.saveProblem_ = problem.empty() ? "the disk refused it" : problem;
-  engine::Log::Warning("Progress not saved ({}): it is kept for this run and saved with the next change",
-                       data_.saveProblem_);
+  if (!localSaved) {
+    const std::string problem = data_.platform_->settings().SaveProblem();
+    data_.saveProblem_ = problem.empty() ? "the disk refused it" : problem;
+    engine::Log::Warning("Progress not saved ({}): it is kept for this run and saved with the next change",
+                         data_.saveProblem_);
+  } else {
+    data_.saveProblem_ = "the cloud store refused it";
+    engine::Log::Warning("Progress not saved in the cloud store: this installation keeps it, and the next start "
+                         "puts it into the cloud");
+  }
 }
 
 // --- Timed unlock dates -----------------------------------------------------------------------------
