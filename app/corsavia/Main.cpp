@@ -4,6 +4,7 @@
 #include "app/corsavia/EngineSystems.h"
 #include "app/corsavia/GameWindow.h"
 
+#include "engine/ar/CameraDevice.h"
 #include "engine/core/BuildIdentity.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the session ends)")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   app.add_option("--data-dir", dataDir, "Folder for saved progress and settings (default $XDG_DATA_HOME/corsavia)");
+  std::string camera;
+  app.add_option("--camera", camera,
+                 "Feed the scan camera from a video file or a folder of pictures (with --autoplay: scan the toy they "
+                 "show first)");
   app.add_option("--screenshot", screenshot, "Draw in a hidden window and write the last of --frames frames to this PNG file");
   std::string quality = "high";
   bool fullscreen = false;
@@ -127,11 +132,13 @@ int main(int argc, char** argv) {
   if (drawn)
     OpenGameWindow(engine, {.hidden = !screenshot.empty(), .windowInput = !autoplay, .fullscreen = fullscreen, .vsync = !noVsync});
 
+  // A headless run has no camera unless it is given pictures.
+  engine::ar::CameraDevice::Configure(camera, !headless || !camera.empty());
   game::RegisterGameScenes();
   if (!engine::SceneManager::LoadScene(game::kBootSceneIndex)) return 1;
   if (seeded) engine::Random::Default().Seed(seed);
   if (autoplay) {
-    game::Autoplay::options() = {challenge, car, skill, driver};
+    game::Autoplay::options() = {challenge, car, skill, driver, !camera.empty()};
     game::Autoplay::Begin();
   }
 

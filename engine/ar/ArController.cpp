@@ -7,7 +7,9 @@
 #include "engine/ar/ImageTargetRecognizer.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
+#include "engine/image/Image.h"
 #include "engine/log/Log.h"
+#include "engine/render/LiveTextures.h"
 #include "engine/storage/Folders.h"
 
 #include <atomic>
@@ -101,8 +103,9 @@ void ArController::Worker::Run(std::shared_ptr<Worker> self) {
     MainThreadQueue::Post([self, epochNow, first, shown = std::move(*picture)]() mutable {
       ArController* owner = self->owner;
       if (!owner || self->epoch != epochNow) return;
-      owner->latest_ = std::move(shown);
+      owner->latest_ = std::make_unique<Image>(std::move(shown));
       ++owner->picturesSeen_;
+      if (!owner->pictureTexture.empty()) LiveTextures::Set(owner->pictureTexture, *owner->latest_);
       if (first && !owner->trackingStarted_) {
         owner->trackingStarted_ = true;
         Log::Info("AR: tracking started");
@@ -144,6 +147,7 @@ void ArController::OnDisable() { SetPaused(true); }
 
 void ArController::OnDestroy() {
   StopWorker();
+  if (!pictureTexture.empty()) LiveTextures::Remove(pictureTexture);
   if (instance == this) instance = nullptr;
 }
 

@@ -10,10 +10,13 @@
 // controller logs it and simply reports nothing.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
-#include "engine/image/Image.h"
 
 #include <memory>
 #include <string>
+
+namespace engine {
+class Image;  // the picture (engine/image/Image.h), not the widget
+}
 
 namespace engine::ar {
 
@@ -24,6 +27,8 @@ class ArController : public Component {
   static ArController* instance;
 
   std::string dataset;  // the dataset's base name
+  // Where the camera picture is shown: raw images of this texture name (empty: not shown).
+  std::string pictureTexture;
 
   // When the tracker has processed its first picture.
   CallbackList<> onTrackingStarted;
@@ -42,7 +47,8 @@ class ArController : public Component {
   // Whether a camera and a dataset were opened.
   bool running() const;
   // The last camera picture and how many have arrived (the scan screen shows it behind its widgets).
-  const Image& latestPicture() const { return latest_; }
+  // Null before the first picture.
+  const Image* latestPicture() const { return latest_.get(); }
   int picturesSeen() const { return picturesSeen_; }
 
   void Awake() override;
@@ -63,7 +69,7 @@ class ArController : public Component {
   bool paused_ = false;
   bool started_ = false;
   bool trackingStarted_ = false;
-  Image latest_;
+  std::unique_ptr<Image> latest_;
   int picturesSeen_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/services/MailComposer.h"
 
+#include <filesystem>
+
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
 #include "engine/services/MailMessage.h"
@@ -28,6 +30,12 @@ std::string MailDate() {
 }  // namespace
 
 std::string_view ToString(MailResult result) { return result == MailResult::Saved ? "Saved" : "Failed"; }
+
+bool MailComposer::CanSendMail() const {
+  std::error_code error;
+  std::filesystem::create_directories(outbox_.Folder(), error);
+  return std::filesystem::is_directory(outbox_.Folder(), error);
+}
 
 void MailComposer::ComposeMail(std::string_view to, std::string_view subject, std::string_view body,
                                std::span<const std::uint8_t> attachmentPng, std::string_view attachmentName,

@@ -20,6 +20,9 @@ class MailComposer {
 
   explicit MailComposer(Outbox outbox) : outbox_(std::move(outbox)) {}
 
+  // Whether a mail can be left at all: the outbox folder exists or can be made.
+  bool CanSendMail() const;
+
   // An empty picture sends no attachment.
   void ComposeMail(std::string_view to, std::string_view subject, std::string_view body,
                    std::span<const std::uint8_t> attachmentPng, std::string_view attachmentName, Completion completed);

@@ -1,5 +1,7 @@
 #include "engine/window/RenderSystem.h"
 
+#include "engine/render/LiveTextures.h"
+
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -106,6 +108,31 @@ unsigned RenderSystem::FileTexture(std::string_view name) {
   return file.id;
 }
 
+unsigned RenderSystem::LiveTexture(std::string_view name) {
+  const engine::LiveTexture* live = LiveTextures::Find(name);
+  if (!live || live->picture.width() <= 0) return 0;
+  auto it = live_.find(name);
+  if (it == live_.end()) it = live_.emplace(std::string(name), LiveTextureEntry{}).first;
+  LiveTextureEntry& entry = it->second;
+  if (entry.id == 0) {
+    glGenTextures(1, &entry.id);
+    glBindTexture(GL_TEXTURE_2D, entry.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    entry.version = live->version - 1;
+  }
+  if (entry.version != live->version) {
+    glBindTexture(GL_TEXTURE_2D, entry.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, live->picture.width(), live->picture.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, live->picture.pixels().data());
+    entry.version = live->version;
+  }
+  return entry.id;
+}
+
 void RenderSystem::OnDraw() {
   const int width = std::max(window_->drawableWidth(), 1);
   const int height = std::max(window_->drawableHeight(), 1);
@@ -142,6 +169,7 @@ void RenderSystem::OnDraw() {
 
   ui_->Draw(width, height, Time::unscaledDeltaTime(), [this](std::string_view name) {
     if (auto it = targets_.find(name); it != targets_.end()) return UiDrawer::Texture{it->second->texture(), true};
+    if (const unsigned live = LiveTexture(name)) return UiDrawer::Texture{live, false};
     return UiDrawer::Texture{FileTexture(name), false};
   });
   drawn_ = true;

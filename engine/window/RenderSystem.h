@@ -63,6 +63,8 @@ class RenderSystem final : public EngineSystem {
   explicit RenderSystem(std::unique_ptr<Window> window);
   RenderTarget& Target(const std::string& name);
   unsigned FileTexture(std::string_view name);
+  // The texture of a live picture (LiveTextures.h), uploaded again when it changed; 0 when none.
+  unsigned LiveTexture(std::string_view name);
   void PumpEvents();
 
   std::unique_ptr<Window> window_;
@@ -77,6 +79,11 @@ class RenderSystem final : public EngineSystem {
     bool tried = false;
   };
   std::map<std::string, FileTextureEntry, std::less<>> files_;
+  struct LiveTextureEntry {
+    unsigned id = 0;
+    unsigned version = 0;
+  };
+  std::map<std::string, LiveTextureEntry, std::less<>> live_;
   SdlInputSource* input_ = nullptr;
   std::filesystem::path capturePath_;
   bool drawn_ = false;

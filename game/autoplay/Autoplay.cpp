@@ -258,6 +258,10 @@ Routine Autoplay::Play() {
   };
   co_await WaitFor("garage ready with its cars", garageReady);
   if (failed_) co_return;
+  if (options().scan) {
+    co_await ScanToy();
+    if (failed_) co_return;
+  }
 
   GameManager& manager = *GameManager::instance;
   CarCusto* car = ChooseCar(manager);

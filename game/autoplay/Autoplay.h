@@ -46,6 +46,7 @@ class Autoplay : public engine::Component {
     // player through the real controls: "touch" (the touch zones), "tilt" (tilt readings and a touch
     // to brake) or "keys" (key presses).
     std::string driver = "ai";
+    bool scan = false;  // first scan a toy with the camera (`--camera`) and play the car it gives
   };
   static Options& options();
 
@@ -64,6 +65,7 @@ class Autoplay : public engine::Component {
   engine::Routine Play();
   engine::Routine AnswerControlChoice();
   engine::Routine AcceptPrivacy();
+  engine::Routine ScanToy();  // AutoplayScan.cpp
   engine::Routine WaitFor(const char* what, std::function<bool()> condition);
   void Fail(const char* what);
   bool CheckCarsOnRoad();

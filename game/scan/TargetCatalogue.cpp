@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -15,8 +17,6 @@ engine::Color32 ToColor32(const engine::Color& c) {
   return engine::Color32{byte(c.r), byte(c.g), byte(c.b), 255};
 }
 }  // namespace
-
-std::string PackageTargetName(const std::string& carID) { return carID + "_Package"; }
 
 std::filesystem::path TargetCatalogue::PicturePath(const std::filesystem::path& assets, const std::string& dataset,
                                                    const std::string& target) {

@@ -5,6 +5,7 @@
 // tests that rebuild both and compare them with the committed files.
 #include "engine/ar/ImageTargetDataset.h"
 #include "engine/ar/PackageArt.h"
+#include "game/scan/PackageTargetName.h"
 
 #include <filesystem>
 #include <optional>
@@ -47,8 +48,5 @@ struct TargetCatalogue {
 
   const RegionalDataset* Find(const std::string& datasetName) const;
 };
-
-// The name of a toy's target in the datasets.
-std::string PackageTargetName(const std::string& carID);
 
 }  // namespace game

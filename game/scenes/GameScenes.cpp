@@ -18,6 +18,8 @@ void RegisterGameScenes() {
     BuildCoastStreaming();
   });
   RegisterCoastStreaming();
+  SceneManager::RegisterScene(kCarScanSceneNameMY, kCarScanSceneIndexMY, [](Scene&) { BuildCarScanSceneMY(); });
+  SceneManager::RegisterScene(kCarScanSceneNameID, kCarScanSceneIndexID, [](Scene&) { BuildCarScanSceneID(); });
 }
 
 }  // namespace game

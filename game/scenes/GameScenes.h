@@ -16,6 +16,10 @@ inline constexpr const char* kCircuitSceneName = "Race_Circuit";
 inline constexpr int kCircuitSceneIndex = 3;
 inline constexpr const char* kCoastSceneName = "Coast_Road_new";
 inline constexpr int kCoastSceneIndex = 4;
+inline constexpr const char* kCarScanSceneNameMY = "Car_Scan_ms";
+inline constexpr int kCarScanSceneIndexMY = 5;
+inline constexpr const char* kCarScanSceneNameID = "Car_Scan_id";
+inline constexpr int kCarScanSceneIndexID = 6;
 
 // Registers every scene and template of the game with the present engine.
 void RegisterGameScenes();
@@ -25,6 +29,8 @@ void BuildBootScene();
 void BuildGarageScene();
 void BuildLoadingScene();
 void BuildRaceScene(const char* sceneName);
+void BuildCarScanSceneMY();
+void BuildCarScanSceneID();
 void RegisterGameTemplates();
 // The coast road's streamed scenes (its portions, its core and its scenery), and their managers in the
 // race scene.

@@ -101,7 +101,8 @@ TEST_F(ArControllerTest, TheToyInTheFolderIsRecognisedAndHeardOnTheMainThread) {
   EXPECT_TRUE(recorder.onMainThread);
   EXPECT_TRUE(RunUntil([&] { return controller->picturesSeen() > 8; }));  // the folder loops
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(controller->latestPicture().width(), 640);
+  ASSERT_NE(controller->latestPicture(), nullptr);
+  EXPECT_EQ(controller->latestPicture()->width(), 640);
 
   // Paused, the toy is lost at once and nothing more is heard; resumed, it is found again.
   std::vector<bool> pauses;
