@@ -1,8 +1,9 @@
-# A headless scan: camera pictures of one toy's package are made with the tools, the scripted session
+# A headless scan: camera pictures of one toy's packages (both regions', so the region the first start
+# detects does not matter) are made with the tools, the scripted session
 # opens the scan screen on them, and the garage must take the car in (its log line), in a fresh data
 # folder. The session is stopped after the race has been launched with that car.
 file(REMOVE_RECURSE ${DATA_DIR})
-execute_process(COMMAND ${TOOLS} dataset frames --car ${CAR} --frames 24 --seed 11 -o ${DATA_DIR}/camera
+execute_process(COMMAND ${TOOLS} dataset frames --car ${CAR} --frames 12 --seed 11 -o ${DATA_DIR}/camera
                 RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
   message(FATAL_ERROR "corsavia-tools dataset frames exited with ${made}")

@@ -20,7 +20,7 @@ namespace {
 struct DatasetOptions {
   std::string assets = std::string(CORSAVIA_SOURCE_DIR) + "/assets";
   bool check = false;
-  std::string dataset = "Kestrani_Volturna_OT";
+  std::string dataset;  // empty: every region's package of the car
   std::string car = "ALDA";
   std::string output;
   int frames = 30;
@@ -47,29 +47,36 @@ std::optional<game::TargetCatalogue> LoadCatalogue(const std::filesystem::path& 
   return catalogue;
 }
 
+// One clip per regional package of the car (or of the one dataset asked for), each picture named
+// <dataset>-frameNNNN.png, so a folder shows the toy whichever region's scan screen looks at it.
 int Frames(const DatasetOptions& o) {
   const auto catalogue = LoadCatalogue(o.assets);
   if (!catalogue) return 1;
-  const game::RegionalDataset* dataset = catalogue->Find(o.dataset);
-  if (!dataset) {
+  if (!o.dataset.empty() && !catalogue->Find(o.dataset)) {
     std::cerr << "no dataset " << o.dataset << "\n";
     return 1;
   }
-  const std::string target = game::PackageTargetName(o.car);
-  const auto picture = engine::ImageFile::ReadPng(game::TargetCatalogue::PicturePath(o.assets, dataset->name, target));
-  if (!picture) {
-    std::cerr << "no package picture of " << o.car << " in " << dataset->name << "\n";
-    return 1;
-  }
   if (!engine::Files::CreateDirectory(o.output)) return 1;
-  engine::ar::SyntheticCamera camera(o.width, o.height, o.seed);
-  const auto clip = camera.Clip(&*picture, o.frames);
-  for (std::size_t i = 0; i < clip.size(); ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%04zu.png", i);
-    if (!engine::ImageFile::WritePng(std::filesystem::path(o.output) / name, clip[i])) return 1;
+  const std::string target = game::PackageTargetName(o.car);
+  int written = 0;
+  unsigned seed = o.seed;
+  for (const game::RegionalDataset& dataset : catalogue->datasets) {
+    if (!o.dataset.empty() && dataset.name != o.dataset) continue;
+    const auto picture = engine::ImageFile::ReadPng(game::TargetCatalogue::PicturePath(o.assets, dataset.name, target));
+    if (!picture) {
+      std::cerr << "no package picture of " << o.car << " in " << dataset.name << "\n";
+      return 1;
+    }
+    engine::ar::SyntheticCamera camera(o.width, o.height, seed++);
+    const auto clip = camera.Clip(&*picture, o.frames);
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "-frame%04zu.png", i);
+      if (!engine::ImageFile::WritePng(std::filesystem::path(o.output) / (dataset.name + name), clip[i])) return 1;
+      ++written;
+    }
   }
-  std::cout << clip.size() << " camera pictures of " << target << " in " << o.output << "\n";
+  std::cout << written << " camera pictures of " << target << " in " << o.output << "\n";
   return 0;
 }
 
@@ -84,13 +91,13 @@ tools::ToolCommandRegistrar dataset{{[](CLI::App& program) {
     command->add_option("--assets", o->assets, "The assets folder");
     command->add_flag("--check", o->check, "Compare with the committed files instead of writing them");
   }
-  CLI::App* frames = group->add_subcommand("frames", "Write camera pictures of one toy's package (a hand-held clip)");
+  CLI::App* frames = group->add_subcommand("frames", "Write camera pictures of one toy's packages (a hand-held clip of each)");
   frames->add_option("--assets", o->assets, "The assets folder");
-  frames->add_option("--dataset", o->dataset, "The dataset whose package is shown");
+  frames->add_option("--dataset", o->dataset, "Only this dataset's package (default: every region's)");
   frames->add_option("--car", o->car, "The car ID of the toy");
-  frames->add_option("--frames", o->frames, "How many pictures")->check(CLI::Range(1, 10000));
+  frames->add_option("--frames", o->frames, "How many pictures of each package")->check(CLI::Range(1, 10000));
   frames->add_option("--seed", o->seed, "Seed of the view, the clutter and the noise");
-  frames->add_option("-o,--output", o->output, "Folder to write frame0000.png ... into")->required();
+  frames->add_option("-o,--output", o->output, "Folder to write <dataset>-frame0000.png ... into")->required();
 
   return std::function<int()>([=] {
     engine::Log::SetConsole(false);

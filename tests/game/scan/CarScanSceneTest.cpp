@@ -42,9 +42,13 @@ class CarScanSceneTest : public ::testing::Test {
 
   void OpenScanFromGarage(const char* country) {
     platform.settings().SetString("Country", country);
+    platform.settings().SetString("PrivacyOK", "true");
     ASSERT_TRUE(SceneManager::LoadScene(kBootSceneIndex));
-    engine.loop().RunFrames(2);
+    // The splash holds the garage back for its delay, then loads it over a few frames.
+    engine.loop().RunFrames(1);
+    for (int i = 0; i < 600 && SceneManager::GetActiveScene()->name() != kGarageSceneName; ++i) engine.loop().RunFrames(1);
     ASSERT_NE(GameManager::instance, nullptr);
+    engine.loop().RunFrames(60);  // the garage's cars are placed
     GameManager::instance->StartCarScan();
     engine.loop().RunFrames(2);
   }
