@@ -46,11 +46,16 @@ struct ArController::Worker {
 };
 
 namespace {
+// The boot's copy in the persistent data folder; the package's own files when the copy is missing or
+// unusable (a copy cut short when the boot scene gave way to the garage is done again only at the next
+// start).
 std::optional<ImageTargetDataset> LoadDataset(const std::string& name) {
   const std::filesystem::path copied = Folders::PersistentDataPath() / kDatasetFolderName;
   std::error_code error;
-  if (std::filesystem::exists(copied / (name + ".dat"), error)) return ImageTargetDataset::Load(copied, name);
-  Log::Info("AR: no copy of dataset {} in {}; reading it from the streaming assets", name, copied.string());
+  if (std::filesystem::exists(copied / (name + ".dat"), error) && std::filesystem::exists(copied / (name + ".xml"), error)) {
+    if (auto dataset = ImageTargetDataset::Load(copied, name)) return dataset;
+  }
+  Log::Info("AR: no usable copy of dataset {} in {}; reading it from the streaming assets", name, copied.string());
   return ImageTargetDataset::Load(Folders::StreamingAssetsPath() / kDatasetFolderName, name);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/ar/CameraDevice.h"
 #include "engine/ar/CameraSource.h"
 #include "engine/ar/DatasetBuilder.h"
+#include "engine/ar/ImageTargetDataset.h"
 #include "engine/ar/ImageTargetBehaviour.h"
 #include "engine/ar/PackageArt.h"
 #include "engine/ar/SyntheticCamera.h"
@@ -15,6 +16,7 @@
 #include "engine/log/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Folders.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,20 @@ TEST_F(ArControllerTest, WithoutACameraTheSceneRunsAndHearsNothing) {
     EXPECT_EQ(controller->picturesSeen(), 0);
     EXPECT_TRUE(recorder.changes.empty());
   }
+}
+
+TEST_F(ArControllerTest, ACopyCutShortFallsBackToThePackagesOwnDataset) {
+  // The package's pair is intact; the boot's copy stopped inside the data file, before the list.
+  const testing_support::ScopedEnvironment assets("CORSAVIA_ASSETS", (folder / "assets").string());
+  const std::filesystem::path copy = folder / "data" / kDatasetFolderName;
+  const std::filesystem::path package = Folders::StreamingAssetsPath() / kDatasetFolderName;
+  ASSERT_TRUE(Files::CreateDirectory(package));
+  for (const char* file : {"Shelf.dat", "Shelf.xml"}) std::filesystem::copy_file(copy / file, package / file);
+  std::filesystem::remove(copy / "Shelf.xml");
+  ASSERT_TRUE(Files::WriteAllText(copy / "Shelf.dat", "CVTG"));
+  CameraDevice::Configure((folder / "frames").string(), true);
+  BuildScene();
+  EXPECT_TRUE(RunUntil([&] { return target->CurrentStatus() != TrackableStatus::NO_POSE; }));
 }
 
 TEST(CameraPermissionTest, TheCameraIsGrantedExactlyWhenThereIsOneToOpen) {
