@@ -49,6 +49,17 @@ void BM_RaceMixFrame(benchmark::State& state) {
   ui->outputAudioMixerGroup = mixer.interface;
   const auto beep = AudioClipLibrary::Find(game::GameSounds::kCountdownBeep);
   const auto impact = AudioClipLibrary::Find(game::GameSounds::kImpactLight);
+  for (AudioSource* source : AudioSource::All()) {
+    if (source->clip == nullptr && source->outputAudioMixerGroup != mixer.interface &&
+        source->gameObject()->name() != "impacts") {
+      state.SkipWithError("a sound of the race is missing from assets/Sounds");
+      return;
+    }
+  }
+  if (!beep || !impact) {
+    state.SkipWithError("a sound of the race is missing from assets/Sounds");
+    return;
+  }
   int frame = 0;
   for (auto _ : state) {
     // A beep every half second and an impact every second keep the ducking and one-shots busy.
