@@ -125,7 +125,7 @@ void GameManager::InstantiateTachometer() {
   Log::Info("{}  {}  {}  {}", car ? car->gameObject()->name() : "none", definition ? definition->name : "none",
             tachometer.empty() ? "none" : tachometer, hud ? hud->gameObject()->name() : "none");
   if (!hud || tachometer.empty()) return;
-  Transform* parent = hud->transform()->Find(kTachometerParent);
+  Transform* parent = hud->TachometerParent ? hud->TachometerParent->transform() : hud->transform()->Find(kTachometerParent);
   Instantiate(tachometer, parent ? parent : hud->transform());
 }
 

@@ -8,6 +8,7 @@
 #include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
 #include "game/core/ChallengeDefinition.h"
+#include "game/frontend/AudioManager.h"
 #include "game/race/RaceGarage.h"
 #include "game/race/HudWidgets.h"
 #include "game/race/RaceProgress.h"
@@ -104,6 +105,10 @@ void RacingHudDisplay::RefreshEngine(const VehiclePhysics& vehicle) {
   if (Text* rpm = RPMLabel.get()) rpm->text = RpmText(vehicle.engineRPM());
   if (Text* gear = GearLabel.get()) gear->text = GearText(vehicle.gearDirection(), vehicle.gear(), vehicle.changingGear());
 }
+
+void RacingHudDisplay::ValidSound() { AudioManager::PlayValid(); }
+void RacingHudDisplay::BackSound() { AudioManager::PlayBack(); }
+void RacingHudDisplay::SlideSound() { AudioManager::PlaySlide(); }
 
 void RacingHudDisplay::HideCountdown() { SetShown(CountdownLabel, false); }
 

@@ -15,6 +15,7 @@
 
 namespace engine {
 class Image;
+class RawImage;
 class Text;
 class VehiclePhysics;
 }  // namespace engine
@@ -28,6 +29,9 @@ class TopLeftBlockLine;
 
 class RacingHudDisplay : public Component {
  public:
+  Ref<RawImage> PhotoFinish;        // the photo-finish picture, shown by the finish camera
+  Ref<Object> TachometerParent;     // where the car's rev counter goes
+  Ref<Text> DisclaimerText;         // a fixed line of small print; optional
   Ref<Text> ChallengeText;  // challenge title during the countdown
   Ref<Text> TimerLabel;     // the race clock; one of the lines' info after the layout
   // The line that shows the time gap (or the distance); none in a TEST_DRIVE.
@@ -92,6 +96,11 @@ class RacingHudDisplay : public Component {
 
   // Hides the countdown label.
   void HideCountdown();
+
+  // The audio manager's confirm, back and slide sounds, for the HUD's buttons.
+  void ValidSound();
+  void BackSound();
+  void SlideSound();
 
   // Lays the information lines out for the selected challenge: titles, first values, which line
   // carries the race clock and which one is the gap line. A TEST_DRIVE keeps the lines as they are.

@@ -23,6 +23,8 @@
 #include "game/race/RaceCarSounds.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTemplateNames.h"
+#include "game/race/IntroCamera.h"
+#include "game/scenes/RevCounter.h"
 #include "game/track/TrackModelObject.h"
 #include "game/traffic/GhostPlayer.h"
 #include "game/visuals/CarModelView.h"
@@ -124,11 +126,7 @@ void RegisterCarTemplates(const CarDefinition& car) {
     return root;
   });
   if (!car.tachometer.empty() && !PrefabRegistry::Has(car.tachometer)) {
-    PrefabRegistry::Register(car.tachometer, [definition] {
-      Object* root = Object::Create(definition->tachometer);
-      root->AddComponent<Image>()->sprite = Sprite(definition->tachometer, {256, 256});
-      return root;
-    });
+    PrefabRegistry::Register(car.tachometer, [definition] { return BuildRevCounter(definition->tachometer); });
   }
 }
 }  // namespace
@@ -161,6 +159,9 @@ void RegisterGameTemplates() {
     lens->transform()->SetParent(root->transform(), false);
     lens->transform()->SetLocalPosition({0, 3, -8});
     lens->AddComponent<Camera>()->SetEnabled(false);
+    auto* rig = root->AddComponent<IntroCameraRig>();
+    rig->lens = lens->transform();
+    root->AddComponent<CinematicIntroBehaviour>();
     return root;
   });
   // Each track model object gets its traffic and its dressing (the model drawn for it).

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/RaceCamera.h"
@@ -20,6 +21,8 @@
 #include "game/driving/MobileButtons.h"
 #include "game/driving/SteeringWheelWidget.h"
 #include "game/frontend/GameSounds.h"
+#include "game/race/FinishCamera.h"
+#include "game/race/IntroCamera.h"
 #include "game/race/PanelKeys.h"
 #include "game/garage/StartLineManager.h"
 #include "game/race/ChallengeManager.h"
@@ -62,13 +65,15 @@ constexpr UiFrame kLineInfoFrame = Spanning({0.5f, 0}, {1, 1}, 6);
 constexpr UiFrame kChallengeTextFrame = Pinned(kTop, {0, -28}, {560, 104});
 constexpr UiFrame kTachometerFrame = Pinned(kBottomRight, {-32, 32}, {260, 260});
 // The speedometer digits, ones at the right; a rev counter moves their parent onto its dial.
-constexpr UiFrame kSpeedometerFrame = Pinned(kBottomRight, {-310, 40}, {132, 64});
+// Its pivot and the gear's at their middles: a rev counter puts those on its dial's places. The digits
+// stand a glyph apart, so that 122 reads as one number.
+constexpr UiFrame kSpeedometerFrame{kBottomRight, kBottomRight, kCentre, {-376, 72}, {96, 64}};
 constexpr int kSpeedDigits = 3;
-constexpr float kSpeedDigitWidth = 44;
+constexpr float kSpeedDigitWidth = 32;
 // Gear and engine speed at the middle of the rev counter's place (its centre is 162 px in from the
 // right and 162 px up), where a rev counter moves the gear onto its own dial.
-constexpr UiFrame kGearFrame = Pinned(kBottomRight, {-122, 124}, {80, 80});
-constexpr UiFrame kRpmFrame = Pinned(kBottomRight, {-58, 84}, {208, 34});
+constexpr UiFrame kGearFrame{kBottomRight, kBottomRight, kCentre, {-162, 164}, {80, 80}};
+constexpr UiFrame kRpmFrame = Pinned(kBottomRight, {-58, 36}, {208, 26});
 // The countdown: big, in the middle, where the eye waits for the start; the panels open over it.
 constexpr UiFrame kCountdownFrame = Pinned(kCentre, {0, 0}, {560, 220});
 constexpr UiFrame kBrakeToReverseFrame = Pinned(kBottom, {0, 150}, {600, 44});
@@ -111,6 +116,9 @@ constexpr Vector2 kWheelSize{240, 240};
 constexpr UiFrame kPauseButtonFrame = Pinned(kTopRight, {-24, -24}, {72, 72});
 constexpr UiFrame kCameraButtonFrame = Pinned(kTopRight, {-112, -24}, {120, 72});
 
+constexpr UiFrame kPhotoFinishFrame = Pinned(kTopRight, {-24, -120}, {320, 180});
+constexpr UiFrame kDisclaimerFrame = Pinned(kBottom, {0, 8}, {600, 22});
+
 constexpr UiFrame kResultsPanelFrame = Pinned(kCentre, {0, -24}, {600, 440});
 constexpr UiFrame kResultTitleFrame = Pinned(kTop, {0, -20}, {560, 64});
 constexpr UiFrame kYourScoreTitleFrame = Pinned(kTopLeft, {32, -108}, {236, 56});
@@ -130,7 +138,7 @@ constexpr TextStyle kLineTitleStyle{20, TextAnchor::MiddleLeft, kSoftGrey};
 constexpr TextStyle kLineInfoStyle{24, TextAnchor::MiddleRight, kWhite};
 constexpr TextStyle kSpeedDigitStyle{52, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kGearStyle{64, TextAnchor::MiddleCenter, kAmber};
-constexpr TextStyle kRpmStyle{24, TextAnchor::MiddleCenter, kSoftGrey};
+constexpr TextStyle kRpmStyle{18, TextAnchor::MiddleCenter, kSoftGrey};
 constexpr TextStyle kCountdownStyle{160, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kBrakeToReverseStyle{30, TextAnchor::MiddleCenter, kAmber};
 constexpr TextStyle kChallengeTextStyle{40, TextAnchor::UpperCenter, kWhite};
@@ -146,6 +154,7 @@ constexpr TextStyle kSmallTitleStyle{18, TextAnchor::MiddleLeft, kSoftGrey};
 constexpr TextStyle kWarningStyle{26, TextAnchor::MiddleLeft, kAmber};
 constexpr TextStyle kWrongWayStyle{64, TextAnchor::MiddleCenter, Color{1, 0.25f, 0.2f, 1}};
 constexpr TextStyle kHintStyle{26, TextAnchor::MiddleCenter, kWhite};
+constexpr TextStyle kDisclaimerStyle{14, TextAnchor::MiddleCenter, Color{0.8f, 0.82f, 0.86f, 0.7f}};
 constexpr Color kDrivingButtonFace{1, 1, 1, 0.28f};
 constexpr Color kWheelFace{0.85f, 0.88f, 0.95f, 0.55f};
 
@@ -304,7 +313,7 @@ TopLeftBlockLine* Line(Object* parent, const std::string& name, int row) {
   return line;
 }
 
-void BuildHud() {
+RacingHudDisplay* BuildHud() {
   Object* root = Object::Create("RacingHud");
   root->AddComponent<Canvas>()->sortingOrder = 10;
   auto* hud = root->AddComponent<RacingHudDisplay>();
@@ -326,15 +335,13 @@ void BuildHud() {
   hud->oneTimeControlPanel = Group(root, "ControlChoicePanel", kControlChoicePanelFrame);
   ControlChoicePanel(hud->oneTimeControlPanel.get(), buttons);
   hud->oneTimeControlPanel->SetActive(false);
-  Group(root, "TachometerParent", kTachometerFrame);
+  hud->TachometerParent = Group(root, "TachometerParent", kTachometerFrame);
   Object* speedometer = Group(root, "Speedometer", kSpeedometerFrame);
   for (int p = 0; p < kSpeedDigits; ++p) {
     const UiFrame digit = Pinned(kBottomRight, {-kSpeedDigitWidth * p, 0}, {kSpeedDigitWidth, 64});
     hud->KMHLabel.push_back(Label(speedometer, "Digit" + std::to_string(p), digit, kSpeedDigitStyle));
   }
   hud->KMHFaking = 1.0f;
-  // A dark backing of its own, so that the gear reads over a bright dial as well as over the road.
-  Widget<Image>(root, "GearBackground", kGearFrame)->color = kPanelBackground;
   hud->GearLabel = Label(root, "GearLabel", kGearFrame, kGearStyle);
   hud->RPMLabel = Label(root, "RPMLabel", kRpmFrame, kRpmStyle);
   hud->brakeToReverseLabel = Label(root, "BrakeToReverseLabel", kBrakeToReverseFrame, kBrakeToReverseStyle);
@@ -343,6 +350,14 @@ void BuildHud() {
   hud->wrongWayLabel = Label(root, "WrongWayLabel", kWrongWayFrame, kWrongWayStyle);
   hud->wrongWayLabel->text = Localize("RacingHUD.WrongWay");
   hud->wrongWayLabel->gameObject()->SetActive(false);
+
+  // The photo finish, beside the results (the results panel takes the middle).
+  hud->PhotoFinish = Widget<RawImage>(root, "PhotoFinish", kPhotoFinishFrame);
+  hud->PhotoFinish->texture = FinishCamera::kTextureName;
+  hud->PhotoFinish->raycastTarget = false;
+  hud->PhotoFinish->gameObject()->SetActive(false);
+  hud->DisclaimerText = Label(root, "DisclaimerText", kDisclaimerFrame, kDisclaimerStyle);
+  hud->DisclaimerText->text = Localize("RacingHUD.Disclaimer");
 
   Object* panelObject = Group(root, "ResultsPanel", kResultsPanelFrame);
   auto* panel = panelObject->AddComponent<ResultsPanel>();
@@ -360,6 +375,7 @@ void BuildHud() {
   panel->BadColor = Color(0.7f, 0.1f, 0.1f, 1);
   hud->resultsPanel = panel;
   panelObject->SetActive(false);
+  return hud;
 }
 }  // namespace
 
@@ -376,10 +392,11 @@ void BuildRaceScene(const char* sceneName) {
   auto* startLines = lines->AddComponent<StartLineManager>();
   for (int i = 0; i < 5; ++i) startLines->startLines[i] = Child(lines, kStartLineNames[i]);
 
-  // Where the photo-finish camera will stand; off until the results take their picture.
+  // Where the photo-finish camera stands, off until the results take their picture; and the intro.
   Object* finish = Object::Create("PhotoFinishCamera");
   finish->transform()->SetPosition({0, 2, 0});
   finish->AddComponent<Camera>()->SetEnabled(false);
+  Object::Create("IntroCamera")->AddComponent<IntroCamera>();
 
   // The player's view: the vehicle package's chase camera, which follows whichever car spawns as the
   // player's (it registers itself as the player camera when enabled).
@@ -394,7 +411,8 @@ void BuildRaceScene(const char* sceneName) {
   // Routes the pointer to the HUD's buttons.
   Object::Create("EventSystem")->AddComponent<EventSystem>();
 
-  BuildHud();
+  RacingHudDisplay* hud = BuildHud();
+  finish->AddComponent<FinishCamera>()->photoFinish = hud->PhotoFinish;
 
   // The developer options' scenery switches, over the objects the road's scenery tags.
   Object::Create("TrunkDebug")->AddComponent<TrunkDebug>();

@@ -21,6 +21,7 @@
 #include "engine/services/Platform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleAudio.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
@@ -32,6 +33,8 @@
 #include "game/garage/GameManager.h"
 #include "game/garage/StartLineManager.h"
 #include "game/loading/Loading.h"
+#include "game/race/FinishCamera.h"
+#include "game/race/IntroCamera.h"
 #include "game/race/ChallengeManager.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/race/RacingHudDisplay.h"
@@ -167,7 +170,20 @@ TEST_F(GameScenesTest, ARaceSceneHoldsItsSequenceChallengeHolderStartLinesAndHud
     RacingHudDisplay* hud = RaceSequenceManager::Hud();
     ASSERT_NE(hud, nullptr) << scene;
     EXPECT_NE(hud->transform()->Find("TachometerParent"), nullptr) << scene;
+    EXPECT_EQ(hud->TachometerParent.get(), hud->transform()->Find("TachometerParent")->gameObject()) << scene;
     EXPECT_NE(Object::Find("PhotoFinishCamera"), nullptr) << scene;
+    auto* finish = Object::FindObjectOfType<FinishCamera>(true);
+    ASSERT_NE(finish, nullptr) << scene;
+    EXPECT_EQ(finish->photoFinish.get(), hud->PhotoFinish.get()) << scene;
+    EXPECT_NE(Object::FindObjectOfType<IntroCamera>(true), nullptr) << scene;
+    EXPECT_TRUE(hud->DisclaimerText) << scene;
+    // The speed reads as one number: its digits a glyph apart, not spread over the dial ("1 2 2").
+    ASSERT_EQ(hud->KMHLabel.size(), 3u) << scene;
+    for (std::size_t p = 1; p < hud->KMHLabel.size(); ++p) {
+      const float apart = hud->KMHLabel[p - 1]->rectTransform()->position().x - hud->KMHLabel[p]->rectTransform()->position().x;
+      EXPECT_GT(apart, 0.0f) << scene;  // the ones at the right
+      EXPECT_LE(apart, 0.65f * static_cast<float>(hud->KMHLabel[p]->fontSize)) << scene;
+    }
   }
 }
 
