@@ -5,9 +5,6 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
-#include "engine/physics/LayerMask.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
@@ -85,10 +82,14 @@ void WaypointDriver::Steer(float dt) {
 void WaypointDriver::Move(float dt) {
   Transform* self = transform();
   Vector3 p = self->position() + Flat(self->forward()).normalized() * (speed_ * dt);
-  RaycastHit hit;
-  if (Physics::Raycast(p + Vector3::up, Vector3::down, hit, groundRay, LayerMask(1u << Layers::Default))) {
-    p.y = hit.point.y + rideHeight;
-  }
+  // The chain lies on the road: the car rides on the line from the waypoint it left to the one ahead,
+  // at the height of its place along it. (A ground ray would sync the whole physics scene per car.)
+  const Vector3 from = waypoints[static_cast<std::size_t>(WrappedWaypoint(currentWaypoint - 1))]->position();
+  const Vector3 to = waypoints[static_cast<std::size_t>(currentWaypoint)]->position();
+  const Vector3 along = Flat(to - from);
+  const float length2 = along.sqrMagnitude();
+  const float t = length2 > 1e-6f ? Mathf::Clamp01(Vector3::Dot(Flat(p - from), along) / length2) : 1.0f;
+  p.y = Mathf::Lerp(from.y, to.y, t) + rideHeight;
   // A kinematic body follows its transform.
   self->SetPosition(p);
 }

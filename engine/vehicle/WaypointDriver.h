@@ -1,7 +1,8 @@
 #pragma once
 // The vehicle package's light AI driver: a kinematic car that follows a chain of waypoints (a lane of
-// the road) at a cruising speed, turning toward the next waypoint, sitting on the ground below it, and
-// braking behind a slower car in its lane (another such car, or the player's). It has no wheels or
+// the road, the waypoints on its surface) at a cruising speed, turning toward the next waypoint, riding
+// on the chain's line between waypoints, and braking behind a slower car in its lane (another such car,
+// or the player's). It has no wheels or
 // engine to simulate, so a road full of it costs a fraction of the racers.
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -26,8 +27,7 @@ class WaypointDriver : public Component {
   float laneHalfWidth = 1.8f;         // metres to either side of the heading that count as the lane
   float followGap = 8.0f;             // metres kept behind the car ahead (bumper to bumper, roughly)
   float carLength = 4.5f;
-  float groundRay = 10.0f;            // metres of ray below a point one metre above the car
-  float rideHeight = 0.05f;           // above the ground hit
+  float rideHeight = 0.05f;           // above the chain's line
 
   float speed() const { return speed_; }  // m/s along the car's heading
   // The chain's waypoint index, wrapped into the chain (0 when it is empty).

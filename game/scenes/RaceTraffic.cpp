@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
@@ -89,6 +90,9 @@ class SceneRaceEnvironment : public RaceEnvironment {
 }  // namespace
 
 TrackModelDressing RegisterRaceTraffic() {
+  // The racers' perception volumes look for drivers, and a traffic car has none: the pairs would only
+  // cost the contact pass a test per racer and traffic car every step.
+  Physics::IgnoreLayerCollision(Layers::CarTrigger, Layers::Traffic);
   for (std::size_t i = 0; i < kTrafficTemplates.size(); ++i) RegisterTrafficTemplate(kTrafficTemplates[i], kTrafficMaterials[i], kTrafficModels[i]);
   static SceneRaceEnvironment environment;
   RaceEnvironment::SetCurrent(&environment);

@@ -56,27 +56,39 @@ RaceTrackManager_TrackInterface* RaceTrackManager::GetInterface(int index) {
   return &_trackInterfaces[index];
 }
 
+bool RaceTrackManager::SectionContains(int i, const Vector3& pos) const {
+  const RaceTrackManager_TrackInterface& a = _trackInterfaces[Previous(i)];
+  const RaceTrackManager_TrackInterface& b = _trackInterfaces[i];
+  // The two vertical end planes first: they reject almost every section at once.
+  if (!OnTrueSide(Horizontal(a.look()), a.position(), pos)) return false;
+  if (OnTrueSide(Horizontal(b.look()), b.position(), pos)) return false;
+  Vector3 leftNormal = Unit(Vector3::Cross(Vector3::up, b.leftWallNode() - a.leftWallNode()));
+  if (!OnTrueSide(leftNormal, a.leftWallNode(), pos)) return false;
+  Vector3 rightNormal = Unit(Vector3::Cross(b.rightWallNode() - a.rightWallNode(), Vector3::up));
+  if (!OnTrueSide(rightNormal, a.rightWallNode(), pos)) return false;
+  Vector3 d = b.position() - a.position();
+  Vector3 mid = a.position() + d * 0.5f;
+  Vector3 ceilingNormal = Unit(Vector3::Cross(Vector3::Cross(d, Vector3::up), d));
+  if (OnTrueSide(ceilingNormal, mid + Vector3::up * 3.0f, pos)) return false;
+  Vector3 floorNormal = Unit(Vector3::Cross(d, Vector3::Cross(d, Vector3::up)));
+  return !OnTrueSide(floorNormal, mid - Vector3::up * 1.0f, pos);
+}
+
 int RaceTrackManager::GetInterface(const Vector3& pos) const {
   const int n = GetInterfaceCount();
   for (int i = 0; i < n; ++i) {
-    const RaceTrackManager_TrackInterface& a = _trackInterfaces[Previous(i)];
-    const RaceTrackManager_TrackInterface& b = _trackInterfaces[i];
-    // The two vertical end planes first: they reject almost every section at once.
-    if (!OnTrueSide(Horizontal(a.look()), a.position(), pos)) continue;
-    if (OnTrueSide(Horizontal(b.look()), b.position(), pos)) continue;
-    Vector3 leftNormal = Unit(Vector3::Cross(Vector3::up, b.leftWallNode() - a.leftWallNode()));
-    if (!OnTrueSide(leftNormal, a.leftWallNode(), pos)) continue;
-    Vector3 rightNormal = Unit(Vector3::Cross(b.rightWallNode() - a.rightWallNode(), Vector3::up));
-    if (!OnTrueSide(rightNormal, a.rightWallNode(), pos)) continue;
-    Vector3 d = b.position() - a.position();
-    Vector3 mid = a.position() + d * 0.5f;
-    Vector3 ceilingNormal = Unit(Vector3::Cross(Vector3::Cross(d, Vector3::up), d));
-    if (OnTrueSide(ceilingNormal, mid + Vector3::up * 3.0f, pos)) continue;
-    Vector3 floorNormal = Unit(Vector3::Cross(d, Vector3::Cross(d, Vector3::up)));
-    if (OnTrueSide(floorNormal, mid - Vector3::up * 1.0f, pos)) continue;
-    return i;
+    if (SectionContains(i, pos)) return i;
   }
   return -1;
+}
+
+int RaceTrackManager::GetInterfaceNear(const Vector3& pos, int hint) const {
+  const int n = GetInterfaceCount();
+  if (hint >= 0 && hint < n) {
+    if (SectionContains(hint, pos)) return hint;
+    if (SectionContains(Next(hint), pos)) return Next(hint);
+  }
+  return GetInterface(pos);
 }
 
 Quaternion RaceTrackManager::GetTrackSectionRotation(int targetInterface) const {

@@ -35,6 +35,9 @@ class RaceTrackManager : public Component {
   RaceTrackManager_TrackInterface* GetInterface(int index);
   // The section containing pos, or -1: the first section whose six bounding planes all hold.
   int GetInterface(const Vector3& pos) const;
+  // The same for a position known to have been in section hint a moment ago: hint and the section
+  // after it are tried first, which answers a car followed step by step without a walk of the ring.
+  int GetInterfaceNear(const Vector3& pos, int hint) const;
   // Orientation of the section ending at targetInterface (-N <= targetInterface < N).
   Quaternion GetTrackSectionRotation(int targetInterface) const;
   // Wall data of a car in section interfaceNum; true when the reference (the car itself when
@@ -120,6 +123,7 @@ class RaceTrackManager : public Component {
 
   // The interface behind interface i in the forward sense, wrapping.
   int Previous(int i) const { return (i == 0 ? GetInterfaceCount() : i) - 1; }
+  bool SectionContains(int i, const Vector3& pos) const;
   int Next(int i) const { return i + 1 == GetInterfaceCount() ? 0 : i + 1; }
   std::uint32_t CastMask() const { return 1u << (static_cast<unsigned>(_castLayer) & 31u); }
   // Fills td from the car position; backwards tells which way the reference faces.

@@ -156,7 +156,7 @@ void TrafficManager::FixedUpdate() {
     }
   }
   if (const RaceTrackManager* track = gameObject()->GetComponent<RaceTrackManager>()) {
-    const int section = track->GetInterface(playerCarRef_->position());
+    const int section = track->GetInterfaceNear(playerCarRef_->position(), currentCarInterface_);
     if (section != -1) currentCarInterface_ = section;
   }
 }

@@ -34,6 +34,16 @@ TEST_F(StraightTwoLanes, APointOnAnInterfacePlaneBelongsToTheSectionEndingThere)
   EXPECT_EQ(track.GetInterface(Vector3(-3.9f, 0.5f, 5)), At(10));
 }
 
+TEST_F(StraightTwoLanes, ASectionLookedUpNearAHintIsTheOneTheWholeRingGives) {
+  // Positions inside, on an interface's plane, off the road and above it; hints right, one behind,
+  // far off and outside the ring.
+  const Vector3 positions[] = {{1, 0, 5}, {1, 0, 10}, {-3.9f, 0.5f, 95}, {20, 0, 50}, {0, 5, 50}, {0, 0, 299}};
+  const int hints[] = {-5, 0, At(10), At(40), At(50), At(290), 1000};
+  for (const Vector3& p : positions) {
+    for (int hint : hints) EXPECT_EQ(track.GetInterfaceNear(p, hint), track.GetInterface(p)) << p << " hint " << hint;
+  }
+}
+
 TEST_F(StraightTwoLanes, SectionsReachFromOneMetreBelowToThreeMetresAboveTheCentreLine) {
   struct Case {
     float y;
