@@ -146,7 +146,9 @@ int32_t PlayerData::GetInt(const std::string& key, int32_t defaultValue) {
   const std::optional<int32_t> stored = CloudInt(key);
   if (stored.value_or(0) != defaultValue) return stored.value_or(0);
   const int32_t local = platform_->settings().GetInt(key, defaultValue);
-  if (stored != local) Migrate(key, static_cast<int64_t>(local));
+  // Only a value the local store holds migrates: a default written into the cloud would read as a
+  // choice made ("leaderboardPrivacy" 0 before the player ever answered).
+  if (stored != local && platform_->settings().HasKey(key)) Migrate(key, static_cast<int64_t>(local));
   return local;
 }
 

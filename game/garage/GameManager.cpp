@@ -142,6 +142,19 @@ void GameManager::TrySelectFirstCar() {
   GarageUI* ui = GarageUI::Current();
   if (!ui || ui->InfoPopupShown()) return;
   carSelectedIndex = PlayerData::instance ? PlayerData::instance->GetInt("LastSelectedCar", 0) : 0;
+  // Nothing stored (a first start: place 0, the bonus placeholder that stands first in the list), or a
+  // stored place that now holds a locked model: the first car the player can drive instead.
+  const bool playable = carSelectedIndex >= 0 && carSelectedIndex < static_cast<int32_t>(ownedCars.size()) &&
+                        ownedCars[carSelectedIndex] && ownedCars[carSelectedIndex]->playable;
+  if (!playable) {
+    carSelectedIndex = 0;
+    for (std::size_t i = 0; i < ownedCars.size(); ++i) {
+      if (ownedCars[i] && ownedCars[i]->playable && ownedCars[i]->carDefRef) {
+        carSelectedIndex = static_cast<int32_t>(i);
+        break;
+      }
+    }
+  }
   SetCameraTarget();
   ui->ShowCarInfoAndColorPanels();
 }

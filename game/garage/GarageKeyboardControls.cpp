@@ -14,6 +14,7 @@
 #include "game/frontend/FaderManager.h"
 #include "game/garage/CarCusto.h"
 #include "game/garage/GameManager.h"
+#include "game/garage/GarageUI.h"
 
 #include <fmt/format.h>
 
@@ -120,6 +121,7 @@ void GarageKeyboardControls::Perform(GameManager& manager, GarageAction action) 
   if (!challenge) return;
   if (!ChallengeOpen(manager.validChallenges, manager.challengeSelectedIndex)) {
     engine::Log::Info("Garage: challenge {} is locked", challenge->name);
+    if (GarageUI* ui = GarageUI::Current()) ui->ShowChallengeLocked();
     return;
   }
   engine::Log::Info("Garage: starting challenge {} ({})", challenge->name, challenge->sceneName);

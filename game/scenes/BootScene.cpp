@@ -68,7 +68,10 @@ Object* BuildPrivacyPopup(Object* screen, SplashScreen* splash) {
   KeyLabel(popup, "Title", kCardTitleFrame, kCardTitleStyle, "PrivacyPopup.Title");
   float top = kFirstToggleTop;
   for (const char* key : kStatementKeys) {
-    Toggle* toggle = Widget<Toggle>(popup, std::string("Toggle_") + key, Pinned({0.5f, 1}, {0, top}, kToggleSize));
+    // A clear face under the whole row, so a tap on the statement ticks the box as well.
+    Image* face = Widget<Image>(popup, std::string("Toggle_") + key, Pinned({0.5f, 1}, {0, top}, kToggleSize));
+    face->color = Color(0, 0, 0, 0);
+    Toggle* toggle = face->gameObject()->AddComponent<Toggle>();
     KeyLabel(toggle->gameObject(), "Statement", kToggleTextFrame, kStatementStyle, key);
     privacy->toggles.emplace_back(toggle);
     top += kToggleStep;

@@ -31,6 +31,7 @@
 #include "game/race/PlayerDataRaceLink.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/GameTemplateNames.h"
+#include "game/scenes/GarageScreen.h"
 #include "game/scenes/UiLayout.h"
 #include "game/visuals/Showroom.h"
 
@@ -65,11 +66,11 @@ constexpr UiFrame kFadeLayerFrame = Spanning({0, 0}, {1, 1});
 constexpr UiFrame kLoadingTextFrame = Pinned({0.5f, 0.5f}, {0, 0}, {900, 80});
 constexpr TextStyle kLoadingTextStyle{36, TextAnchor::MiddleCenter, Color(1, 1, 1, 1)};
 
-// The keyboard's selection line and key hint sit along the bottom, below the cars, under the fader.
+// The keyboard's selection line and key hint sit above the garage screen's car bar, under the fader.
 constexpr int kKeysCanvasOrder = 20;
 constexpr Vector2 kBottom{0.5f, 0};
-constexpr UiFrame kSelectionLineFrame = Pinned(kBottom, {0, 64}, {1200, 44});
-constexpr UiFrame kKeysHintFrame = Pinned(kBottom, {0, 20}, {1200, 32});
+constexpr UiFrame kSelectionLineFrame = Pinned(kBottom, {0, 140}, {1200, 44});
+constexpr UiFrame kKeysHintFrame = Pinned(kBottom, {0, 100}, {1200, 32});
 constexpr TextStyle kSelectionLineStyle{30, TextAnchor::MiddleCenter, Color(1, 1, 1, 1)};
 constexpr TextStyle kKeysHintStyle{22, TextAnchor::MiddleCenter, Color(0.78f, 0.8f, 0.84f, 1)};
 
@@ -229,6 +230,7 @@ void BuildGarageScene() {
   BuildAudio(managers);
   Child(managers, "LocManager")->AddComponent<LocManager>();
   BuildKeyboardControls();
+  BuildGarageScreen();
 }
 
 }  // namespace game

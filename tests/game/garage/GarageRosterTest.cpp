@@ -49,13 +49,37 @@ TEST_F(GarageRosterTest, TheCameraGoesToTheLastSelectedCarHalfASecondAfterTheGar
   EXPECT_EQ(manager().carSelectedIndex, -1);
   EXPECT_EQ(ui.panelsShown, 0);
   RunSeconds(0.1f);
-  EXPECT_EQ(manager().carSelectedIndex, 0);
   EXPECT_EQ(ui.panelsShown, 1);
-  // The roster's first entry is the placeholder (placed before the owned cars), in add-order slot 2.
-  EXPECT_EQ(manager().SelectedCar(), CarIn(2));
-  EXPECT_EQ(orbit()->target.get(), CarIn(2)->transform());
-  EXPECT_EQ(manager().currentSlot(), kAddOrder[2]);
+  // The roster's first entry is the placeholder (placed before the owned cars, in add-order slot 2):
+  // with no stored selection the first car the player can drive is chosen instead, ALDA in slot 0.
+  EXPECT_EQ(IndexOf(CarIn(2)), 0);
+  EXPECT_EQ(manager().SelectedCar(), CarIn(0));
+  EXPECT_EQ(orbit()->target.get(), CarIn(0)->transform());
+  EXPECT_EQ(manager().currentSlot(), kAddOrder[0]);
+  EXPECT_EQ(data().GetInt("LastSelectedCar", -1), IndexOf(CarIn(0)));
 }
+
+struct StoredSelectionCase {
+  int stored;  // the stored "LastSelectedCar"; -1: nothing stored
+  int slot;    // the add-order slot of the car selected
+};
+void PrintTo(const StoredSelectionCase& c, std::ostream* out) { *out << "stored " << c.stored; }
+
+class StoredSelection : public GarageFixture, public ::testing::WithParamInterface<StoredSelectionCase> {};
+
+TEST_P(StoredSelection, IsKeptUnlessItPointsAtALockedModel) {
+  if (GetParam().stored >= 0) platform.settings().SetInt("LastSelectedCar", GetParam().stored);
+  LoadGarage();
+  RunSeconds(0.6f);
+  EXPECT_EQ(manager().SelectedCar(), CarIn(GetParam().slot))
+      << "selected index " << manager().carSelectedIndex << ", slot car index " << IndexOf(CarIn(GetParam().slot));
+}
+
+// Roster indices: 0 the placeholder (slot 2), 1 ALDA (slot 0), 2 CORO (slot 1); 7 is past the end.
+INSTANTIATE_TEST_SUITE_P(FirstSelection, StoredSelection,
+                         ::testing::Values(StoredSelectionCase{-1, 0}, StoredSelectionCase{0, 0},
+                                           StoredSelectionCase{1, 0}, StoredSelectionCase{2, 1},
+                                           StoredSelectionCase{7, 0}));
 
 TEST_F(GarageRosterTest, TheFirstSelectionWaitsForTheInfoPopup) {
   ui.infoPopupShown = true;
@@ -64,7 +88,7 @@ TEST_F(GarageRosterTest, TheFirstSelectionWaitsForTheInfoPopup) {
   EXPECT_EQ(manager().carSelectedIndex, -1);
   ui.infoPopupShown = false;
   RunFrames(1);
-  EXPECT_EQ(manager().carSelectedIndex, 0);
+  EXPECT_EQ(manager().SelectedCar(), CarIn(0));
 }
 
 TEST_F(GarageRosterTest, PreviewsAnHourAheadAndADayBehindReadTheirAvailability) {
@@ -196,13 +220,12 @@ TEST_F(GarageRosterTest, AScanWithEverySlotTakenIsKeptForLater) {
 TEST_F(GarageRosterTest, BrowsingWrapsAroundTheOccupiedSlots) {
   LoadGarage();
   RunSeconds(0.6f);
-  // Occupied browsing slots: 1 (the placeholder, selected first), 2 (ALDA), 3 (CORO).
-  ASSERT_EQ(manager().currentSlot(), 1);
-  manager().SwitchToNextCar();
-  EXPECT_EQ(manager().currentSlot(), 2);
+  // Occupied browsing slots: 1 (the placeholder), 2 (ALDA, selected first), 3 (CORO).
+  ASSERT_EQ(manager().currentSlot(), 2);
   EXPECT_EQ(manager().SelectedCar(), CarIn(0));
   manager().SwitchToNextCar();
   EXPECT_EQ(manager().currentSlot(), 3);
+  EXPECT_EQ(manager().SelectedCar(), CarIn(1));
   manager().SwitchToNextCar();  // past the last occupied slot: back to the first
   EXPECT_EQ(manager().currentSlot(), 1);
   EXPECT_EQ(manager().SelectedCar(), CarIn(2));
