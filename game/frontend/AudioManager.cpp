@@ -128,7 +128,7 @@ void AudioManager::ManageSoundNewScene(Scene*, Scene* next) {
   music->volume = garage ? kGarageMusicLevel : kOtherSceneMusicLevel;
   // The tune follows the place: the garage's in the garage, the race's on the way to and in a race.
   const std::shared_ptr<AudioClip>& tune = garage ? garageMusic : raceMusic;
-  if (tune && music->clip != tune) {
+  if (tune && (music->clip != tune || !music->isPlaying())) {
     music->clip = tune;
     music->loop = true;
     if (music->isActiveAndEnabled()) music->Play();

@@ -46,7 +46,8 @@ class AudioManager : public engine::Component {
   // Scene values.
   std::shared_ptr<engine::AudioClip> validSound, backSound, slideSound, flashSound;
   // The tunes played in the garage and everywhere else (loading, races); the music source switches
-  // between them on scene changes. A missing one leaves the music source's clip as it is.
+  // between them on scene changes, and is started then when it is not playing. A missing one leaves
+  // the music source's clip as it is.
   std::shared_ptr<engine::AudioClip> garageMusic, raceMusic;
   std::shared_ptr<engine::AudioMixer> audioMixer;
   std::shared_ptr<engine::AudioMixerGroup> musicAudioGroup, sfxAudioGroup;

@@ -186,11 +186,13 @@ void BuildAudio(Object* parent) {
     return car ? car->carStartSound : std::string();
   };
 
-  // The music plays from its own object beside the manager, so it survives every load with it.
-  auto* music = Child(parent, AudioManager::kMusicObjectName)->AddComponent<AudioSource>();
+  // The music plays from its own object under the manager's: it survives every load with it, and goes
+  // with a duplicate manager (the garage loaded again) instead of playing a second tune beside the
+  // first. The manager starts it on entering the garage.
+  auto* music = Child(root, AudioManager::kMusicObjectName)->AddComponent<AudioSource>();
   music->clip = audio->garageMusic;
   music->loop = true;
-  music->playOnAwake = true;
+  music->playOnAwake = false;
   music->volume = AudioManager::kGarageMusicLevel;
   music->outputAudioMixerGroup = audio->musicAudioGroup;
 }

@@ -149,6 +149,8 @@ TEST_F(GameScenesTest, TheGarageLoadedAgainKeepsOneSetOfManagersAndAnchors) {
   EXPECT_EQ(CountNamed("GameManager"), 1);
   EXPECT_EQ(CountNamed("PlayerData"), 1);
   EXPECT_EQ(CountNamed("Fader"), 1);
+  EXPECT_EQ(CountNamed("AudioManager"), 1);
+  EXPECT_EQ(CountNamed(AudioManager::kMusicObjectName), 1);  // one tune, not two at once
   EXPECT_EQ(CountNamed("CarAnchor0"), 1);
   EXPECT_EQ(CountNamed("ALDA_Garage"), 1);
 }
