@@ -29,7 +29,9 @@ GameServices::GameServices(GameServicesOptions options)
   localUser_.id = std::move(options.playerId);
   localUser_.alias = std::move(options.playerAlias);
   if (!options.serverAddress.empty()) {
-    server_ = std::make_unique<ServerLeaderboards>(options.serverAddress, options.serverAccountFile);
+    server_ = options.serverConnection
+                  ? options.serverConnection
+                  : std::make_shared<ServerLeaderboards>(options.serverAddress, options.serverAccountFile);
     pending_ = std::make_unique<PendingScores>(options.databaseFile);
     worker_ = std::make_unique<ServiceWorker>();
     Log::Info("Game services: the game server at {}, {} scores queued", server_->Address(), pending_->All().size());

@@ -35,6 +35,8 @@ struct GameServicesOptions {
   // "http://host:port" of corsavia-server; empty for the embedded leaderboards.
   std::string serverAddress;
   std::filesystem::path serverAccountFile;  // the server account's token, kept between runs
+  // The connection to share with the cloud store; made from the two above when not given.
+  std::shared_ptr<ServerLeaderboards> serverConnection;
   // A server that does not answer is asked again after this pause, doubling up to five minutes.
   std::chrono::milliseconds serverRetryDelay{5000};
 };
@@ -91,7 +93,7 @@ class GameServices {
   LocalUser localUser_;
   bool offline_;
   EmbeddedLeaderboards leaderboards_;
-  std::unique_ptr<ServerLeaderboards> server_;
+  std::shared_ptr<ServerLeaderboards> server_;
   std::unique_ptr<PendingScores> pending_;
   // The worker's own copy of the signed-in account; empty token until sign-in succeeds.
   ServerAccount serverAccount_;

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/services/JsonLinesAnalyticsSink.h"
+#include "engine/services/ServerCloudStore.h"
 #include "engine/services/WebRequest.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/SqliteCloudStore.h"
@@ -32,14 +33,21 @@ Platform::Platform(PlatformOptions options) {
   application.systemLanguage = options.systemLanguage;
   application_ = std::make_unique<Application>(std::move(application));
 
-  std::filesystem::path cloudFolder = options.cloudFolder;
-  if (cloudFolder.empty()) cloudFolder = FromEnvironment("CORSAVIA_CLOUD_DIR");
-  if (cloudFolder.empty()) cloudFolder = dataFolder_ / "cloud";
-  cloud_ = std::make_unique<SqliteCloudStore>(cloudFolder);
-
   std::string serverAddress = options.serverAddress;
   if (serverAddress.empty()) serverAddress = FromEnvironment("CORSAVIA_SERVER");
   if (serverAddress.empty()) serverAddress = settings_->GetString("GameServerAddress", "");
+  // One connection, so that the game services and the cloud store are the same account.
+  std::shared_ptr<ServerLeaderboards> server;
+  if (!serverAddress.empty()) server = std::make_shared<ServerLeaderboards>(serverAddress, dataFolder_ / "server-account.json");
+
+  if (server) {
+    cloud_ = std::make_unique<ServerCloudStore>(server, options.playerAlias);
+  } else {
+    std::filesystem::path cloudFolder = options.cloudFolder;
+    if (cloudFolder.empty()) cloudFolder = FromEnvironment("CORSAVIA_CLOUD_DIR");
+    if (cloudFolder.empty()) cloudFolder = dataFolder_ / "cloud";
+    cloud_ = std::make_unique<SqliteCloudStore>(cloudFolder);
+  }
 
   std::string remoteSource = options.remoteSettingsSource;
   if (remoteSource.empty()) remoteSource = FromEnvironment("CORSAVIA_REMOTE_SETTINGS");
@@ -59,6 +67,7 @@ Platform::Platform(PlatformOptions options) {
   services.offline = options.offline || FromEnvironment("CORSAVIA_OFFLINE") == "1";
   services.serverAddress = serverAddress;
   services.serverAccountFile = dataFolder_ / "server-account.json";
+  services.serverConnection = server;
   gameServices_ = std::make_unique<GameServices>(std::move(services));
 
   const Outbox outbox(dataFolder_ / "outbox");

@@ -36,7 +36,8 @@ struct PlatformOptions {
   bool offline = false;
   std::string playerAlias = "Player";
   // The game server ("http://host:port"). Empty: $CORSAVIA_SERVER when set, else the stored setting
-  // "GameServerAddress", else none (the embedded leaderboards of this machine).
+  // "GameServerAddress", else none (the embedded leaderboards and cloud store of this machine). With a
+  // server, the leaderboards, the cloud store and the remote settings are the server's.
   std::string serverAddress;
   // Unset: the locale environment's (see Application).
   std::optional<SystemLanguage> systemLanguage;

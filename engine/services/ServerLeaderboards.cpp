@@ -18,7 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string Describe(const HttpAnswer& answer) {
+std::string DescribeAnswer(const HttpAnswer& answer) {
   if (!answer.error.empty()) return "the game server cannot be reached: " + answer.error;
   json body = ParseNestingLimitedJson(answer.body);
   std::string why = body.is_object() && body.contains("error") && body["error"].is_string() ? body["error"].get<std::string>() : "";
@@ -70,7 +70,19 @@ bool ServerLeaderboards::WriteAccount(const ServerAccount& account) const {
   return written && !error;
 }
 
+std::string ServerLeaderboards::Describe(const HttpAnswer& answer) { return DescribeAnswer(answer); }
+
+HttpAnswer ServerLeaderboards::Send(const ServerAccount& account, const std::string& method, const std::string& path,
+                                    const std::string& body) {
+  return SendHttp(Request(method, address_ + path, account.token, body));
+}
+
 std::string ServerLeaderboards::SignIn(const std::string& alias, ServerAccount* account) {
+  std::lock_guard lock(mutex_);
+  if (signedIn_) {
+    *account = *signedIn_;
+    return {};
+  }
   ServerAccount stored;
   if (ReadAccount(&stored)) {
     HttpAnswer me = SendHttp(Request("GET", address_ + "/v1/me", stored.token));
@@ -78,18 +90,20 @@ std::string ServerLeaderboards::SignIn(const std::string& alias, ServerAccount* 
       json body = ParseNestingLimitedJson(me.body);
       stored.alias = body.is_object() ? body.value("alias", alias) : alias;
       *account = stored;
+      signedIn_ = stored;
       return {};
     }
-    if (!(me.error.empty() && me.status == 401)) return Describe(me);
+    if (!(me.error.empty() && me.status == 401)) return DescribeAnswer(me);
     Log::Warning("The game server does not know this installation's account; a new one is made");
   }
   HttpAnswer made = SendHttp(Request("POST", address_ + "/v1/accounts", "", json{{"alias", alias}}.dump()));
-  if (!made.error.empty() || made.status != 201) return Describe(made);
+  if (!made.error.empty() || made.status != 201) return DescribeAnswer(made);
   json body = ParseNestingLimitedJson(made.body);
   if (!body.is_object() || !body.contains("token") || !body["token"].is_string()) return "the game server's answer is malformed";
   ServerAccount created{body.value("playerId", ""), body.value("alias", alias), body["token"]};
   if (!WriteAccount(created)) return "the game server account cannot be kept in " + accountFile_.string();
   *account = created;
+  signedIn_ = created;
   return {};
 }
 
@@ -106,7 +120,7 @@ ServerPostAnswer ServerLeaderboards::Post(const ServerAccount& account, const Pe
   post.acknowledged = answer.error.empty() && (answer.status == 200 || answer.status == 202);
   // Refusals that a retry cannot change; an unknown token, a full server or no answer may pass later.
   post.refused = answer.error.empty() && (answer.status == 400 || answer.status == 404 || answer.status == 413 || answer.status == 422);
-  if (!post.acknowledged) post.error = Describe(answer);
+  if (!post.acknowledged) post.error = DescribeAnswer(answer);
   return post;
 }
 
@@ -114,7 +128,7 @@ LeaderboardResult ServerLeaderboards::Scores(const ServerAccount& account, const
   LeaderboardResult result;
   HttpAnswer answer = SendHttp(Request("GET", address_ + path, account.token));
   if (!answer.error.empty() || answer.status != 200) {
-    result.error = Describe(answer);
+    result.error = DescribeAnswer(answer);
     return result;
   }
   json body = ParseNestingLimitedJson(answer.body);

@@ -12,7 +12,8 @@ std::string Setting(const char* variable, const char* fallback) {
 
 GameLinks GameLinks::FromEnvironment() {
   GameLinks links;
-  links.geolocationHost = Setting("CORSAVIA_GEOLOCATION_HOST", "https://geo.corsavia.example");
+  // The game server answers "/json" too: with one set, it is the geolocation service unless told otherwise.
+  links.geolocationHost = Setting("CORSAVIA_GEOLOCATION_HOST", Setting("CORSAVIA_SERVER", "https://geo.corsavia.example").c_str());
   links.privacyHostMY = Setting("CORSAVIA_PRIVACY_HOST_MY", "https://my.corsavia.example");
   links.privacyHostID = Setting("CORSAVIA_PRIVACY_HOST_ID", "https://id.corsavia.example");
   links.motorsportPage = Setting("CORSAVIA_MOTORSPORT_PAGE", "https://corsavia.example/motorsport");
