@@ -142,8 +142,10 @@ struct ImageTargetRecognizer::Impl {
       state.status = TrackableStatus::DETECTED;
       return;
     }
+    // Followed by the flow out of LIMITED, a target needs a few more points than to stay TRACKED, so a
+    // count hovering at the threshold does not flicker between the two.
     const int needed = settings.trackedInliers + (before == TrackableStatus::LIMITED && !fresh ? kReturnFromLimited : 0);
-    if (!fresh && inliers < needed) {
+    if (inliers < needed) {
       state.status = TrackableStatus::LIMITED;
       return;
     }

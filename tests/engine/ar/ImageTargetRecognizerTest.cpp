@@ -70,6 +70,36 @@ TEST_F(ImageTargetRecognizerTest, AFoundTargetIsDetectedThenTrackedThenExtendedA
   EXPECT_EQ(Statuses(recognizer, Picture(-1, 0, 0)), (std::vector<S>{S::NO_POSE, S::NO_POSE}));
 }
 
+TEST_F(ImageTargetRecognizerTest, AFollowedTargetMostlyCoveredIsLimitedAndTrackedAgainWhenUncovered) {
+  ImageTargetRecognizer recognizer(dataset);
+  // A hand over the package, coming in from the bottom right; `keep` pixels of its width (and the
+  // same share of its height) stay in sight at the top left.
+  auto covered = [&](int keep) {
+    Image picture = Picture(0, 100, 120);
+    for (int y = 115; y < 120 + 230; ++y)
+      for (int x = 95; x < 100 + 330; ++x)
+        if (y >= 120 + keep * 220 / 320 || x >= 100 + keep) picture.SetPixel(x, y, Color32{200, 170, 150, 255});
+    return picture;
+  };
+  EXPECT_EQ(Statuses(recognizer, Picture(0, 100, 120))[0], S::DETECTED);
+  EXPECT_EQ(Statuses(recognizer, Picture(0, 100, 120))[0], S::TRACKED);
+  struct Case {
+    int keep;
+    S status;
+  };
+  for (const Case& c : {Case{300, S::TRACKED}, Case{260, S::TRACKED}, Case{220, S::TRACKED}, Case{200, S::TRACKED},
+                        Case{180, S::TRACKED}, Case{170, S::TRACKED}, Case{160, S::TRACKED}, Case{150, S::TRACKED},
+                        Case{140, S::TRACKED}, Case{130, S::TRACKED}, Case{120, S::TRACKED}, Case{110, S::LIMITED}}) {
+    EXPECT_EQ(Statuses(recognizer, covered(c.keep))[0], c.status) << c.keep;
+  }
+  EXPECT_LT(recognizer.states()[0].inliers, RecognizerSettings{}.trackedInliers);
+  // Uncovered, the next detection gives it its points back.
+  S last = S::LIMITED;
+  for (int i = 0; i < RecognizerSettings{}.redetectEvery + 1 && last == S::LIMITED; ++i)
+    last = Statuses(recognizer, Picture(0, 100, 120))[0];
+  EXPECT_EQ(last, S::TRACKED);
+}
+
 TEST_F(ImageTargetRecognizerTest, EachTargetIsNamedOnlyWhenItIsTheOneShown) {
   ImageTargetRecognizer recognizer(dataset);
   struct Case {
