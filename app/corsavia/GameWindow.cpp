@@ -5,8 +5,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/storage/Folders.h"
 #include "engine/window/RenderSystem.h"
 
+#include <filesystem>
 #include <memory>
 
 bool OpenGameWindow(engine::Engine& engine, const GameWindowOptions& options) {
@@ -19,6 +21,11 @@ bool OpenGameWindow(engine::Engine& engine, const GameWindowOptions& options) {
     engine::Log::Warning("corsavia: no window, running headless");
     return false;
   }
+  // The screens' pictures go by their file names: "Icon_Versus" is art/textures/ui/Icon_Versus.png.
+  std::error_code error;
+  const std::filesystem::path pictures = engine::Folders::AssetsPath() / "art" / "textures" / "ui";
+  for (const auto& entry : std::filesystem::directory_iterator(pictures, error))
+    if (entry.path().extension() == ".png") render->RegisterTextureFile(entry.path().stem().string(), entry.path());
   if (options.windowInput) {
     engine::InputSystem* input = engine::InputSystem::Install(engine);
     render->SetInputSource(input->SetSource(std::make_unique<engine::SdlInputSource>(

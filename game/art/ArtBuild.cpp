@@ -5,6 +5,7 @@
 #include "engine/storage/Folders.h"
 #include "game/art/CarArt.h"
 #include "game/art/ShowroomArt.h"
+#include "game/art/IconArt.h"
 #include "game/art/TextureArt.h"
 #include "game/art/TrackArt.h"
 #include "game/track/RaceTrackManager.h"
@@ -67,6 +68,18 @@ bool BuildAllArt(const std::filesystem::path& assets, std::vector<ArtFile>& out,
     auto image = BuildTexture(description, why);
     if (!image) return error = (sources / "textures.json").string() + ": " + name + ": " + why, false;
     out.push_back({std::filesystem::path("art/textures") / (name + ".png"), engine::ImageFile::EncodePng(*image)});
+  }
+
+  nlohmann::json icons;
+  if (!ReadJson(sources / "icons.json", icons, error)) return false;
+  if (!icons.is_array()) return error = (sources / "icons.json").string() + ": not a list", false;
+  for (const auto& description : icons) {
+    const std::string name = description.is_object() ? description.value("name", std::string()) : std::string();
+    if (name.empty()) return error = (sources / "icons.json").string() + ": a picture without a name", false;
+    std::string why;
+    auto image = BuildIcon(description, why);
+    if (!image) return error = (sources / "icons.json").string() + ": " + name + ": " + why, false;
+    out.push_back({std::filesystem::path("art/textures/ui") / (name + ".png"), engine::ImageFile::EncodePng(*image)});
   }
 
   for (const auto& file : JsonFiles(assets / "tracks")) {

@@ -7,6 +7,7 @@
 //   assets/art/models/tracks/<track>.glb     the dressing of each track model
 //   assets/art/models/garage/{Showroom,Podium}.glb
 //   assets/art/textures/<name>.png           a picture per line of sources/textures.json
+//   assets/art/textures/ui/<name>.png        a screen picture per line of sources/icons.json
 #include <cstdint>
 #include <filesystem>
 #include <string>

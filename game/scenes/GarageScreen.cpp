@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/ChallengeType.h"
+#include "game/frontend/ImageVersionSwitch.h"
 #include "game/frontend/LocalizedLabel.h"
 #include "game/garage/CarHistoryPanel.h"
 #include "game/garage/ChallengeSelectionPanel.h"
@@ -141,6 +142,13 @@ void BuildTopBar(Object* screen, GarageUIManager* ui, Ref<GarageUIManager> self)
 
   KeyLabel(bar, "PointsTitle", Pinned(kCentre, {-60, 0}, {140, 40}), kSmall, "GarageUI.Points");
   ui->pointsTotal = Label(bar, "PointsTotal", Pinned(kCentre, {60, 0}, {120, 44}), kBigNumber);
+  // The region's flag, once the region is known.
+  Image* flag = Widget<Image>(bar, "RegionFlag", Pinned(kCentre, {170, 0}, {48, 48}));
+  flag->raycastTarget = false;
+  flag->color = Color(1, 1, 1, 1);
+  auto* version = flag->gameObject()->AddComponent<ImageVersionSwitch>();
+  version->mySprite = Sprite("Flag_MY", {64, 64});
+  version->idSprite = Sprite("Flag_ID", {64, 64});
 
   UiButton(bar, "SettingsButton", Pinned(kRight, {-236, 0}, {120, 44}), "GarageUI.Settings.Title", self,
            [](GarageUIManager& g) { g.OpenSettings(); });
@@ -193,7 +201,7 @@ void BuildCarBar(Object* carUI, GarageUIManager* ui, Ref<GarageUIManager> self) 
   }
   Button* challenges = UiButton(bottom, "ChallengesButton", Pinned(kLeft, {110, 0}, {180, 64}), "GarageUI.Challenges",
                                 self, [](GarageUIManager& g) { g.OpenChallengeSelection(); }, kAccent);
-  Widget<Image>(challenges->gameObject(), "Icon", Pinned(kLeft, {6, 0}, {10, 40}))->color = kWhite;
+  Widget<Image>(challenges->gameObject(), "Icon", Pinned(kLeft, {4, 0}, {28, 28}))->sprite = Sprite("Icon_Versus", {96, 96});
   auto* select = challenges->gameObject()->AddComponent<ChallengeSelectButton>();
   select->challengeText = challenges->transform()->Find("Label")->gameObject()->GetComponent<Text>();
   select->carSelectText = KeyLabel(challenges->gameObject(), "ChooseCar", Spanning({0, 0}, {1, 1}, 6), kButtonText,
@@ -205,7 +213,7 @@ void BuildCarBar(Object* carUI, GarageUIManager* ui, Ref<GarageUIManager> self) 
                                       g.LeaderBoardPanel->SetActive(true);
                                   });
   // A mark the button greys with its label.
-  Widget<Image>(leaderboards->gameObject(), "Icon", Pinned(kLeft, {6, 0}, {10, 40}))->color = kWhite;
+  Widget<Image>(leaderboards->gameObject(), "Icon", Pinned(kLeft, {4, 0}, {28, 28}))->sprite = Sprite("Icon_Trophy", {64, 64});
   leaderboards->gameObject()->AddComponent<LeaderboardButton>();
   UiButton(bottom, "ScanButton", Pinned(kRight, {-96, 0}, {150, 64}), "GarageUI.Scan", self,
            [](GarageUIManager& g) { g.LaunchScan(); });
@@ -273,6 +281,9 @@ void BuildColorsDrawer(Object* carUI, GarageUIManager* ui, Ref<GarageUIManager> 
     picker->effect->color = Color(1, 1, 1, 0.5f);
     picker->effect->raycastTarget = false;
     Object* locked = Panel(swatch->gameObject(), "Locked", Spanning({0, 0}, {1, 1}), Color(0, 0, 0, 0.65f));
+    Image* lock = Widget<Image>(locked, "Lock", Pinned(kLeft, {4, 0}, {28, 28}));
+    lock->sprite = Sprite("Icon_Lock", {64, 64});
+    lock->raycastTarget = false;
     picker->locked = locked;
     picker->price = Label(swatch->gameObject(), "Price", Spanning({0, 0}, {1, 1}), {20, TextAnchor::MiddleCenter, kWhite});
     picker->price->raycastTarget = false;
@@ -401,6 +412,8 @@ void BuildLeaderboards(Object* screen, GarageUIManager* ui, Ref<GarageUIManager>
   board->SelectedParent = Group(tabs, "Selected", Spanning({0, 0}, {1, 1}))->transform();
   auto* tabList = tabs->AddComponent<ChallengeSelectionPanel>();
   DressList(tabList);
+  for (Sprite* badge : {&tabList->versusSprite, &tabList->timeAttackSprite, &tabList->speedTrapSprite, &tabList->transportSprite})
+    badge->size = {24, 24};
   for (int i = 0; i < kChallengeEntries; ++i) {
     Image* face = Widget<Image>(board->UnselectedParent->gameObject(), "Tab" + std::to_string(i),
                                 Pinned(kLeft, {8.0f + i * 154.0f, 0}, {146, 56}));
