@@ -44,6 +44,8 @@ constexpr const char* kCameraTexture = "ScanCamera";
 constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottomLeft{0, 0},
     kBottomRight{1, 0}, kCentre{0.5f, 0.5f};
 constexpr UiFrame kFullScreen = Spanning({0, 0}, {1, 1});
+// The camera's 4:3 picture, as high as the screen, centred on the backdrop.
+constexpr UiFrame kCameraFrame = Pinned(kCentre, {0, 0}, {960, 720});
 constexpr UiFrame kInstructionFrame = Pinned(kBottom, {0, 150}, {900, 60});
 constexpr UiFrame kFeedbackFrame = Pinned(kBottom, {0, 110}, {640, 140});
 constexpr UiFrame kScanningFrame = Pinned(kTop, {0, 0}, {640, 50});
@@ -163,7 +165,7 @@ void BuildScreen(CarScanManager*& manager) {
   manager->startDebugPanel = StartDebugOptionsPanel;
 
   Widget<Image>(screen, "Backdrop", kFullScreen)->color = kDimmed;
-  Widget<RawImage>(screen, "CameraPicture", kFullScreen)->texture = kCameraTexture;
+  Widget<RawImage>(screen, "CameraPicture", kCameraFrame)->texture = kCameraTexture;
   BuildViewfinder(screen, manager);
   Text* instruction = Label(screen, "PreScanText", kInstructionFrame, kInstructionStyle);
   instruction->text = Localize("CarScan.Instruction");
