@@ -1,13 +1,18 @@
 // `corsavia-tools art build [--assets DIR] [--check]`: makes every model and picture from its source
 // (see game/art/ArtBuild.h) and writes those that changed; with --check writes nothing and fails when
 // a file on disk differs from what its source makes.
+// `corsavia-tools art compare REFERENCE PICTURE [--max-mean M] [--max-share S] [--diff PNG]`: whether a
+// picture matches its reference picture within a tolerance (exit 0) or not (exit 1), with the figures.
 #include "app/tools/ToolCommand.h"
+#include "engine/image/ImageCompare.h"
+#include "engine/image/ImageFile.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Folders.h"
 #include "game/art/ArtBuild.h"
 
 #include <iostream>
+#include <memory>
 
 namespace {
 int RunArtBuild(const std::string& assetsFolder, bool check) {
@@ -43,6 +48,36 @@ int RunArtBuild(const std::string& assetsFolder, bool check) {
   return check && changed > 0 ? 1 : 0;
 }
 
+struct CompareOptions {
+  std::string reference, picture, diff;
+  double maxMean = 3.0;
+  double maxShare = 0.01;
+};
+
+int RunCompare(const CompareOptions& o) {
+  engine::Log::SetConsole(false);
+  engine::LogCapture log;
+  const auto reference = engine::ImageFile::ReadPng(o.reference);
+  const auto picture = engine::ImageFile::ReadPng(o.picture);
+  if (!reference || !picture) {
+    std::cerr << "art compare: " << (!reference ? o.reference : o.picture) << " could not be read\n";
+    return 1;
+  }
+  const engine::ImageDifference d = engine::CompareImages(*reference, *picture);
+  if (!d.sameSize) {
+    std::cerr << "art compare: " << o.picture << " is " << picture->width() << "x" << picture->height() << ", "
+              << o.reference << " " << reference->width() << "x" << reference->height() << "\n";
+    return 1;
+  }
+  const bool within = d.Within(o.maxMean, o.maxShare);
+  std::cout << o.picture << ": mean difference " << d.meanDifference << " (at most " << o.maxMean << "), "
+            << d.differingShare * 100 << " % of pixels differ (at most " << o.maxShare * 100 << " %): "
+            << (within ? "matches " : "does not match ") << o.reference << "\n";
+  if (!within && !o.diff.empty() && engine::ImageFile::WritePng(o.diff, engine::DifferenceImage(*reference, *picture)))
+    std::cout << "differences drawn in " << o.diff << "\n";
+  return within ? 0 : 1;
+}
+
 tools::ToolCommandRegistrar art{{[](CLI::App& program) {
   auto* command = program.add_subcommand("art", "Models and pictures made from their sources");
   auto* build = command->add_subcommand("build", "Make every model and picture under assets/art from its source");
@@ -51,6 +86,15 @@ tools::ToolCommandRegistrar art{{[](CLI::App& program) {
   auto check = std::make_shared<bool>(false);
   build->add_option("--assets", *assets, "The assets folder (default: the game's)");
   build->add_flag("--check", *check, "Write nothing; fail when a file differs from what its source makes");
-  return std::function<int()>([assets, check] { return RunArtBuild(*assets, *check); });
+  auto options = std::make_shared<CompareOptions>();
+  auto* compare = command->add_subcommand("compare", "Whether a picture matches its reference picture within a tolerance");
+  compare->add_option("reference", options->reference, "The reference PNG")->required();
+  compare->add_option("picture", options->picture, "The PNG to check")->required();
+  compare->add_option("--max-mean", options->maxMean, "Largest mean channel difference allowed (0-255)");
+  compare->add_option("--max-share", options->maxShare, "Largest share of clearly differing pixels allowed (0-1)");
+  compare->add_option("--diff", options->diff, "Where to draw the differences when they are too large");
+  return std::function<int()>([assets, check, build, options] {
+    return build->parsed() ? RunArtBuild(*assets, *check) : RunCompare(*options);
+  });
 }}};
 }  // namespace

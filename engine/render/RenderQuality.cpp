@@ -8,9 +8,10 @@ namespace engine::RenderQuality {
 
 namespace {
 // The draw distances keep the whole circuit in sight at every level; the coast road's far hills fade.
+// Low draws no shadows at all: their pass and lookups are a large share of a software-rendered frame.
 constexpr QualitySettings kLevels[] = {
-    {1024, false, 0.35f, 450.0f},
-    {1536, false, 0.7f, 800.0f},
+    {0, false, 0.35f, 450.0f},
+    {1024, false, 0.7f, 800.0f},
     {2048, true, 1.0f, 1200.0f},
 };
 std::atomic<QualityLevel> level{QualityLevel::High};

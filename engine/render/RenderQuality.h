@@ -13,7 +13,7 @@ namespace engine {
 enum class QualityLevel { Low = 0, Medium = 1, High = 2 };
 
 struct QualitySettings {
-  int shadowMapSize;     // pixels along the shadow map's side
+  int shadowMapSize;     // pixels along the shadow map's side; 0: no shadows
   bool softShadows;      // several samples per shadow lookup
   float sceneryDensity;  // share of the placed trees, rocks and posts that are drawn, 0..1
   float drawDistance;    // metres; the haze closes in before it

@@ -28,6 +28,7 @@ struct DrawItem {
   float gloss = 0.0f;
   unsigned texture = 0;
   bool castsShadow = true;
+  float distance = 0.0f;  // from the eye, for the drawing order
 };
 
 struct Lighting {

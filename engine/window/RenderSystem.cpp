@@ -188,6 +188,8 @@ void RenderSystem::OnDraw() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void RenderSystem::WaitForDrawing() { glFinish(); }
+
 void RenderSystem::OnEndOfFrame() {
   window_->SwapBuffers();
   PumpEvents();

@@ -53,6 +53,8 @@ class RenderSystem final : public EngineSystem {
   // A picture file shown by images whose sprite (or raw images whose texture) has this name.
   void RegisterTextureFile(const std::string& name, std::filesystem::path path);
 
+  // Waits until everything drawn so far is finished (frame timing in benchmarks).
+  void WaitForDrawing();
   // What the last frame cost: draw calls and triangles of every pass.
   const RenderStats& lastFrameStats() const { return lastStats_; }
 

@@ -100,6 +100,7 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
     if (!nearEnough) return;
     if (item.castsShadow && item.color.a >= 1.0f) casters_.push_back(item);
     if (radius >= 0 && !frustum.Sees(centre, radius)) return;
+    item.distance = radius < 0 ? 0.0f : (centre - eye).magnitude();
     (item.color.a < 1.0f ? seeThrough_ : opaque_).push_back(std::move(item));
   };
 
@@ -181,6 +182,9 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
       add(std::move(item), Vector3::zero, -1.0f);
     }
   }
+  // The nearest opaque things first, so that what they hide is never shaded (the depth test comes
+  // before shading in a software renderer too); the ground under everything comes last.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
   // See-through things blend over what lies behind them, so the farthest go first.
   std::stable_sort(seeThrough_.begin(), seeThrough_.end(), [&eye](const DrawItem& a, const DrawItem& b) {
     const Vector3 pa = a.world.MultiplyPoint3x4(Vector3::zero), pb = b.world.MultiplyPoint3x4(Vector3::zero);
@@ -258,15 +262,14 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) 
     // The haze reaches `fog` of the way to the horizon's colour at the draw distance.
     const float fog = std::clamp(environment->fog, 0.0f, 0.999f);
     lighting.fogDensity = -std::log(1.0f - fog) / farPlane;
-    if (environment->shadows) DrawShadows(camera, *environment, lighting);
+    if (environment->shadows && quality.shadowMapSize > 0) DrawShadows(camera, *environment, lighting);
   } else {
     lighting.towardsSun = -lightDirection.normalized();
   }
 
-  if (clear && environment && environment->sky) {
+  const bool sky = clear && environment && environment->sky;
+  if (sky) {
     glClear(GL_DEPTH_BUFFER_BIT);
-    sky_->Draw(viewProjection, eye->position(), lighting.towardsSun, environment->skyZenith, environment->skyHorizon,
-               environment->sunColor);
   } else if (clear) {
     const Color bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
@@ -277,6 +280,11 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) 
 
   meshes_.Begin(lighting);
   for (const DrawItem& item : opaque_) meshes_.Draw(item);
+  meshes_.End();
+  if (sky)
+    sky_->Draw(viewProjection, eye->position(), lighting.towardsSun, environment->skyZenith, environment->skyHorizon,
+               environment->sunColor);
+  meshes_.Begin(lighting);
   for (const DrawItem& item : seeThrough_) meshes_.Draw(item);
   meshes_.End();
 }

@@ -11,7 +11,7 @@ out vec2 ndc;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   ndc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything drawn before it
 }
 )";
 
@@ -54,7 +54,9 @@ SkyDrawer::~SkyDrawer() { glDeleteVertexArrays(1, &vertexArray_); }
 void SkyDrawer::Draw(const Matrix4x4& viewProjection, const Vector3& cameraPosition, const Vector3& towardsSun,
                      const Color& zenith, const Color& horizon, const Color& sun) {
   if (!program_.valid()) return;
-  glDisable(GL_DEPTH_TEST);
+  // Drawn after the opaque scene, only where nothing covers the far plane.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glUseProgram(program_.id());
@@ -69,7 +71,7 @@ void SkyDrawer::Draw(const Matrix4x4& viewProjection, const Vector3& cameraPosit
   glBindVertexArray(0);
   glUseProgram(0);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
 }
 
 }  // namespace engine

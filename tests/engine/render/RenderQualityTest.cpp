@@ -22,7 +22,7 @@ TEST(RenderQualityTest, EachLevelDrawsLessThanTheOneAbove) {
   const QualitySettings& medium = RenderQuality::SettingsOf(QualityLevel::Medium);
   const QualitySettings& high = RenderQuality::SettingsOf(QualityLevel::High);
   for (auto [less, more] : {std::pair{&low, &medium}, std::pair{&medium, &high}}) {
-    EXPECT_LT(less->shadowMapSize, more->shadowMapSize);
+    EXPECT_LT(less->shadowMapSize, more->shadowMapSize);  // low: none
     EXPECT_LT(less->sceneryDensity, more->sceneryDensity);
     EXPECT_LT(less->drawDistance, more->drawDistance);
   }

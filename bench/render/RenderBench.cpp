@@ -1,0 +1,177 @@
+// Frames drawn in a real window at 1280x720 (software rendering under a virtual display): the garage
+// showroom with every car on its podium, and a race on the circuit seen by the chase camera, both cars
+// driving along the racing line past the full scenery; at each quality level. Prints frames per
+// second, frame time p50/p99, draw calls and triangles a frame. Needs a display: scripts/bench runs it
+// under xvfb-run when there is none.
+#include "SourceDir.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/PrefabRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/render/Environment.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/RenderQuality.h"
+#include "engine/render/Renderer.h"
+#include "engine/window/RenderSystem.h"
+#include "game/track/RaceTrackManager.h"
+#include "game/track/TrackModelObject.h"
+#include "game/visuals/CarModelView.h"
+#include "game/visuals/Showroom.h"
+#include "game/visuals/TrackDressing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace game {
+namespace {
+using namespace engine;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWarmUpFrames = 10;
+const char* const kCars[] = {"ALDA", "LUMA", "CORO", "BREN", "IVRA", "DAVI", "GOLA",
+                             "ESKO", "MIRO", "KELO", "JOLT", "HUXE", "OSKA", "NOVA"};
+
+Object* Car(const char* id, const char* paint, bool wheels) {
+  Object* car = Object::Create(id);
+  car->AddComponent<MeshRenderer>()->materials = {"Chrome", paint};
+  AttachCarModel(car, id, nullptr, wheels);
+  return car;
+}
+
+// The scene drawn: set up once, then moved a frame's worth before each frame.
+struct Scene {
+  virtual ~Scene() = default;
+  virtual void Step(int frame) = 0;
+};
+
+struct Garage : Scene {
+  Transform* eye;
+  Garage() {
+    std::vector<Ref<Transform>> anchors;
+    for (int i = 0; i < 14; ++i) {
+      const float degrees = (i - 6.5f) * 10.0f, radians = degrees * 3.14159265f / 180.0f;
+      Object* car = Car(kCars[i], i % 2 ? "#C03020" : "#2050B0", false);
+      car->transform()->SetPositionAndRotation({14.0f * std::sin(radians), 0, 14.0f * (1 - std::cos(radians))},
+                                               Quaternion::Euler(0, degrees + 180.0f, 0));
+      anchors.emplace_back(car->transform());
+    }
+    BuildShowroom(anchors);
+    Object* camera = Object::Create("Main Camera");
+    camera->AddComponent<Camera>()->backgroundColor = Color(0.05f, 0.055f, 0.07f, 1);
+    eye = camera->transform();
+  }
+  void Step(int frame) override {
+    // The orbit camera swinging slowly round the middle car.
+    const float angle = 0.4f * std::sin(frame * 0.01f);
+    const Vector3 target{0, 0.8f, 0};
+    eye->SetPosition(target + Vector3{std::sin(angle) * 8.0f, 1.8f, -std::cos(angle) * 8.0f});
+    eye->LookAt(target);
+  }
+};
+
+struct Race : Scene {
+  RaceTrackManager* track = nullptr;
+  Object* cars[2];
+  Transform* eye;
+  float along = 0;
+  Race() {
+    RegisterTrackModelPrefabs(std::string(CORSAVIA_SOURCE_DIR) + "/assets/tracks",
+                              [](Object& object) { DressTrack(&object, object.name()); });
+    Instantiate("Circuit_ManagerA");
+    track = RaceTrackManager::instance();
+    Object::Create("Environment")->AddComponent<Environment>();
+    cars[0] = Car("ALDA", "#E8E0C8", true);
+    cars[1] = Car("LUMA", "#C03020", true);
+    Object* camera = Object::Create("PlayerCamera");
+    camera->AddComponent<Camera>();
+    eye = camera->transform();
+  }
+  // A place `metres` along the ring on lane `lane`, with its heading.
+  void Place(Transform* t, float metres, int lane) const {
+    const int n = track->GetInterfaceCount();
+    const float spacing = 10.0f;
+    const float k = metres / spacing;
+    const int i = static_cast<int>(std::floor(k)) % n;
+    const float f = k - std::floor(k);
+    const auto* a = track->GetInterface(i);
+    const auto* b = track->GetInterface((i + 1) % n);
+    const Vector3 pa = a->GetMatchingRaceLineNode(lane)->position(), pb = b->GetMatchingRaceLineNode(lane)->position();
+    t->SetPositionAndRotation(pa + (pb - pa) * f, Quaternion::LookRotation((pb - pa).normalized()));
+  }
+  void Step(int) override {
+    along += 40.0f / 60.0f;  // 144 km/h
+    Place(cars[0]->transform(), along, 0);
+    Place(cars[1]->transform(), along + 14.0f, 1);
+    Transform* player = cars[0]->transform();
+    eye->SetPosition(player->position() - player->forward() * 6.5f + Vector3{0, 2.2f, 0});
+    eye->LookAt(player->position() + Vector3{0, 1.0f, 0});
+  }
+};
+
+double Percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5))];
+}
+
+void BM_Render(benchmark::State& state) {
+  const bool race = state.range(0) == 1;
+  const auto level = static_cast<QualityLevel>(state.range(1));
+  Log::SetConsole(false);
+  Engine engine;
+  WindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.hidden = true;
+  options.vsync = false;
+  RenderSystem* render = RenderSystem::Install(engine, options);
+  if (!render) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  MaterialLibrary::Register("Chrome", Color{0.8f, 0.8f, 0.85f, 1});
+  RenderQuality::Set(level);
+  std::unique_ptr<Scene> scene = race ? std::unique_ptr<Scene>(new Race()) : std::unique_ptr<Scene>(new Garage());
+  int frame = 0;
+  for (; frame < kWarmUpFrames; ++frame) {
+    scene->Step(frame);
+    engine.loop().RunFrames(1);
+  }
+  render->WaitForDrawing();
+  std::vector<double> times;
+  for (auto _ : state) {
+    scene->Step(frame++);
+    const auto start = std::chrono::steady_clock::now();
+    engine.loop().RunFrames(1);
+    render->WaitForDrawing();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+  }
+  const RenderStats& stats = render->lastFrameStats();
+  double total = 0;
+  for (double t : times) total += t;
+  state.counters["fps"] = times.size() / std::max(total, 1e-9);
+  state.counters["p50_ms"] = Percentile(times, 0.5) * 1000.0;
+  state.counters["p99_ms"] = Percentile(times, 0.99) * 1000.0;
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
+  state.SetLabel(std::string(race ? "race" : "garage") + " " + RenderQuality::Name(level));
+  RenderQuality::Set(QualityLevel::High);
+}
+
+BENCHMARK(BM_Render)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"race", "quality"})
+    ->Iterations(240)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace game
