@@ -18,6 +18,7 @@
 #include "engine/vehicle/RaceCamera.h"
 #include "engine/vehicle/OnScreenButton.h"
 #include "game/devoptions/TrunkDebug.h"
+#include "game/driving/ControlsConfig.h"
 #include "game/driving/MobileButtons.h"
 #include "game/driving/SteeringWheelWidget.h"
 #include "game/frontend/GameSounds.h"
@@ -33,6 +34,7 @@
 #include "game/race/ResultsPanel.h"
 #include "game/race/TopLeftBlockLine.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/SettingsPanel.h"
 #include "game/scenes/UiLayout.h"
 
 #include <cstdint>
@@ -235,6 +237,7 @@ void PausePanel(Object* panel, MobileButtons* handlers) {
       {"ResumeButton", "RacingHUD.Pause.Resume", [](MobileButtons& b) { b.Unpause(); }},
       {"RestartButton", "RacingHUD.Pause.Restart", [](MobileButtons& b) { b.ReloadRace(); }},
       {"GarageButton", "RacingHUD.Pause.Garage", [](MobileButtons& b) { b.BackToGarage(); }},
+      {"SettingsButton", "RacingHUD.Pause.Settings", [](MobileButtons&) { ControlsConfig::OpenPanel(); }},
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const UiFrame frame = Pinned(kTop, {0, kPauseButtonTop - kPauseButtonStep * static_cast<float>(i)}, kPauseButtonSize);
@@ -335,6 +338,8 @@ RacingHudDisplay* BuildHud() {
   hud->oneTimeControlPanel = Group(root, "ControlChoicePanel", kControlChoicePanelFrame);
   ControlChoicePanel(hud->oneTimeControlPanel.get(), buttons);
   hud->oneTimeControlPanel->SetActive(false);
+  // Over the pause menu, which opens it.
+  BuildSettingsPanel(root);
   hud->TachometerParent = Group(root, "TachometerParent", kTachometerFrame);
   Object* speedometer = Group(root, "Speedometer", kSpeedometerFrame);
   for (int p = 0; p < kSpeedDigits; ++p) {

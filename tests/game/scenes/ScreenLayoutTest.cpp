@@ -69,13 +69,21 @@ struct ScreenCase {
 // reverse hint shows only while driving. The pause menu opens over the race (and stands beneath the
 // control choice, whose pause shows it); the wrong-way warning shows only while driving, under the
 // pause menu when the player pauses; the tap-to-brake hint only in the countdown.
-const std::set<std::pair<std::string, std::string>> kRacingHudPanelTurns = {
+const std::set<std::pair<std::string, std::string>> kRacingHudPanelTurns = [] {
+  std::set<std::pair<std::string, std::string>> turns = {
     {"ControlChoicePanel", "ResultsPanel"}, {"CountdownLabel", "ControlChoicePanel"},
     {"CountdownLabel", "ResultsPanel"},     {"BrakeToReverseLabel", "ResultsPanel"},
     {"PausePanel", "ControlChoicePanel"},   {"PausePanel", "ResultsPanel"},
     {"CountdownLabel", "PausePanel"},       {"WrongWayLabel", "PausePanel"},
     {"WrongWayLabel", "ControlChoicePanel"}, {"WrongWayLabel", "ResultsPanel"},
     {"TapToBrake", "ResultsPanel"}};
+  // The settings panel opens from the pause menu over the whole race, its backing hiding all beneath.
+  for (const char* under : {"FirstLine", "SecondLine", "ThirdLine", "ChallengeText", "CountdownLabel", "PausePanel",
+                            "ControlChoicePanel", "ResultsPanel", "WrongWayLabel", "BrakeToReverseLabel", "DamageGaugeFrame",
+                            "DamageWarning", "Speedometer", "GearLabel", "RPMLabel", "TapToBrake", "DisclaimerText"})
+    turns.insert({"SettingsPanel", under});
+  return turns;
+}();
 
 class ScreenLayoutTest : public ::testing::TestWithParam<ScreenCase> {
  protected:
