@@ -6,10 +6,25 @@
 #include "engine/input/SdlInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Folders.h"
+#include "engine/storage/Folders.h"
 #include "engine/window/RenderSystem.h"
 
 #include <filesystem>
 #include <memory>
+
+namespace {
+// The pictures widgets name: each PNG under assets/art/pictures by its name, and each track's minimap
+// as "Minimap_<track>".
+void RegisterPictureFiles(engine::RenderSystem& render) {
+  std::error_code error;
+  const auto assets = engine::Folders::AssetsPath();
+  for (const auto& entry : std::filesystem::directory_iterator(assets / "art" / "pictures", error))
+    if (entry.path().extension() == ".png") render.RegisterTextureFile(entry.path().stem().string(), entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(assets / "tracks" / "minimaps", error))
+    if (entry.path().extension() == ".png")
+      render.RegisterTextureFile("Minimap_" + entry.path().stem().string(), entry.path());
+}
+}  // namespace
 
 bool OpenGameWindow(engine::Engine& engine, const GameWindowOptions& options) {
   engine::WindowOptions window;
@@ -26,6 +41,7 @@ bool OpenGameWindow(engine::Engine& engine, const GameWindowOptions& options) {
   const std::filesystem::path pictures = engine::Folders::AssetsPath() / "art" / "textures" / "ui";
   for (const auto& entry : std::filesystem::directory_iterator(pictures, error))
     if (entry.path().extension() == ".png") render->RegisterTextureFile(entry.path().stem().string(), entry.path());
+  RegisterPictureFiles(*render);
   if (options.windowInput) {
     engine::InputSystem* input = engine::InputSystem::Install(engine);
     render->SetInputSource(input->SetSource(std::make_unique<engine::SdlInputSource>(

@@ -1,9 +1,11 @@
 // `corsavia-tools art build [--assets DIR] [--check]`: makes every model and picture from its source
 // (see game/art/ArtBuild.h) and writes those that changed; with --check writes nothing and fails when
 // a file on disk differs from what its source makes.
+// `corsavia-tools art pictures`: the track pictures, drawn from the real tracks (TrackPictures.cpp).
 // `corsavia-tools art compare REFERENCE PICTURE [--max-mean M] [--max-share S] [--diff PNG]`: whether a
 // picture matches its reference picture within a tolerance (exit 0) or not (exit 1), with the figures.
 #include "app/tools/ToolCommand.h"
+#include "app/tools/TrackPictures.h"
 #include "engine/image/ImageCompare.h"
 #include "engine/image/ImageFile.h"
 #include "engine/log/Log.h"
@@ -93,8 +95,12 @@ tools::ToolCommandRegistrar art{{[](CLI::App& program) {
   compare->add_option("--max-mean", options->maxMean, "Largest mean channel difference allowed (0-255)");
   compare->add_option("--max-share", options->maxShare, "Largest share of clearly differing pixels allowed (0-1)");
   compare->add_option("--diff", options->diff, "Where to draw the differences when they are too large");
-  return std::function<int()>([assets, check, build, options] {
-    return build->parsed() ? RunArtBuild(*assets, *check) : RunCompare(*options);
+  auto* pictures = command->add_subcommand("pictures", "Draw the track pictures the game shows (needs a display)");
+  pictures->add_option("--assets", *assets, "The assets folder (default: the game's)");
+  return std::function<int()>([assets, check, build, pictures, options] {
+    if (build->parsed()) return RunArtBuild(*assets, *check);
+    if (pictures->parsed()) return tools::RunTrackPictures(*assets);
+    return RunCompare(*options);
   });
 }}};
 }  // namespace
