@@ -1,6 +1,7 @@
 #pragma once
 // A Redis server of the test's own on a free loopback port, in a folder of its own, with the
-// append-only file on as the game server runs it. Stopped (and its folder removed) with the object.
+// append-only file on and written through before each answer, as the game server needs it: with
+// "everysec", a Redis killed while a slow disk holds back its writes loses answered scores. Stopped (and its folder removed) with the object.
 #include "tests/support/TemporaryFolder.h"
 
 #include <arpa/inet.h>
@@ -60,7 +61,7 @@ class RedisProcess {
     if (pid_ == 0) {
       DetachFromTest();
       ::execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir", dir.c_str(),
-               "--appendonly", "yes", "--appendfsync", "everysec", "--save", "", "--logfile", "redis.log",
+               "--appendonly", "yes", "--appendfsync", "always", "--save", "", "--logfile", "redis.log",
                static_cast<char*>(nullptr));
       ::_exit(127);
     }
