@@ -7,6 +7,30 @@ add_library(corsavia_options INTERFACE)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/SourceDir.h.in ${PROJECT_BINARY_DIR}/generated/SourceDir.h @ONLY)
 target_include_directories(corsavia_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 target_compile_options(corsavia_options INTERFACE -Wall -Wextra)
+if(CORSAVIA_WERROR)
+  target_compile_options(corsavia_options INTERFACE -Werror)
+endif()
+# Clang leaves the sized forms of the global operator delete out unless asked, and the components'
+# own operator delete calls one.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(corsavia_options INTERFACE -fsized-deallocation)
+endif()
+# Link-time optimisation for the optimised build: the drivers, the track queries and the physics
+# wrapper call each other across libraries every step. Each link runs a few code-generation jobs
+# (not one per core) so that parallel links share the machine.
+if(CORSAVIA_LTO AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT corsavia_ipo OUTPUT corsavia_ipo_output LANGUAGES C CXX)
+  if(corsavia_ipo)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set(CMAKE_C_COMPILE_OPTIONS_IPO -flto=4 -fno-fat-lto-objects)
+      set(CMAKE_CXX_COMPILE_OPTIONS_IPO -flto=4 -fno-fat-lto-objects)
+    endif()
+  else()
+    message(STATUS "Link-time optimisation is not available: ${corsavia_ipo_output}")
+  endif()
+endif()
 target_compile_definitions(corsavia_options INTERFACE CORSAVIA_VERSION="${PROJECT_VERSION}")
 if(CORSAVIA_SANITIZE)
   target_compile_options(corsavia_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

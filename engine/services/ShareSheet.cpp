@@ -13,7 +13,10 @@ void ShareSheet::Share(std::span<const std::uint8_t> png, std::string_view text,
   ShareResult result = ShareResult::NotShared;
   if (std::optional<std::filesystem::path> stem = outbox_.NewItemStem("share")) {
     std::string message(text);
-    if (!link.empty()) message += (message.empty() ? "" : "\n") + std::string(link);
+    if (!link.empty()) {
+      if (!message.empty()) message += '\n';
+      message += link;
+    }
     message += "\n";
     const auto picture = std::filesystem::path(*stem).concat(".png");
     const auto note = std::filesystem::path(*stem).concat(".txt");

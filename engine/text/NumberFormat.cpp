@@ -43,7 +43,7 @@ std::string General(DecimalNumber d, int precision) {
   std::string text;
   if (precision > 0 && (scientific < -4 || scientific >= precision)) {
     text.push_back(d.digits[0]);
-    if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+    if (d.digits.size() > 1) text.append(1, '.').append(d.digits, 1);
     const int magnitude = std::abs(scientific);
     text += scientific < 0 ? "E-" : "E+";
     if (magnitude < 10) text.push_back('0');
@@ -52,7 +52,7 @@ std::string General(DecimalNumber d, int precision) {
     const std::string integerPart = d.IntegerDigits();
     text = integerPart.empty() ? "0" : integerPart;
     const int fractionCount = static_cast<int>(d.digits.size()) - d.exponent;
-    if (fractionCount > 0) text += "." + d.FractionDigits(fractionCount);
+    if (fractionCount > 0) text.append(1, '.').append(d.FractionDigits(fractionCount));
   }
   return Signed(d.negative, text);
 }
@@ -60,10 +60,10 @@ std::string General(DecimalNumber d, int precision) {
 std::string Fixed(DecimalNumber d, int decimals, bool groups) {
   d.RoundToFraction(decimals);
   std::string integerPart = d.IntegerDigits();
-  if (integerPart.empty()) integerPart = "0";
+  if (integerPart.empty()) integerPart.push_back('0');
   if (groups) integerPart = WithGroups(integerPart);
   std::string text = integerPart;
-  if (decimals > 0) text += "." + d.FractionDigits(decimals);
+  if (decimals > 0) text.append(1, '.').append(d.FractionDigits(decimals));
   return Signed(d.negative, text);
 }
 
@@ -104,7 +104,7 @@ std::string Standard(const Number& n, std::string_view format) {
     case 'D':
       if (n.isInteger) {
         std::string digits = n.decimal.IntegerDigits();
-        if (digits.empty()) digits = "0";
+        if (digits.empty()) digits.push_back('0');
         const int width = precision.value_or(0);
         if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
         return Signed(n.decimal.negative, digits);

@@ -114,7 +114,8 @@ void PlayerData::OnLoadScoresFinished(const engine::LeaderboardResult& result) {
   std::string text = "Scores found : ";
   for (size_t i = 0; i < result.scores.size(); ++i) {
     const engine::LeaderboardScore& score = result.scores[i];
-    text += "\n" + std::to_string(i + 1) + ". " + score.userAlias + " : " + std::to_string(score.value);
+    text.append("\n").append(std::to_string(i + 1)).append(". ").append(score.userAlias).append(" : ");
+    text.append(std::to_string(score.value));
   }
   engine::Log::Info(text);
 }

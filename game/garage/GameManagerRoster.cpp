@@ -127,8 +127,9 @@ void GameManager::PlaceOwnedCars() {
 void GameManager::PlacePreviews() {
   PlayerData* data = PlayerData::instance;
   for (const auto& [carID, date] : data->carUnlockDate) {
+    const std::string& id = carID;  // clang before 16 lets no lambda capture a structured binding
     const bool owned = std::any_of(data->unlockedCars.begin(), data->unlockedCars.end(),
-                                   [&](const CarPlayerValues& values) { return values.carID == carID; });
+                                   [&](const CarPlayerValues& values) { return values.carID == id; });
     if (owned) {
       Log::Info("Car {} already unlocked, no preview to show", carID);
       continue;

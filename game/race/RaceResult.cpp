@@ -16,7 +16,7 @@ using engine::Localize;
 
 std::string Kmh(float value) { return engine::FormatNumber(value, "F1") + "KMH"; }
 // A speed gained: always with its sign, also when the target was met exactly ("+0.0KMH").
-std::string SignedKmh(float value) { return "+" + Kmh(std::max(value, 0.0f)); }
+std::string SignedKmh(float value) { return std::string("+").append(Kmh(std::max(value, 0.0f))); }
 
 std::string GapLine(bool ahead, float magnitude) {
   return Localize("RacingHUD.TopLeft.Gap") + (ahead ? ": -" : ": +") + ResultGapText(magnitude);

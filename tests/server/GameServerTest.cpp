@@ -105,8 +105,8 @@ TEST_P(GameServerTest, SpeedBoardsRankTheHighestFirst) {
 TEST_P(GameServerTest, TheWindowAroundAPlayerIsCentredWhereTheBoardAllows) {
   std::vector<Client> players;
   for (int i = 0; i < 7; ++i) {
-    players.push_back(Player("P" + std::to_string(i + 1)));
-    players.back().Post("Lap", 4000 + 100 * i, "run-window-" + std::to_string(i));
+    players.push_back(Player(std::string("P").append(std::to_string(i + 1))));
+    players.back().Post("Lap", 4000 + 100 * i, std::string("run-window-").append(std::to_string(i)));
   }
   struct Case {
     int player;  // 0-based place on the board

@@ -39,8 +39,8 @@ TEST(CarPlayerValuesTest, WithoutPlayerDataTheValuesAreZeroAndLogged) {
 
 TEST(RegionalParamsTest, MalaysiaOnlyForMY) {
   GlobalGameParams my, id;
-  my.name = "MY";
-  id.name = "ID";
+  my.name = std::string("MY");
+  id.name = std::string("ID");
   EXPECT_EQ(&RegionalParams("MY", my, id), &my);
   for (const char* country : {"ID", "", "NotFound", "my"}) EXPECT_EQ(&RegionalParams(country, my, id), &id) << country;
 }
