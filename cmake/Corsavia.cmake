@@ -6,7 +6,9 @@ add_library(corsavia_options INTERFACE)
 # folders share compiler-cache entries for everything but its few users.
 configure_file(${PROJECT_SOURCE_DIR}/cmake/SourceDir.h.in ${PROJECT_BINARY_DIR}/generated/SourceDir.h @ONLY)
 target_include_directories(corsavia_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-target_compile_options(corsavia_options INTERFACE -Wall -Wextra)
+# Aggregates with default member initializers are filled in part on purpose ({name, kind}), which
+# -Wextra would flag at every such brace.
+target_compile_options(corsavia_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 if(CORSAVIA_WERROR)
   target_compile_options(corsavia_options INTERFACE -Werror)
 endif()

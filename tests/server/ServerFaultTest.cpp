@@ -79,7 +79,9 @@ TEST(ServerFaultTest, AKilledServerAndACrashedRedisLoseNoAcknowledgedScoreAndPos
   for (int round = 0; round < kRounds; ++round) {
     if (round == 4) servers[0]->Stop(SIGKILL);
     if (round == 8) redis.Stop(SIGKILL);
-    if (round == 10) ASSERT_TRUE(redis.Start());
+    if (round == 10) {
+      ASSERT_TRUE(redis.Start());
+    }
     if (round == 12) servers[0] = ServerOn(ports[0], redis.Port());
     for (auto& player : players) {
       // Each run is faster than the last, so every score that arrives moves the player's best.

@@ -261,7 +261,9 @@ TEST_F(LightDriver, ACarInTheOtherLaneDoesNotSlowItButOneStandingInItsLaneStopsI
     player->GetComponent<Rigidbody>()->SetVelocity(Vector3::zero);
     world.Frames(250);
     EXPECT_NEAR(driver->speed(), c.speedAfter, 1e-3f) << c.playerX;
-    if (c.speedAfter == 0.0f) EXPECT_LT(driver->transform()->position().z, 300.0f - driver->carLength);
+    if (c.speedAfter == 0.0f) {
+      EXPECT_LT(driver->transform()->position().z, 300.0f - driver->carLength);
+    }
     Object::DestroyImmediate(driver->gameObject());
   }
 }
