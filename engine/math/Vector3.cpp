@@ -1,6 +1,5 @@
 #include "engine/math/Vector3.h"
 
-#include "engine/math/LazyAngle.h"
 #include "engine/math/Mathf.h"
 
 #include <cmath>
@@ -16,7 +15,15 @@ Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, floa
   return current + toTarget / distance * maxDistanceDelta;
 }
 
-float Vector3::Angle(const Vector3& from, const Vector3& to) { return LazyAngle(from, to).degrees(); }
+// In double: directions whose lengths' product has a root under 1e-15 have no angle.
+float Vector3::Angle(const Vector3& from, const Vector3& to) {
+  const double lengths = static_cast<double>(from.sqrMagnitude()) * to.sqrMagnitude();
+  const double root = std::sqrt(lengths);
+  if (root < 1e-15) return 0.0f;
+  const double cosine = Dot(from, to) / root;
+  const double clamped = cosine < -1.0 ? -1.0 : (cosine > 1.0 ? 1.0 : cosine);
+  return static_cast<float>(std::acos(clamped) * (180.0 / 3.14159265358979323846));
+}
 
 float Vector3::SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
   return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));

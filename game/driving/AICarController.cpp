@@ -142,8 +142,7 @@ void AICarController::NavigationGI() {
   _forwardVector2D = Flat(heading);
   const Vector3 velocity = rigid ? rigid->velocity() : Vector3::zero;
   _velocityVector2D = Vector3(velocity.x, 0.0f, velocity.z);
-  engine::LazyAngle angle(_forwardVector2D, _currentTargetLook2D);
-  RecoveryChecks(angle);
+  RecoveryChecks(Vector3::Angle(_forwardVector2D, _currentTargetLook2D));
 
   if (_recoveryDriveMode != RaceDriverRecoveryDriveMode::Reverse) {
     ApplySpeedAveraging();

@@ -4,7 +4,6 @@
 // averaging, lane changes, rubber band) and its recovery and reset live here too.
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/math/LazyAngle.h"
 #include "engine/math/Vector3.h"
 #include "game/driving/AbstractCarController.h"
 #include "game/driving/RaceDriverLaneSpeedInfo.h"
@@ -89,8 +88,8 @@ class AICarController : public AbstractCarController {
 
   // Recovery.
   engine::Routine ResetCar();
-  // angle: between the car's heading and its target's look.
-  void RecoveryChecks(engine::LazyAngle& angle);
+  // angle: between the car's heading and its target's look, in degrees.
+  void RecoveryChecks(float angle);
   // The velocity's direction on the ground against the target's look.
   float HeadingDot() const;
   // Speed under which the car counts as stalled: a quarter of the slower interface's speed, or of the

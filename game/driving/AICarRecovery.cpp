@@ -18,7 +18,7 @@ using engine::Mathf;
 using engine::Vector3;
 
 namespace {
-const engine::AngleLimit kSidewaysFrom(75.0f), kSidewaysTo(105.0f), kBackOnLine(55.0f);
+constexpr float kSidewaysFrom = 75.0f, kSidewaysTo = 105.0f, kBackOnLine = 55.0f;  // degrees
 }
 
 // Inline: used only by the recovery checks below, for every car every step.
@@ -52,12 +52,12 @@ inline bool AICarController::Stalled() const {
   return _currentSpeed <= StallSpeed();
 }
 
-void AICarController::RecoveryChecks(engine::LazyAngle& angle) {
+void AICarController::RecoveryChecks(float angle) {
   if (NavMode != RaceDriverNavigationMode::Recovery) {
     RaceSequenceManager* sequence = DrivingContext::Sequence();
     const float raceTimer = sequence ? sequence->raceTimer : 0.0f;
     if (raceTimer > 5.0f && !assist) {
-      const bool sideways = angle.Above(kSidewaysFrom) && angle.Below(kSidewaysTo);
+      const bool sideways = angle > kSidewaysFrom && angle < kSidewaysTo;
       if (sideways || (!reverseDirection && DrivesWrongWay()) ||
           (NavMode != RaceDriverNavigationMode::SpeedAveraging && Stalled())) {
         NavMode = RaceDriverNavigationMode::Recovery;
@@ -66,7 +66,7 @@ void AICarController::RecoveryChecks(engine::LazyAngle& angle) {
     }
     return;
   }
-  if (!assist && angle.Below(kBackOnLine) && HeadingDot() >= 0.0f && _currentSpeed > StallSpeed()) {
+  if (!assist && angle < kBackOnLine && HeadingDot() >= 0.0f && _currentSpeed > StallSpeed()) {
     NavMode = RaceDriverNavigationMode::LineFollowing;
     _crashTimer = 0.0f;
   }

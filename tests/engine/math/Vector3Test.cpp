@@ -51,6 +51,20 @@ TEST(Vector3, AnglesAreUnsignedOrSignedAboutAnAxis) {
   EXPECT_FLOAT_EQ(Vector3::SignedAngle(Vector3::forward, Vector3::right, Vector3::down), -90.0f);
 }
 
+// Lengths whose product's root lies either side of 1e-15: under it there is no direction (no angle),
+// over it opposite directions are half a turn apart.
+TEST(Vector3, BarelyADirectionHasAnAngleAndNoneHasNone) {
+  struct Case {
+    Vector3 from, to;
+    float degrees;
+  };
+  for (const Case& c : {Case{Vector3(0, 0, 0), Vector3(1, 0, 0), 0.0f}, Case{Vector3(0, 0, 2), Vector3(0, 0, -3), 180.0f},
+                        Case{Vector3(0, 0, 3.08e-8f), Vector3(0, 0, -3.08e-8f), 0.0f},
+                        Case{Vector3(0, 0, 3.3e-8f), Vector3(0, 0, -3.3e-8f), 180.0f}}) {
+    EXPECT_FLOAT_EQ(Vector3::Angle(c.from, c.to), c.degrees) << c.from << " " << c.to;
+  }
+}
+
 TEST(Vector3, ProjectionsAndClamps) {
   const Vector3 v{3, 4, 5};
   EXPECT_EQ(Vector3::Project(v, Vector3(0, 2, 0)), Vector3(0, 4, 0));
