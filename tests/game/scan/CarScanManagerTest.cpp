@@ -274,8 +274,9 @@ TEST_F(CarScanManagerTest, ServiceCodesToggleDeveloperModeOrSetTheCountryAndQuit
     EXPECT_EQ(platform.settings().GetString("Country"), c.country);
     EXPECT_EQ(quits, c.quits);
     // The log says a code came, but does not write the developer code out.
-    if (c.code == kDeveloperCode)
+    if (c.code == kDeveloperCode) {
       for (const std::string& line : log.Texts()) EXPECT_EQ(line.find(kDeveloperCode), std::string::npos) << line;
+    }
   }
   const auto all = events->Events();
   const auto change = std::find_if(all.begin(), all.end(), [](const auto& e) { return e.name == "ChangeCountry"; });
@@ -287,7 +288,7 @@ TEST_F(CarScanManagerTest, ServiceCodesToggleDeveloperModeOrSetTheCountryAndQuit
 TEST_F(CarScanManagerTest, WithoutADeveloperCodeSettingNoCodeEntersDeveloperMode) {
   CarScanManager* m = MakeScreen();
   m->settings.developerCodeSha256.clear();
-  for (const std::string code : {std::string(), std::string(kDeveloperCode), std::string(12, ' ')}) {
+  for (const std::string& code : {std::string(), std::string(kDeveloperCode), std::string(12, ' ')}) {
     m->CheckServiceCode(code);
     EXPECT_EQ(platform.settings().GetInt("DevMode", 0), 0) << code;
   }

@@ -80,8 +80,11 @@ TEST_F(CarScanSceneTest, EachRegionOpensItsScreenWithItsDatasetAndATargetPerToy)
       EXPECT_NE(target->GetComponent<CustomTrackableEventHandler>(), nullptr);
     }
     // The garage's cars are hidden while the screen is open.
-    for (const auto& anchor : GameManager::instance->carAnchors)
-      if (anchor && anchor->childCount() > 0) EXPECT_FALSE(anchor->GetChild(0)->gameObject()->activeSelf());
+    for (const auto& anchor : GameManager::instance->carAnchors) {
+      if (anchor && anchor->childCount() > 0) {
+        EXPECT_FALSE(anchor->GetChild(0)->gameObject()->activeSelf());
+      }
+    }
   }
 }
 

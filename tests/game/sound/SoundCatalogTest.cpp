@@ -37,8 +37,9 @@ TEST(SoundCatalogTest, EveryCommittedSoundIsWhatItsSourcesMakeSampleForSample) {
     EXPECT_EQ(differing, 0u) << "samples differ from the sources; run corsavia-tools sound build";
   }
   for (const auto& entry : std::filesystem::directory_iterator(assets / "Sounds")) {
-    if (entry.path().extension() == ".flac")
+    if (entry.path().extension() == ".flac") {
       EXPECT_TRUE(made.count(entry.path().filename().string())) << entry.path() << " is made by no source";
+    }
   }
 }
 
