@@ -2,7 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
-#include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/internal/PhysicsInternals.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {

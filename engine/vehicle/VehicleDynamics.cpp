@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/BulletConversions.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/VehicleInputTape.h"

@@ -1,4 +1,4 @@
-#include "engine/physics/TriggerOverlap.h"
+#include "engine/physics/internal/TriggerOverlap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/physics/TriggerOverlap.h"
+#include "engine/physics/internal/TriggerOverlap.h"
 
 #include <cmath>
 
@@ -70,6 +70,28 @@ bool SimpleShapesTouch(const btCollisionShape& a, const btTransform& frameA, con
   if (sphereA) return SphereTouchesBox(frameA.getOrigin(), SphereRadius(a), frameB, HalfExtents(b));
   if (sphereB) return SphereTouchesBox(frameB.getOrigin(), SphereRadius(b), frameA, HalfExtents(a));
   return BoxesTouch(frameA, HalfExtents(a), frameB, HalfExtents(b));
+}
+
+bool SimpleObject(const btCollisionObject* object) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (IsSimpleShape(shape) || shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return true;
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  for (int i = 0; i < compound->getNumChildShapes(); ++i)
+    if (!IsSimpleShape(compound->getChildShape(i))) return false;
+  return true;
+}
+
+btScalar BoundingRadius(const btCollisionShape& shape) {
+  if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) return SphereRadius(shape);
+  return HalfExtents(shape).length();
+}
+
+bool PartsTouch(const btCollisionShape& a, const btTransform& frameA, btScalar radiusA, const btCollisionShape& b,
+                const btTransform& frameB, btScalar radiusB) {
+  const btScalar reach = radiusA + radiusB;
+  if ((frameA.getOrigin() - frameB.getOrigin()).length2() > reach * reach) return false;
+  return SimpleShapesTouch(a, frameA, b, frameB);
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/physics/ContactTracker.h"
+#include "engine/physics/internal/ContactTracker.h"
 
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"

@@ -2,6 +2,8 @@
 // Which collider pairs touch, step after step, and the callbacks that follow from it: trigger enter,
 // stay (every step a pair is inside) and exit, and collision enter. The world reports this step's
 // touching pairs; Deliver compares them with the last step's and calls the components of both objects.
+#include "engine/physics/internal/InternalOnly.h"
+
 #include "engine/core/Ref.h"
 #include "engine/physics/Collision.h"
 

@@ -1,8 +1,14 @@
 #pragma once
-// Engine side of the physics: the simulation's records behind the components, and conversions between
-// the engine's maths types and the simulation's. Only engine code includes this header.
+// The simulation's records behind the physics components: what each simulation object stands for,
+// a body's state and a collider's proxy, and the look-ups between them.
+#include "engine/physics/internal/InternalOnly.h"
+
+#include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/BulletConversions.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -12,24 +18,9 @@
 
 namespace engine {
 
-class Collider;
 class Rigidbody;
 struct BodyState;
 struct ColliderProxy;
-
-inline btVector3 ToBullet(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vector3 FromBullet(const btVector3& v) {
-  return Vector3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
-}
-// Both sides use (x, y, z, w) with v' = q v q*, so the numbers carry over unchanged.
-inline btQuaternion ToBullet(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quaternion FromBullet(const btQuaternion& q) {
-  return Quaternion(static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
-                    static_cast<float>(q.w()));
-}
-inline btTransform ToBullet(const Vector3& position, const Quaternion& rotation) {
-  return btTransform(ToBullet(rotation), ToBullet(position));
-}
 
 // What a simulation object stands for; its user pointer points at one of these.
 struct SimObject {
@@ -77,9 +68,31 @@ struct ColliderProxy {
   bool shapeDirty = true;
   Vector3 builtScale{0, 0, 0};
   bool inWorld = false;
-  // A box or sphere trigger riding a body: kept out of the simulation's broadphase (see PhysicsWorld).
+  // A box or sphere trigger riding a body: kept out of the simulation's broadphase (RidingTriggerPlanner.h).
   bool outsideBroadphase = false;
   bool warnedDynamicMesh = false;
 };
+
+// The layer a collider's object is on (0 when out of range).
+inline int LayerOf(const Collider* collider) {
+  const int layer = collider->gameObject() ? collider->gameObject()->layer() : 0;
+  return layer >= 0 && layer < Layers::Count ? layer : 0;
+}
+
+inline const SimObject* Sim(const btCollisionObject* object) {
+  return object ? static_cast<const SimObject*>(object->getUserPointer()) : nullptr;
+}
+
+// The collider a simulation object (and child shape index, for a body) stands for, or nullptr.
+inline Collider* ColliderAt(const SimObject* sim, int childIndex) {
+  if (!sim) return nullptr;
+  if (sim->collider) return sim->collider->collider;
+  if (sim->isBody && sim->body) {
+    const auto& children = sim->body->children;
+    if (childIndex >= 0 && childIndex < static_cast<int>(children.size())) return children[childIndex]->collider;
+    if (children.size() == 1) return children[0]->collider;
+  }
+  return nullptr;
+}
 
 }  // namespace engine
