@@ -392,7 +392,7 @@ void BuildChallengeList(Object* screen, GarageUIManager* ui, Ref<GarageUIManager
   ui->challengeSelecPanel = panel;
 }
 
-void BuildLeaderboards(Object* screen, GarageUIManager* ui, Ref<GarageUIManager> self) {
+void BuildLeaderboards(Object* screen, GarageUIManager* ui, Ref<GarageUIManager> /*self*/) {
   Object* panel = Panel(screen, "LeaderBoardPanel", Spanning({0, 0}, {1, 1}), Color(0.05f, 0.06f, 0.09f, 0.95f));
   auto* canvas = panel->AddComponent<Canvas>();
   canvas->overrideSorting = true;

@@ -35,9 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -128,7 +128,11 @@ TEST_F(GarageScreensTest, SignedOutTheNameIsAPlayerNumberThatCanBeEditedAndIsSto
   ASSERT_NO_FATAL_FAILURE(Start(false));
   GarageUIManager* ui = GarageUI();
   const std::string name = ui->playerNameField->text();
-  EXPECT_TRUE(std::regex_match(name, std::regex("Player[1-9][0-9][0-9]"))) << name;
+  // "Player" and a number from 100 to 999 (no std::regex: GCC 12 warns inside it under the sanitizers).
+  const bool playerNumber = name.size() == 9 && name.starts_with("Player") && name[6] >= '1' && name[6] <= '9' &&
+                            std::isdigit(static_cast<unsigned char>(name[7])) &&
+                            std::isdigit(static_cast<unsigned char>(name[8]));
+  EXPECT_TRUE(playerNumber) << name;
   EXPECT_TRUE(ui->playerNameField->IsEditable());
   EXPECT_TRUE(ui->nameChangeButton->activeSelf());
   EXPECT_EQ(data().GetString("PlayerName", ""), name);
