@@ -287,6 +287,7 @@ void PlayerData::Load() {
   gasCoeffAtMaxSteerAngle = GetFloat(Keys::kGasCoeffAtMaxSteerAngle, Keys::kGasCoeffAtMaxSteerAngleDefault);
 
   RegisterLeaderboards(cars);
+  SendPendingReports(cars);
 }
 
 // --- Joining the local and the cloud copy ---------------------------------------------------------

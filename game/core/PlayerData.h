@@ -162,6 +162,8 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
  private:
   float ChallengeScoreOrNone(const ChallengeDefinition* challenge) const;
   void RegisterLeaderboards(const std::vector<const CarDefinition*>& cars);
+  // Reports the scores queued with a saved result whose report a stop kept from going out.
+  void SendPendingReports(const std::vector<const CarDefinition*>& cars);
   void QueryScores(const std::string& leaderboardID, int count, bool centered, ScoresCallback callback);
   void LoadOnce();
   void JoinProgress(const std::vector<const CarDefinition*>& cars);

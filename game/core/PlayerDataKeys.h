@@ -65,6 +65,10 @@ constexpr const char* kCountryDefaultForScan = "MY";             // scan scene, 
 constexpr const char* kCountryDefaultForParams = "";             // gParams, privacy links
 constexpr const char* kDevMode = "DevMode";                      // int, 1 = developer mode; 0
 constexpr const char* kPrivacyOK = "PrivacyOK";                  // string "true"/"false"; "false"
+// <challenge>_pendingReport: string, the leaderboard score (an integer) of a result saved but not yet
+// handed to the game services; written with the result, removed when the report is answered, sent at
+// the next start when a stop came between the two.
+inline std::string PendingReport(const std::string& challengeName) { return challengeName + "_pendingReport"; }
 // <popup ID>Shown: string "true"/"false", default "false"; popup IDs "Welcome" and "Challenge".
 inline std::string PopupShown(const std::string& popupID) { return popupID + "Shown"; }
 

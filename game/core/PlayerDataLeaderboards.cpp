@@ -7,6 +7,7 @@
 #include "engine/text/FloatText.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
+#include "game/core/PlayerDataKeys.h"
 
 #include <cmath>
 
@@ -41,8 +42,11 @@ void PlayerData::ReportScoreToLeaderboard(const std::string& leaderboardID, doub
   if (platform_ == nullptr) return;
   const auto value = static_cast<int64_t>(score);  // toward zero
   const std::string scoreText = engine::FloatToGeneralString(static_cast<float>(score));
+  engine::Platform* platform = platform_;
   platform_->gameServices().ReportScore(
-      leaderboardID, value, [leaderboardID, scoreText](bool success, const std::string& error) {
+      leaderboardID, value, [leaderboardID, scoreText, platform](bool success, const std::string& error) {
+        // Answered either way: a failed report is not tried again.
+        if (engine::Platform::Current() == platform) platform->settings().DeleteKey(PlayerDataKeys::PendingReport(leaderboardID));
         if (success) {
           engine::Log::Info("Request to report score to leaderboard with GID= {0} finished successfully.", leaderboardID);
           engine::Log::Info("New score= {0}.", scoreText);

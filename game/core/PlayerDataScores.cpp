@@ -1,13 +1,16 @@
 // PlayerData: recording race results, completion, points and what the points unlock.
 #include "game/core/PlayerData.h"
 
+#include "engine/services/Platform.h"
 #include "engine/text/FloatText.h"
 #include "engine/text/NumberFormat.h"
+#include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerDataKeys.h"
 #include "game/core/TimeString.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -33,38 +36,64 @@ void PlayerData::AddChallengeScore(const ChallengeDefinition& challenge, float s
     return;
   }
   const bool won = links.playerVictory && links.playerVictory();
-  // Best, completion, points, unlocks and the bonus car are one change: a kill at any moment leaves
-  // all of it or none, never a completion without its points.
-  SaveBatch batch(*this);
+  const bool reporting = GetInt(Keys::kLeaderboardPrivacy, Keys::kLeaderboardPrivacyDefaultForReporting) !=
+                         Keys::kLeaderboardPrivacyOn;
+  // Times go to the boards in hundredths, speeds in whole km/h; the product is taken in double so
+  // that the hundredths of the stored float are exact.
+  const double reported = timeValue ? static_cast<double>(score) * 100.0 : static_cast<double>(score);
+  {
+    // Best, completion, points, unlocks, the bonus car and the queued report are one change: a kill
+    // at any moment leaves all of it or none, never a completion without its points.
+    SaveBatch batch(*this);
+    if (!challengeScores.contains(name)) {
+      engine::Log::Info("Setting as new high score for this challenge");
+      challengeScores[name] = score;
+      SetFloat(Keys::BestScore(name), score);
+    }
+    const float best = challengeScores[name];
+    // Equal counts as better, so a first result always passes here and a won repeat of the best
+    // still saves its ghost.
+    if (challenge.higherScoreIsBetter ? score >= best : score <= best) {
+      engine::Log::Info("Setting as better score for this challenge");
+      if (won) onHighScoreEvent.Invoke();
+      challengeScores[name] = score;
+      SetFloat(Keys::BestScore(name), score);
+    }
 
-  if (!challengeScores.contains(name)) {
-    engine::Log::Info("Setting as new high score for this challenge");
-    challengeScores[name] = score;
-    SetFloat(Keys::BestScore(name), score);
-  }
-  const float best = challengeScores[name];
-  // Equal counts as better, so a first result always passes here and a won repeat of the best
-  // still saves its ghost.
-  if (challenge.higherScoreIsBetter ? score >= best : score <= best) {
-    engine::Log::Info("Setting as better score for this challenge");
-    if (won) onHighScoreEvent.Invoke();
-    challengeScores[name] = score;
-    SetFloat(Keys::BestScore(name), score);
-  }
-
-  if (!completedBefore && won && !IsChallengeCompleted(challenge)) {
-    challengeCompletion.push_back(name);
-    SetInt(Keys::Completed(name), 1);
-    engine::Log::Info("Challenge newly completed !");
-    AddPoints(challenge.pointsOnCompletion);
+    if (!completedBefore && won && !IsChallengeCompleted(challenge)) {
+      challengeCompletion.push_back(name);
+      SetInt(Keys::Completed(name), 1);
+      engine::Log::Info("Challenge newly completed !");
+      AddPoints(challenge.pointsOnCompletion);
+    }
+    if (reporting && std::abs(reported) < 9.2e18 && platform_ != nullptr) {
+      platform_->settings().SetString(Keys::PendingReport(name), std::to_string(static_cast<int64_t>(reported)));
+    }
   }
 
   if (links.alwaysCreateGhost && links.alwaysCreateGhost()) onGhostRecordEvent.Invoke();
 
-  if (GetInt(Keys::kLeaderboardPrivacy, Keys::kLeaderboardPrivacyDefaultForReporting) != Keys::kLeaderboardPrivacyOn) {
-    // Times go to the boards in hundredths, speeds in whole km/h; the product is taken in double so
-    // that the hundredths of the stored float are exact.
-    ReportScoreToLeaderboard(name, timeValue ? static_cast<double>(score) * 100.0 : static_cast<double>(score));
+  if (reporting) ReportScoreToLeaderboard(name, reported);
+}
+
+void PlayerData::SendPendingReports(const std::vector<const CarDefinition*>& cars) {
+  if (platform_ == nullptr) return;
+  for (const CarDefinition* car : cars) {
+    if (car == nullptr) continue;
+    for (const ChallengeDefinition* challenge : car->challenges) {
+      if (challenge == nullptr) continue;
+      const std::string pending = platform_->settings().GetString(Keys::PendingReport(challenge->name), "");
+      if (pending.empty()) continue;
+      int64_t value = 0;
+      const auto [end, error] = std::from_chars(pending.data(), pending.data() + pending.size(), value);
+      if (error != std::errc() || end != pending.data() + pending.size()) {
+        engine::Log::Error("Queued score \"{}\" of {} is not a number; it is dropped", pending, challenge->name);
+        platform_->settings().DeleteKey(Keys::PendingReport(challenge->name));
+        continue;
+      }
+      engine::Log::Info("Reporting the score of {} that a stop kept from its leaderboard", challenge->name);
+      ReportScoreToLeaderboard(challenge->name, static_cast<double>(value));
+    }
   }
 }
 

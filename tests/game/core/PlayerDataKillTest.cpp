@@ -35,19 +35,27 @@ struct Progress {
   float best = 0;
   int32_t points = 0;
   bool bonusCar = false;
-  bool Whole() const { return completed == 1 && best == kScore && points == kPointsBefore + 100 && bonusCar; }
-  bool Absent() const { return completed == 0 && best == 0 && points == kPointsBefore && !bonusCar; }
+  // The leaderboard report queued with the result (the stored settings only); "-" where not kept.
+  std::string queuedReport = "-";
+  bool Whole() const {
+    return completed == 1 && best == kScore && points == kPointsBefore + 100 && bonusCar &&
+           (queuedReport == "-" || queuedReport == "9550");
+  }
+  bool Absent() const {
+    return completed == 0 && best == 0 && points == kPointsBefore && !bonusCar &&
+           (queuedReport == "-" || queuedReport.empty());
+  }
 };
 
 std::ostream& operator<<(std::ostream& out, const Progress& p) {
   return out << "completed=" << p.completed << " best=" << p.best << " points=" << p.points
-             << " bonusCar=" << p.bonusCar;
+             << " bonusCar=" << p.bonusCar << " queuedReport=" << p.queuedReport;
 }
 
 Progress ReadLocal(const std::filesystem::path& root) {
   engine::StoredSettings settings(root / "data" / "settings.db");
   return {settings.GetInt("LUMA_Race_completed"), settings.GetFloat("LUMA_Race"), settings.GetInt("Points"),
-          settings.GetString("OSKA") == "OWNED"};
+          settings.GetString("OSKA") == "OWNED", settings.GetString("LUMA_Race_pendingReport")};
 }
 
 Progress ReadCloud(const std::filesystem::path& root) {
@@ -112,6 +120,9 @@ TEST(PlayerDataKillTest, AResultKilledAtAnyMomentIsWholeOrAbsentInEachCopyAndNev
       engine::Platform platform(FolderOptions(work));
       PlayerData* data = StartPlayerDataOn(garage);
       EXPECT_GE(data->totalPoints, kPointsBefore) << "moment " << moment;
+      // A queued report goes out at this start, and its answer (on a later frame) clears it.
+      engine::MainThreadQueue::Drain();
+      EXPECT_FALSE(platform.settings().HasKey("LUMA_Race_pendingReport")) << "moment " << moment;
       if (cloud.Whole()) {
         EXPECT_EQ(data->totalPoints, kPointsBefore + 100) << "moment " << moment;
         EXPECT_TRUE(data->IsChallengeCompleted(garage.lumaRace)) << "moment " << moment;
