@@ -37,6 +37,8 @@ struct ModelPart {
   int material = 0;  // index into the model's materials
   std::shared_ptr<const Mesh> mesh;
   std::vector<Placement> placements;  // in the model's frame; at least one
+  // Whether it casts a shadow; the ground and what lies flat on it need not (it saves the sun's pass).
+  bool castsShadow = true;
   // A sphere around every placement, in the model's frame (radius < 0: not worked out, never culled).
   Vector3 boundsCentre;
   float boundsRadius = -1.0f;

@@ -117,6 +117,7 @@ tinygltf::Model ToFile(const Model& model) {
                                     TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
     tinygltf::Mesh out;
     out.name = part.name;
+    if (!part.castsShadow) out.extras = tinygltf::Value(tinygltf::Value::Object{{"castsShadow", tinygltf::Value(false)}});
     out.primitives.push_back(primitive);
     file.meshes.push_back(out);
     const int meshIndex = static_cast<int>(file.meshes.size()) - 1;
@@ -264,6 +265,8 @@ std::optional<Model> FromFile(const tinygltf::Model& file, std::string& error) {
       if (material < 0 || material >= static_cast<int>(model.materials.size())) material = 0;
       partOfMesh.emplace(node.mesh, model.parts.size());
       model.parts.push_back({mesh.name.empty() ? node.name : mesh.name, material, std::move(out), {NodePlacement(node)}});
+      if (mesh.extras.Has("castsShadow") && mesh.extras.Get("castsShadow").IsBool())
+        model.parts.back().castsShadow = mesh.extras.Get("castsShadow").Get<bool>();
     }
   }
   if (model.parts.empty()) return error = "it holds no meshes", std::nullopt;

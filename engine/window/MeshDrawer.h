@@ -29,6 +29,9 @@ struct DrawItem {
   unsigned texture = 0;
   bool castsShadow = true;
   float distance = 0.0f;  // from the eye, for the drawing order
+  // A sphere round it in the world (radius < 0: unknown), to skip it where it cannot be seen.
+  Vector3 centre;
+  float radius = -1.0f;
 };
 
 struct Lighting {

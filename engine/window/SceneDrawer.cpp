@@ -98,6 +98,8 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
     // Shadows fall from what is just outside the view too, so casters are kept by distance alone.
     const bool nearEnough = radius < 0 || (centre - eye).magnitude() - radius < drawDistance;
     if (!nearEnough) return;
+    item.centre = centre;
+    item.radius = radius;
     if (item.castsShadow && item.color.a >= 1.0f) casters_.push_back(item);
     if (radius >= 0 && !frustum.Sees(centre, radius)) return;
     item.distance = radius < 0 ? 0.0f : (centre - eye).magnitude();
@@ -123,6 +125,7 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
       item.color = material.name == "Paint" || filter->silhouette ? paint : material.color;
       item.emission = filter->silhouette ? 0.0f : material.emission;
       item.gloss = material.gloss;
+      item.castsShadow = part.castsShadow;
       if (auto it = filter->overrides.find(material.name); it != filter->overrides.end() && !filter->silhouette) {
         item.color = it->second.color;
         item.emission = it->second.emission;
@@ -219,11 +222,8 @@ void SceneDrawer::DrawShadows(const Camera& camera, const Environment& environme
   meshes_.BeginShadows(lightViewProjection);
   const Frustum sunView(lightViewProjection);
   for (const DrawItem& item : casters_) {
-    // Casters of one placement that are nowhere near the lit square are skipped.
-    if (!item.placements) {
-      const Vector3 at = item.world.MultiplyPoint3x4(Vector3::zero);
-      if (item.mesh != nullptr && item.mesh->positions.size() < 5000 && !sunView.Sees(at, 30.0f)) continue;
-    }
+    // What lies outside the lit square casts nothing into it.
+    if (item.radius >= 0 && !sunView.Sees(item.centre, item.radius)) continue;
     meshes_.DrawShadow(item);
   }
   meshes_.End();

@@ -108,10 +108,22 @@ class Dresser {
     return pending_[key];
   }
   void Flush() {
-    for (auto& [key, mesh] : pending_)
-      if (!mesh.empty())
-        model_.parts.push_back({key.second, key.first, std::make_shared<const Mesh>(mesh.Build()), {Placement{}}});
+    for (auto& [key, mesh] : pending_) {
+      if (mesh.empty()) continue;
+      model_.parts.push_back({key.second, key.first, std::make_shared<const Mesh>(mesh.Build()), {Placement{}}});
+      model_.parts.back().castsShadow = !LiesFlat(key.first);
+    }
     pending_.clear();
+  }
+  // The road, its paint and the land: nothing stands above them to shade.
+  static bool LiesFlat(int material) {
+    switch (material) {
+      case kAsphalt: case kMarking: case kKerb: case kGrass: case kRunOff: case kRock: case kSand: case kSea:
+      case kStartLine:
+        return true;
+      default:
+        return false;
+    }
   }
 
   // A strip along the road between two offsets across it (0 left wall .. 1 right wall, beyond is

@@ -24,6 +24,7 @@ Model TwoPartModel() {
   MeshBuilder box;
   box.AddBox({1, 0.5f, 0}, {1, 2, 3});
   model.parts.push_back({"Road", 1, std::make_shared<const Mesh>(road.Build()), {Placement{}}});
+  model.parts.back().castsShadow = false;  // flat on the ground
   model.parts.push_back({"Box", 0, std::make_shared<const Mesh>(box.Build()),
                          {Placement{{3, 0, 1}, Quaternion::Euler(0, 30, 0), {1, 1, 1}},
                           Placement{{-4, 1, 2}, Quaternion::identity, {2, 2, 2}}}});
@@ -53,6 +54,7 @@ TEST(ModelFileTest, AModelComesBackAsItWasWritten) {
     const Mesh& b = *read->parts[p].mesh;
     EXPECT_EQ(read->parts[p].name, written.parts[p].name);
     EXPECT_EQ(read->parts[p].material, written.parts[p].material);
+    EXPECT_EQ(read->parts[p].castsShadow, written.parts[p].castsShadow);
     EXPECT_EQ(b.positions, a.positions);
     EXPECT_EQ(b.normals, a.normals);
     EXPECT_EQ(b.uvs, a.uvs);
