@@ -1,7 +1,9 @@
 // A whole autoplay session from a fresh data folder, as one process: boot, the garage, a race driven
 // by the AI, its results and the way back. Reports the realtime multiple (race seconds simulated per
 // second of the process's wall time) and the wall time to the garage, on the real disk and on a RAM
-// disk in the same run, so the cost of waiting on the disk shows as their difference.
+// disk in the same run, so the cost of waiting on the disk shows as their difference. The multiple over
+// the process's CPU time (user + system) is printed too: on a crowded machine the wall clock also
+// counts the waits for a core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +20,7 @@ namespace {
 struct SessionFigures {
   double wallSeconds = 0;
   double garageSeconds = 0;
+  double cpuSeconds = 0;
   double raceSeconds = 0;
 };
 
@@ -36,6 +40,8 @@ std::optional<SessionFigures> RunSession(const std::filesystem::path& dataFolder
   const std::string command = "exec " + std::string(CORSAVIA_BINARY) + " --autoplay --seed 1 --data-dir '" +
                               dataFolder.string() + "' 2>&1";
   using Clock = std::chrono::steady_clock;
+  rusage before{};
+  ::getrusage(RUSAGE_CHILDREN, &before);
   const Clock::time_point start = Clock::now();
   FILE* output = popen(command.c_str(), "r");
   if (output == nullptr) return std::nullopt;
@@ -50,6 +56,11 @@ std::optional<SessionFigures> RunSession(const std::filesystem::path& dataFolder
   }
   const int status = pclose(output);
   figures.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  rusage after{};
+  ::getrusage(RUSAGE_CHILDREN, &after);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  figures.cpuSeconds = seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) -
+                       seconds(before.ru_stime);
   std::filesystem::remove_all(dataFolder, ignored);
   if (status != 0 || !race) return std::nullopt;
   figures.raceSeconds = *race;
@@ -58,7 +69,7 @@ std::optional<SessionFigures> RunSession(const std::filesystem::path& dataFolder
 
 void Session(benchmark::State& state, const std::filesystem::path& root) {
   const std::filesystem::path folder = root / ("corsavia-session-bench-" + std::to_string(::getpid()));
-  double race = 0, wall = 0, garage = 0;
+  double race = 0, wall = 0, garage = 0, cpu = 0;
   for (auto _ : state) {
     const std::optional<SessionFigures> figures = RunSession(folder);
     if (!figures) {
@@ -69,9 +80,11 @@ void Session(benchmark::State& state, const std::filesystem::path& root) {
     race += figures->raceSeconds;
     wall += figures->wallSeconds;
     garage += figures->garageSeconds;
+    cpu += figures->cpuSeconds;
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["realtime_x"] = race / wall;
+  state.counters["cpu_realtime_x"] = race / cpu;
   state.counters["race_s"] = race / runs;
   state.counters["to_garage_ms"] = 1000.0 * garage / runs;
 }
