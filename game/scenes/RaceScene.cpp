@@ -23,6 +23,7 @@
 #include "game/driving/SteeringWheelWidget.h"
 #include "game/frontend/GameSounds.h"
 #include "game/race/FinishCamera.h"
+#include "game/race/HudGadgets.h"
 #include "game/race/IntroCamera.h"
 #include "game/race/PanelKeys.h"
 #include "game/garage/StartLineManager.h"
@@ -49,6 +50,9 @@ constexpr float kCountdown = 5.0f;
 // The chase view behind the player's car, metres back and up.
 constexpr float kChaseDistance = 6.5f;
 constexpr float kChaseHeight = 2.2f;
+// The minimap's view: 150 m up with 50 degrees of view shows some 140 m of road around the car.
+constexpr float kMinimapCameraHeight = 150.0f;
+constexpr float kMinimapFieldOfView = 50.0f;
 const char* const kStartLineNames[] = {"StartLine_A", "StartLine_B", "StartLine_C", "StartLine_D", "StartLine_CRev"};
 
 // The HUD's layout, authored at 1280 x 720: the three information lines stacked at the top left, the
@@ -71,7 +75,7 @@ constexpr UiFrame kTachometerFrame = Pinned(kBottomRight, {-32, 32}, {260, 260})
 // stand a glyph apart, so that 122 reads as one number.
 constexpr UiFrame kSpeedometerFrame{kBottomRight, kBottomRight, kCentre, {-376, 72}, {96, 64}};
 constexpr int kSpeedDigits = 3;
-constexpr float kSpeedDigitWidth = 32;
+constexpr float kSpeedDigitWidth = 27;
 // Gear and engine speed at the middle of the rev counter's place (its centre is 162 px in from the
 // right and 162 px up), where a rev counter moves the gear onto its own dial.
 constexpr UiFrame kGearFrame{kBottomRight, kBottomRight, kCentre, {-162, 164}, {80, 80}};
@@ -118,6 +122,7 @@ constexpr Vector2 kWheelSize{240, 240};
 constexpr UiFrame kPauseButtonFrame = Pinned(kTopRight, {-24, -24}, {72, 72});
 constexpr UiFrame kCameraButtonFrame = Pinned(kTopRight, {-112, -24}, {120, 72});
 
+constexpr UiFrame kMinimapFrame = Pinned({0, 0}, {24, 24}, {180, 180});
 constexpr UiFrame kPhotoFinishFrame = Pinned(kTopRight, {-24, -120}, {320, 180});
 constexpr UiFrame kDisclaimerFrame = Pinned(kBottom, {0, 8}, {600, 22});
 
@@ -356,6 +361,15 @@ RacingHudDisplay* BuildHud() {
   hud->wrongWayLabel->text = Localize("RacingHUD.WrongWay");
   hud->wrongWayLabel->gameObject()->SetActive(false);
 
+  // The minimap at the bottom left, and the widgets that belong to the drive alone (the view button
+  // would fight the intro's camera in the countdown).
+  auto* minimap = Widget<RawImage>(root, "Minimap", kMinimapFrame);
+  minimap->texture = MinimapCamera::kTextureName;
+  minimap->raycastTarget = false;
+  auto* enabler = root->AddComponent<HudEnabler>();
+  enabler->toDisable.emplace_back(minimap->gameObject());
+  if (Transform* view = root->transform()->Find("CameraButton")) enabler->toDisable.emplace_back(view->gameObject());
+
   // The photo finish, beside the results (the results panel takes the middle).
   hud->PhotoFinish = Widget<RawImage>(root, "PhotoFinish", kPhotoFinishFrame);
   hud->PhotoFinish->texture = FinishCamera::kTextureName;
@@ -418,6 +432,16 @@ void BuildRaceScene(const char* sceneName) {
 
   RacingHudDisplay* hud = BuildHud();
   finish->AddComponent<FinishCamera>()->photoFinish = hud->PhotoFinish;
+
+  // High over the player's car, looking down, into the HUD's minimap.
+  Object* mapView = Object::Create("MinimapCamera");
+  mapView->transform()->SetPosition({0, kMinimapCameraHeight, 0});
+  auto* mapCamera = mapView->AddComponent<Camera>();
+  mapCamera->fieldOfView = kMinimapFieldOfView;
+  mapCamera->clearFlags = Camera::ClearFlags::SolidColor;
+  mapCamera->backgroundColor = Color(0.1f, 0.16f, 0.1f, 1);
+  auto* minimapCamera = mapView->AddComponent<MinimapCamera>();
+  if (Transform* picture = hud->transform()->Find("Minimap")) minimapCamera->minimapRenderer = picture->gameObject()->GetComponent<RectTransform>();
 
   // The developer options' scenery switches, over the objects the road's scenery tags.
   Object::Create("TrunkDebug")->AddComponent<TrunkDebug>();

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/driving/ControlsConfig.h"
 #include "game/frontend/FlagManager.h"
+#include "game/race/HudGadgets.h"
 #include "game/scenes/UiLayout.h"
 
 #include <functional>
@@ -62,7 +63,23 @@ Slider* MakeSlider(Object* parent, const std::string& name, const UiFrame& frame
 }
 
 void RowLabel(Object* panel, int row, const char* key) {
-  Label(panel, std::string("Label") + std::to_string(row), Row(row, kLabelX, kLabelWidth), kLabelStyle)->text = Localize(key);
+  Label(panel, std::string("Label") + std::to_string(row), Row(row, kLabelX, kLabelWidth - 70), kLabelStyle)->text = Localize(key);
+}
+
+// Five small bars at the right of a row's label, lit with the setting's strength.
+void Gauge(Object* panel, int row, const char* valueName, float scaleMin, float scaleMax) {
+  Object* bars = Child(panel, std::string(valueName) + "Gauge");
+  Place(bars, Row(row, kLabelX + kLabelWidth - 66, 60));
+  auto* gauge = bars->AddComponent<AssistanceGauge>();
+  gauge->valueName = valueName;
+  gauge->scaleMin = scaleMin;
+  gauge->scaleMax = scaleMax;
+  for (int i = 0; i < 5; ++i) {
+    const float height = 10.0f + 5.0f * static_cast<float>(i);
+    auto* bar = Widget<Image>(bars, "Bar" + std::to_string(i + 1), Pinned({0, 0.5f}, {12.0f * static_cast<float>(i), 0}, {9, height}));
+    bar->raycastTarget = false;
+    gauge->gaugeBars.emplace_back(bar);
+  }
 }
 }  // namespace
 
@@ -113,11 +130,15 @@ Object* BuildSettingsPanel(Object* parent) {
   config->brakeAssistSlider = stepped(
       1, "GarageUI.Settings.BrakeAssist", "BrakeAssist", 0, 1, [c](float) { if (c) c->SetBrakeAssist(); },
       [c] { if (c) c->LowerBrakeAssist(); }, [c] { if (c) c->UpBrakeAssist(); });
+  Gauge(panel, 1, "BrakeAssist", 0, 1);
   RowLabel(panel, 2, "GarageUI.Settings.SteerAssist");
+  Gauge(panel, 2, "SteerAssist", 0, 1);
   MakeSlider(panel, "SteerAssistSlider", Row(2, kControlX, kControlWidth), 0, 1, [c](float f) { if (c) c->SetSteerAssist(f); });
   config->sensitivitySlider = stepped(
       3, "GarageUI.Settings.Sensitivity", "Sensitivity", ControlsConfig::kLowestSensitivity, ControlsConfig::kHighestSensitivity,
       [c](float) { if (c) c->SetSensitivity(); }, [c] { if (c) c->LowerSensitivity(); }, [c] { if (c) c->UpSensitivity(); });
+
+  Gauge(panel, 3, "Sensitivity", ControlsConfig::kLowestSensitivity, ControlsConfig::kHighestSensitivity);
 
   // Sound, music and effects levels.
   struct Level {

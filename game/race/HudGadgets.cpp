@@ -1,0 +1,113 @@
+#include "game/race/HudGadgets.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/vehicle/VehiclePhysics.h"
+#include "engine/vehicle/VehicleSceneManager.h"
+#include "engine/vehicle/VehicleSettings.h"
+#include "game/core/PlayerData.h"
+#include "game/race/RaceSequenceManager.h"
+#include "game/track/RaceTrackManager.h"
+
+#include <cmath>
+
+namespace game {
+
+using engine::Vector2;
+using engine::Vector3;
+
+bool AssistanceGauge::BarLit(float value, int bar, float scaleMin, float scaleMax) {
+  return value >= scaleMin + (scaleMax - scaleMin) * 0.19f * static_cast<float>(bar);
+}
+
+float AssistanceGauge::Value() const {
+  if (valueName == "Sensitivity") return engine::VehicleSettings::Instance().uiButtonSensitivity;
+  return PlayerData::instance ? PlayerData::instance->GetFloat(valueName, 0.0f) : 0.0f;
+}
+
+void AssistanceGauge::Update() {
+  const float value = Value();
+  for (std::size_t i = 0; i < gaugeBars.size(); ++i) {
+    if (engine::Image* bar = gaugeBars[i].get()) bar->color = BarLit(value, static_cast<int>(i) + 1, scaleMin, scaleMax) ? lit : unlit;
+  }
+}
+
+void HudEnabler::Update() {
+  const RaceSequenceManager* sequence = RaceSequenceManager::instance;
+  const bool driving = sequence && sequence->current() == RaceSequence::DRIVE;
+  for (const auto& object : toDisable) {
+    if (object && object->activeSelf() != driving) object->SetActive(driving);
+  }
+}
+
+Vector2 MinimapCamera::OnPicture(const Vector3& eye, float yawDegrees, float fieldOfView, float size, const Vector3& point,
+                                 bool& inside) {
+  const float height = eye.y - point.y;
+  const float halfExtent = height * std::tan(fieldOfView * 0.5f * engine::Mathf::Deg2Rad);
+  if (height <= 0.0f || halfExtent <= 0.0f) {
+    inside = false;
+    return {0, 0};
+  }
+  // Into the camera's turn: its up on the picture is the car's heading.
+  const Vector3 offset = engine::Quaternion::AngleAxis(-yawDegrees, Vector3::up) * (point - eye);
+  const Vector2 onPicture(offset.x / halfExtent * size * 0.5f, offset.z / halfExtent * size * 0.5f);
+  inside = std::fabs(onPicture.x) <= size * 0.5f && std::fabs(onPicture.y) <= size * 0.5f;
+  return onPicture;
+}
+
+void MinimapCamera::Start() {
+  if (engine::Camera* camera = GetComponent<engine::Camera>()) camera->targetTexture = kTextureName;
+}
+
+void MinimapCamera::LateUpdate() {
+  if (!minimapSet) {
+    if (RaceTrackManager* track = RaceTrackManager::instance(); track && !track->minimap.empty()) {
+      minimapPicture = track->minimap;
+      minimapSet = true;
+    }
+  }
+  const RaceSequenceManager* sequence = RaceSequenceManager::instance;
+  if (sequence && sequence->current() == RaceSequence::LOAD) return;
+  if (!player_) player_ = engine::VehicleSceneManager::Instance().activePlayerVehicle();
+  engine::VehiclePhysics* player = player_.get();
+  if (!player) return;
+  const Vector3 at = player->transform()->position();
+  Vector3 heading = player->transform()->forward();
+  const float yaw = std::atan2(heading.x, heading.z) * engine::Mathf::Rad2Deg;
+  const Vector3 eye(at.x, transform()->position().y, at.z);
+  transform()->SetPositionAndRotation(eye, engine::Quaternion::Euler(90.0f, yaw, 0.0f));
+
+  engine::RectTransform* picture = minimapRenderer.get();
+  const engine::Camera* camera = GetComponent<engine::Camera>();
+  if (!picture || !camera) return;
+  const std::vector<engine::VehiclePhysics*> cars = engine::Object::FindObjectsOfType<engine::VehiclePhysics>();
+  const float size = picture->size().x;
+  while (markers_.size() < cars.size()) {
+    engine::Object* marker = engine::Object::Create("Marker");
+    marker->transform()->SetParent(picture->transform(), false);
+    auto* rect = marker->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = Vector2(0.5f, 0.5f);
+    rect->sizeDelta = Vector2(markerSize, markerSize);
+    auto* image = marker->AddComponent<engine::Image>();
+    image->raycastTarget = false;
+    markers_.emplace_back(image);
+  }
+  for (std::size_t i = 0; i < markers_.size(); ++i) {
+    engine::Image* marker = markers_[i].get();
+    if (!marker) continue;
+    bool inside = false;
+    Vector2 place;
+    if (i < cars.size()) place = OnPicture(eye, yaw, camera->fieldOfView, size, cars[i]->transform()->position(), inside);
+    marker->gameObject()->SetActive(inside);
+    if (!inside) continue;
+    marker->color = cars[i] == player ? playerMarker : otherMarker;
+    marker->rectTransform()->anchoredPosition = place;
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#pragma once
+// Small companions of the racing HUD: the assist gauges, the widgets shown only while driving, and the
+// minimap camera with a marker for each car.
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class Image;
+class Object;
+class RectTransform;
+class VehiclePhysics;
+}  // namespace engine
+
+namespace game {
+
+// Bars that light up with an assist's strength: bar i (from 1) is lit from scaleMin + (scaleMax -
+// scaleMin) x 0.19 x i, so five bars are all lit from 0.95 of the scale. "Sensitivity" reads the
+// buttons' sensitivity; any other name the stored setting of that name.
+class AssistanceGauge : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::Image>> gaugeBars;
+  std::string valueName = "BrakeAssist";
+  float scaleMin = 0.0f;
+  float scaleMax = 1.0f;
+  engine::Color lit{1.0f, 0.86f, 0.1f, 1.0f};
+  engine::Color unlit{0.45f, 0.45f, 0.48f, 1.0f};
+
+  static bool BarLit(float value, int bar, float scaleMin, float scaleMax);
+  float Value() const;
+
+  void Update() override;
+};
+
+// Each listed object is active exactly while the race is in DRIVE.
+class HudEnabler : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::Object>> toDisable;
+  void Update() override;
+};
+
+// The minimap: a camera high over the player's car looking straight down, turned with the car's
+// heading, drawing into the minimap texture the HUD shows; over that picture a marker for each car,
+// placed where the camera sees it (the player's in its own colour).
+class MinimapCamera : public engine::Component {
+ public:
+  static constexpr const char* kTextureName = "Minimap";
+
+  engine::Ref<engine::RectTransform> minimapRenderer;  // the HUD's minimap picture
+  std::string minimapPicture;                          // the track model's minimap, once known
+  bool minimapSet = false;
+  engine::Color playerMarker{1.0f, 0.55f, 0.0f, 1.0f};
+  engine::Color otherMarker{0.2f, 0.55f, 1.0f, 1.0f};
+  float markerSize = 12.0f;
+
+  // Where a point seen by a camera looking straight down from `eye`, turned by `yawDegrees`, with a
+  // vertical field of view of `fieldOfView`, falls on a square picture of `size` pixels (its middle at
+  // 0): x to the right, y up the picture. `inside` tells whether it falls on the picture.
+  static engine::Vector2 OnPicture(const engine::Vector3& eye, float yawDegrees, float fieldOfView, float size,
+                                   const engine::Vector3& point, bool& inside);
+
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  engine::Ref<engine::VehiclePhysics> player_;
+  std::vector<engine::Ref<engine::Image>> markers_;
+};
+
+}  // namespace game

@@ -1,0 +1,79 @@
+// The HUD's companions: the assist gauges' bars, the widgets of the drive alone, and where the minimap
+// puts a car.
+#include "engine/vehicle/VehicleSettings.h"
+#include "game/race/HudGadgets.h"
+#include "tests/game/race/RaceTestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+using namespace game::testing;
+
+TEST(AssistanceGauge, BarsLightInNineteenthsOfTheScaleSoFiveAreAllLitFromNinetyFivePercent) {
+  struct Case {
+    float value, scaleMin, scaleMax;
+    int lit;  // bars lit, counted from the first
+  };
+  const Case cases[] = {{0.6f, 0, 1, 3},    {0.57f, 0, 1, 3},  {0.56f, 0, 1, 2},   {0.95f, 0, 1, 5}, {0.94f, 0, 1, 4},
+                        {0.0f, 0, 1, 0},    {1.0f, 0, 1, 5},   {0.19f, 0, 1, 1},   {1.25f, 0.75f, 2, 2},
+                        {2.0f, 0.75f, 2, 5}, {0.75f, 0.75f, 2, 0}};
+  for (const Case& c : cases) {
+    int lit = 0;
+    for (int bar = 1; bar <= 5; ++bar) lit += AssistanceGauge::BarLit(c.value, bar, c.scaleMin, c.scaleMax) ? 1 : 0;
+    EXPECT_EQ(lit, c.lit) << c.value << " on " << c.scaleMin << ".." << c.scaleMax;
+  }
+}
+
+TEST(AssistanceGauge, TheSensitivityGaugeFollowsTheButtonsSensitivity) {
+  RaceTestWorld world;
+  Object* object = Object::Create("Gauge");
+  auto* gauge = object->AddComponent<AssistanceGauge>();
+  gauge->valueName = "Sensitivity";
+  gauge->scaleMin = 0.75f;
+  gauge->scaleMax = 2.0f;
+  for (int i = 0; i < 5; ++i) gauge->gaugeBars.emplace_back(Object::Create("Bar")->AddComponent<Image>());
+  VehicleSettings::Instance().uiButtonSensitivity = 1.5f;  // 0.6 of the scale: three bars
+  world.Frames(1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(gauge->gaugeBars[i]->color, i < 3 ? gauge->lit : gauge->unlit) << i;
+}
+
+TEST(HudEnabler, ItsObjectsShowOnlyWhileDriving) {
+  RaceTestWorld world;
+  RaceSequenceManager* sequence = world.MakeSequence();
+  Object* widget = Object::Create("Minimap");
+  Object::Create("Enabler")->AddComponent<HudEnabler>()->toDisable.emplace_back(widget);
+  for (const RaceSequence state : {RaceSequence::COUNTDOWN, RaceSequence::DRIVE, RaceSequence::RESULTS}) {
+    sequence->current(state);
+    world.Frames(1);
+    EXPECT_EQ(widget->activeSelf(), state == RaceSequence::DRIVE) << static_cast<int>(state);
+  }
+}
+
+TEST(MinimapCamera, ACarIsPlacedWhereTheCameraOverThePlayerSeesItTurnedWithTheHeading) {
+  struct Case {
+    float yaw;
+    Vector3 point;
+    Vector2 onPicture;
+    bool inside;
+  };
+  // 100 m up with 90 degrees of view: 100 m either way fills a 200-pixel picture, a pixel a metre.
+  const Vector3 eye(10, 100, 20);
+  const Case cases[] = {
+      {0, {10, 0, 20}, {0, 0}, true},      {0, {10, 0, 70}, {0, 50}, true},   {0, {40, 0, 20}, {30, 0}, true},
+      {90, {40, 0, 20}, {0, 30}, true},    {180, {10, 0, 70}, {0, -50}, true}, {0, {10, 0, 130}, {0, 110}, false},
+      {0, {10, 150, 20}, {0, 0}, false},  // above the camera: not seen
+  };
+  for (const Case& c : cases) {
+    bool inside = false;
+    const Vector2 p = MinimapCamera::OnPicture(eye, c.yaw, 90, 200, c.point, inside);
+    EXPECT_EQ(inside, c.inside) << c.yaw << " " << c.point;
+    if (!c.inside) continue;
+    EXPECT_NEAR(p.x, c.onPicture.x, 1e-3f) << c.yaw << " " << c.point;
+    EXPECT_NEAR(p.y, c.onPicture.y, 1e-3f) << c.yaw << " " << c.point;
+  }
+}
+
+}  // namespace
+}  // namespace game
