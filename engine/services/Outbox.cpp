@@ -24,7 +24,7 @@ bool StemInUse(const std::filesystem::path& folder, const std::string& stem) {
 
 std::optional<std::filesystem::path> Outbox::NewItemStem(std::string_view kind) const {
   if (!Files::CreateDirectory(folder_)) return std::nullopt;
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const std::time_t now = std::chrono::system_clock::to_time_t(clock_());
   std::tm local{};
   ::localtime_r(&now, &local);
   char stamp[32];

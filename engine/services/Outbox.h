@@ -1,7 +1,9 @@
 #pragma once
 // The outbox folder (outbox/ in the data folder) where the desktop share sheet and mail composer leave
 // what a phone would hand to another application.
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -9,7 +11,10 @@ namespace engine {
 
 class Outbox {
  public:
-  explicit Outbox(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // Names carry the time they were made; tests pass a fixed clock so two items never straddle a second.
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+  explicit Outbox(std::filesystem::path folder, Clock clock = &std::chrono::system_clock::now)
+      : folder_(std::move(folder)), clock_(std::move(clock)) {}
   const std::filesystem::path& Folder() const { return folder_; }
 
   // Creates the folder when needed and returns a path stem, such as outbox/share-20261222-214501-1,
@@ -18,6 +23,7 @@ class Outbox {
 
  private:
   std::filesystem::path folder_;
+  Clock clock_;
 };
 
 }  // namespace engine

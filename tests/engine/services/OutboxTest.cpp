@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 
@@ -59,7 +60,8 @@ class OutboxTest : public ::testing::Test {
     MainThreadQueue::Clear();
   }
   TemporaryFolder folder_;
-  Outbox outbox_{folder_ / "outbox"};
+  // A stopped clock: items made in one test share a timestamp, so their names differ only by number.
+  Outbox outbox_{folder_ / "outbox", [] { return std::chrono::system_clock::time_point(std::chrono::hours(491000)); }};
 };
 
 TEST_F(OutboxTest, SharesAreWrittenAsPictureAndMessageWithUniqueNames) {
@@ -75,7 +77,7 @@ TEST_F(OutboxTest, SharesAreWrittenAsPictureAndMessageWithUniqueNames) {
   ASSERT_EQ(files.size(), 4u);
   EXPECT_TRUE(files[0].starts_with("share-") && files[0].ends_with("-1.png")) << files[0];
   EXPECT_EQ(files[1], files[0].substr(0, files[0].size() - 4) + ".txt");
-  EXPECT_TRUE(files[2].ends_with("-2.png")) << files[2];
+  EXPECT_EQ(files[2], files[0].substr(0, files[0].size() - 6) + "-2.png") << "same second, next number";
   EXPECT_EQ(Files::ReadAllBytes(outbox_.Folder() / files[0]), kPng);
   EXPECT_EQ(Files::ReadAllText(outbox_.Folder() / files[1]), "Look at my time!\nhttps://corsavia.example/app\n");
   EXPECT_EQ(Files::ReadAllText(outbox_.Folder() / files[3]), "Again\n");
