@@ -45,7 +45,14 @@ inline void DetachFromTest() {
 
 class RedisProcess {
  public:
-  RedisProcess() : port_(FreeLoopbackPort()) { Start(); }
+  // The free port can be taken by another test between our look and Redis's bind: then Redis exits
+  // at once and we try again on another.
+  RedisProcess() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      port_ = FreeLoopbackPort();
+      if (Start()) return;
+    }
+  }
   ~RedisProcess() { Stop(SIGKILL); }
   RedisProcess(const RedisProcess&) = delete;
   RedisProcess& operator=(const RedisProcess&) = delete;
@@ -53,7 +60,8 @@ class RedisProcess {
   int Port() const { return port_; }
   bool IsRunning() const { return pid_ > 0; }
 
-  // Starts the server and waits until it answers; false when it never does.
+  // Starts the server and waits until it answers; false when it exits or never answers. The wait is
+  // long because a machine running the whole suite under the sanitizers can be slow to start it.
   bool Start() {
     const std::string port = std::to_string(port_);
     const std::string dir = folder_.Path().string();
@@ -65,7 +73,7 @@ class RedisProcess {
                static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int attempt = 0; attempt < 3000; ++attempt) {
       if (Answers()) return true;
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -74,6 +82,7 @@ class RedisProcess {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    Stop(SIGKILL);
     return false;
   }
 
@@ -107,7 +116,7 @@ class RedisProcess {
   }
 
   TemporaryFolder folder_;
-  int port_;
+  int port_ = 0;
   pid_t pid_ = -1;
 };
 
