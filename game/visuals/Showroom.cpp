@@ -16,6 +16,24 @@ using namespace engine;
 namespace {
 // The podium's top, on which the cars stand.
 constexpr float kPodiumTop = 0.12f;
+// A podium this near a car is the one it stands on.
+constexpr float kPodiumReach = 1.0f;
+// The selected car's podium: its band a warm white at full glow.
+const ModelFilter::Override kLitRing{Color{1.0f, 0.9f, 0.7f, 1.0f}, 1.0f};
+}
+
+void ShowroomTurntable::LightPodiumUnder(const Transform* car) {
+  ModelFilter* nearest = nullptr;
+  float best = kPodiumReach;
+  for (const Ref<ModelFilter>& podium : podiums) {
+    if (!podium || !car) continue;
+    const float d = (podium->transform()->position() - car->position()).magnitude();
+    if (d < best) best = d, nearest = podium.get();
+  }
+  if (nearest == lit_.get()) return;
+  if (lit_) lit_->overrides.erase("PodiumRing");
+  lit_ = nearest;
+  if (lit_) lit_->overrides["PodiumRing"] = kLitRing;
 }
 
 void ShowroomTurntable::Update() {
@@ -25,6 +43,7 @@ void ShowroomTurntable::Update() {
     if (turning_) turning_->SetLocalRotation(Quaternion::identity);
     turning_ = model;
     angle_ = 0.0f;
+    LightPodiumUnder(model);
   }
   if (!turning_) return;
   angle_ += degreesPerSecond * Time::deltaTime();
@@ -46,13 +65,15 @@ void BuildShowroom(const std::vector<Ref<Transform>>& anchors) {
   light->shadowRange = 28.0f;
   room->transform()->SetPosition({0, -kPodiumTop, 0});
   room->AddComponent<ModelFilter>()->model = ModelFile::Load(art::ShowroomModelPath("Showroom"));
-  room->AddComponent<ShowroomTurntable>();
+  auto* turntable = room->AddComponent<ShowroomTurntable>();
   auto podium = ModelFile::Load(art::ShowroomModelPath("Podium"));
   for (const Ref<Transform>& anchor : anchors) {
     if (!anchor) continue;
     Object* stand = Object::Create("Podium");
     stand->transform()->SetPositionAndRotation(anchor->position() - Vector3{0, kPodiumTop, 0}, anchor->rotation());
-    stand->AddComponent<ModelFilter>()->model = podium;
+    auto* filter = stand->AddComponent<ModelFilter>();
+    filter->model = podium;
+    turntable->podiums.emplace_back(filter);
   }
 }
 
