@@ -249,7 +249,10 @@ void PausePanel(Object* panel, MobileButtons* handlers) {
     Button* button = FaceButton(panel, rows[i].name, frame, rows[i].key, kControlButtonStyle);
     keys->buttons.emplace_back(button);
     auto act = rows[i].act;
-    button->onClick.Add([buttons, act] {
+    // The HUD's back sound for going on with the race, its confirm sound for the rest.
+    const bool resume = i == 0;
+    button->onClick.Add([buttons, act, resume] {
+      if (RacingHudDisplay* hud = RaceSequenceManager::Hud()) resume ? hud->BackSound() : hud->ValidSound();
       if (buttons) act(*buttons);
     });
   }
