@@ -5,6 +5,11 @@
 file(REMOVE_RECURSE ${DATA_DIR})
 file(MAKE_DIRECTORY ${DATA_DIR})
 set(picture ${DATA_DIR}/picture.png)
+# The country answer comes from a file at once: asked of a host, it arrives at whatever frame the
+# machine's load allows, and the garage's regional pictures then differ from run to run. The pictures
+# were made with the region the language fallback gives here (ID).
+file(WRITE ${DATA_DIR}/geolocation/json "{\"status\": \"success\", \"countryCode\": \"ID\", \"query\": \"127.0.0.1\"}")
+set(ENV{CORSAVIA_GEOLOCATION_HOST} "file://${DATA_DIR}/geolocation")
 separate_arguments(extra UNIX_COMMAND "${ARGS}")
 # A run before it, headless, to get past what a first start asks (PREPARE: its arguments).
 if(PREPARE)
