@@ -5,12 +5,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace engine::testing {
 
@@ -42,16 +40,22 @@ VirtualDisplay::VirtualDisplay() {
   }
   const std::string fd = std::to_string(fds[1]);
   const char* argv[] = {kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
-  pid_t pid = 0;
-  // The server's own chatter stays out of the test output.
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const int spawned = posix_spawn(&pid, kXvfb, &quiet, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&quiet);
+  // The server's own chatter stays out of the test output, and it dies with the test program even
+  // when that crashes or is killed by the runner (the destructor below never runs then).
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    close(fds[0]);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execv(kXvfb, const_cast<char* const*>(argv));
+    _exit(127);
+  }
   close(fds[1]);
-  if (spawned != 0) {
+  if (pid < 0) {
     close(fds[0]);
     whyNot_ = "no display: Xvfb could not be started";
     return;
@@ -59,14 +63,15 @@ VirtualDisplay::VirtualDisplay() {
   serverPid_ = pid;
   std::string number;
   pollfd wait{fds[0], POLLIN, 0};
-  while (poll(&wait, 1, 10000) > 0) {
+  // Generous: a machine running the whole suite can take a while to start it.
+  while (poll(&wait, 1, 60000) > 0) {
     char c = 0;
     if (read(fds[0], &c, 1) != 1 || c == '\n') break;
     number += c;
   }
   close(fds[0]);
   if (number.empty()) {
-    whyNot_ = "no display: Xvfb did not come up within 10 s";
+    whyNot_ = "no display: Xvfb did not come up within 60 s";
     return;
   }
   setenv("DISPLAY", (":" + number).c_str(), 1);
