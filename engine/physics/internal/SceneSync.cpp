@@ -258,7 +258,9 @@ void PhysicsWorld::Impl::Sync() {
   for (auto& p : colliders) {
     ColliderProxy* proxy = p.get();
     const Vector3 scale = ShapeScale(proxy->collider->transform());
-    if (!proxy->shapeDirty && !Vector3::ApproxEqual(scale, proxy->builtScale, 1e-6f)) proxy->shapeDirty = true;
+    // The exact comparison first: nearly every scale is the one the shape was built at.
+    if (!proxy->shapeDirty && scale != proxy->builtScale && !Vector3::ApproxEqual(scale, proxy->builtScale, 1e-6f))
+      proxy->shapeDirty = true;
     if (proxy->shapeDirty) {
       Detach(proxy);
       Attach(proxy);
