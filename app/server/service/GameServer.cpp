@@ -1,8 +1,9 @@
 #include "app/server/service/GameServer.h"
 
-#include "app/server/service/JsonBody.h"
 #include "app/server/service/Tokens.h"
 #include "engine/log/Log.h"
+#include "engine/services/Digest.h"
+#include "engine/storage/JsonNesting.h"
 
 #include <httplib.h>
 
@@ -129,7 +130,7 @@ std::optional<std::string> GameServer::Authenticate(const httplib::Request& requ
     Refuse(response, 401, "sign in first");
     return std::nullopt;
   }
-  const std::string hash = Sha256Hex(std::string_view(header).substr(kBearer.size()));
+  const std::string hash = engine::Sha256Hex(std::string_view(header).substr(kBearer.size()));
   {
     std::lock_guard lock(tokenCacheMutex_);
     if (auto found = tokenCache_.find(hash); found != tokenCache_.end()) {
@@ -192,7 +193,7 @@ void GameServer::Routes() {
 
 void GameServer::CreateAccount(const httplib::Request& request, httplib::Response& response) {
   if (!Admit("accounts:" + ClientAddress(request), accountsPerAddress_, response)) return;
-  json body = ParseJsonBody(request.body);
+  json body = engine::ParseNestingLimitedJson(request.body);
   std::string alias = "Player";
   if (body.is_object() && body.contains("alias")) {
     std::optional<std::string> clean = CleanText(body["alias"], kMaxAliasLength);
@@ -203,7 +204,7 @@ void GameServer::CreateAccount(const httplib::Request& request, httplib::Respons
   }
   const Account account{RandomHex(16), alias, false};
   const std::string token = RandomHex(32);
-  store_.CreateAccount(account, Sha256Hex(token));
+  store_.CreateAccount(account, engine::Sha256Hex(token));
   engine::Log::Info("Account {} created", account.playerId);
   Reply(response, 201, json{{"playerId", account.playerId}, {"token", token}, {"alias", alias}});
 }
@@ -219,7 +220,7 @@ void GameServer::GetMe(const httplib::Request& request, httplib::Response& respo
 void GameServer::PutMe(const httplib::Request& request, httplib::Response& response) {
   std::optional<std::string> player = Authenticate(request, response);
   if (!player) return;
-  json body = ParseJsonBody(request.body);
+  json body = engine::ParseNestingLimitedJson(request.body);
   if (!body.is_object()) return Refuse(response, 400, "expected a JSON object");
   std::optional<std::string> alias;
   if (body.contains("alias")) {
@@ -238,7 +239,7 @@ void GameServer::PostScore(const httplib::Request& request, httplib::Response& r
   const std::string board = request.matches[1];
   const BoardRules* rules = boards_.Find(board);
   if (rules == nullptr) return Refuse(response, 404, "no such leaderboard");
-  json body = ParseJsonBody(request.body);
+  json body = engine::ParseNestingLimitedJson(request.body);
   if (!body.is_object()) return Refuse(response, 400, "expected a JSON object");
   if (!body.contains("value") || !(body["value"].is_number_integer())) {
     return Refuse(response, 400, "value is a whole number (hundredths of a second or km/h)");
@@ -341,7 +342,7 @@ void GameServer::GetCloud(const httplib::Request& request, httplib::Response& re
 void GameServer::PutCloud(const httplib::Request& request, httplib::Response& response) {
   std::optional<std::string> player = Authenticate(request, response);
   if (!player) return;
-  json body = ParseJsonBody(request.body);
+  json body = engine::ParseNestingLimitedJson(request.body);
   if (!body.is_object() || !body.contains("values") || !body["values"].is_object()) {
     return Refuse(response, 400, "expected {\"values\": {key: text}}");
   }

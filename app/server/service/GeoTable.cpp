@@ -1,6 +1,6 @@
 #include "app/server/service/GeoTable.h"
 
-#include "app/server/service/JsonBody.h"
+#include "engine/storage/JsonNesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,7 +57,7 @@ bool GeoTable::LoadFile(const std::filesystem::path& file, std::string* error) {
 }
 
 bool GeoTable::LoadText(std::string_view json, std::string* error) {
-  nlohmann::json document = ParseJsonBody(json);
+  nlohmann::json document = engine::ParseNestingLimitedJson(json);
   if (document.is_discarded() || !document.is_object() || !document.contains("ranges") || !document["ranges"].is_array()) {
     *error = "expected an object with a \"ranges\" array";
     return false;

@@ -35,7 +35,6 @@ std::string RandomHex(int bytes) {
   return Hex(data.data(), data.size());
 }
 
-std::string Sha256Hex(std::string_view text) { return Digest(EVP_sha256(), text); }
 std::string Sha1Hex(std::string_view text) { return Digest(EVP_sha1(), text); }
 
 }  // namespace server
