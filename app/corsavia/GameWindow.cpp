@@ -52,7 +52,7 @@ bool OpenGameWindow(engine::Engine& engine, const GameWindowOptions& options) {
 
 bool WriteLastFrame(const std::filesystem::path& path) {
   engine::RenderSystem* render = engine::RenderSystem::Current();
-  const engine::Image frame = render ? render->LastFrame() : engine::Image();
+  const engine::Picture frame = render ? render->LastFrame() : engine::Picture();
   if (frame.width() == 0) {
     engine::Log::Error("corsavia: no frame was drawn, {} not written", path.string());
     return false;

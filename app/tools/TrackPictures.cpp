@@ -43,8 +43,8 @@ constexpr TrackPicture kPictures[] = {
 };
 
 // Greyer and darker: a challenge that is not open yet.
-engine::Image Locked(const engine::Image& picture) {
-  engine::Image out(picture.width(), picture.height());
+engine::Picture Locked(const engine::Picture& picture) {
+  engine::Picture out(picture.width(), picture.height());
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) {
       const engine::Color32 c = picture.GetPixel(x, y);
@@ -94,9 +94,9 @@ int RunTrackPictures(const std::string& assetsFolder) {
     eye->transform()->SetPosition(ahead->position() + ahead->right() * (ahead->width() * 0.2f) + engine::Vector3{0, 11, 0});
     eye->transform()->LookAt(start->position() + engine::Vector3{0, 2, 0});
     engine.loop().RunFrames(3);
-    const engine::Image frame = render->LastFrame();
+    const engine::Picture frame = render->LastFrame();
     const std::string kind = picture.kind, variant = picture.variant;
-    const std::pair<std::string, engine::Image> files[] = {{"Loading_" + kind + variant, frame},
+    const std::pair<std::string, engine::Picture> files[] = {{"Loading_" + kind + variant, frame},
                                                            {"ChallengeBg_" + kind + variant, frame},
                                                            {"ChallengeBg_" + kind + "Locked" + variant, Locked(frame)}};
     for (const auto& [name, image] : files) {

@@ -38,7 +38,7 @@ void BM_RecognitionAt640x480(benchmark::State& state) {
   const std::filesystem::path assets = std::filesystem::path(CORSAVIA_SOURCE_DIR) / "assets";
   const auto dataset = engine::ar::ImageTargetDataset::Load(game::TargetCatalogue::DatasetFolder(assets), kDataset);
   if (!dataset) std::abort();
-  std::vector<engine::Image> pictures;
+  std::vector<engine::Picture> pictures;
   for (const engine::ar::ImageTarget& target : dataset->targets) {
     auto picture = engine::ImageFile::ReadPng(game::TargetCatalogue::PicturePath(assets, kDataset, target.name));
     if (!picture) std::abort();

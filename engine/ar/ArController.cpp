@@ -7,7 +7,7 @@
 #include "engine/ar/ImageTargetRecognizer.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 #include "engine/log/Log.h"
 #include "engine/render/LiveTextures.h"
 #include "engine/storage/Folders.h"
@@ -85,7 +85,7 @@ void ArController::Worker::Run(std::shared_ptr<Worker> self) {
     }
     if (focusWanted.exchange(false) && !source->SetContinuousAutoFocus())
       Log::Info("AR: {} keeps its own focus", source->Describe());
-    std::optional<Image> picture = source->NextPicture();
+    std::optional<Picture> picture = source->NextPicture();
     if (!picture) {
       Log::Error("AR: {} delivers no more pictures", source->Describe());
       break;
@@ -108,7 +108,7 @@ void ArController::Worker::Run(std::shared_ptr<Worker> self) {
     MainThreadQueue::Post([self, epochNow, first, shown = std::move(*picture)]() mutable {
       ArController* owner = self->owner;
       if (!owner || self->epoch != epochNow) return;
-      owner->latest_ = std::make_unique<Image>(std::move(shown));
+      owner->latest_ = std::make_unique<Picture>(std::move(shown));
       ++owner->picturesSeen_;
       if (!owner->pictureTexture.empty()) LiveTextures::Set(owner->pictureTexture, *owner->latest_);
       if (first && !owner->trackingStarted_) {

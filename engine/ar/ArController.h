@@ -10,13 +10,10 @@
 // controller logs it and simply reports nothing.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/image/Picture.h"
 
 #include <memory>
 #include <string>
-
-namespace engine {
-class Image;  // the picture (engine/image/Image.h), not the widget
-}
 
 namespace engine::ar {
 
@@ -48,7 +45,7 @@ class ArController : public Component {
   bool running() const;
   // The last camera picture and how many have arrived (the scan screen shows it behind its widgets).
   // Null before the first picture.
-  const Image* latestPicture() const { return latest_.get(); }
+  const Picture* latestPicture() const { return latest_.get(); }
   int picturesSeen() const { return picturesSeen_; }
 
   void Awake() override;
@@ -69,7 +66,7 @@ class ArController : public Component {
   bool paused_ = false;
   bool started_ = false;
   bool trackingStarted_ = false;
-  std::unique_ptr<Image> latest_;
+  std::unique_ptr<Picture> latest_;
   int picturesSeen_ = 0;
 };
 

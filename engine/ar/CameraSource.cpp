@@ -35,7 +35,7 @@ class Pacer {
 class DeviceSource : public CameraSource {
  public:
   explicit DeviceSource(cv::VideoCapture capture) : capture_(std::move(capture)) {}
-  std::optional<Image> NextPicture() override {
+  std::optional<Picture> NextPicture() override {
     cv::Mat picture;
     if (!capture_.read(picture) || picture.empty()) return std::nullopt;
     return FromBgr(picture);
@@ -51,7 +51,7 @@ class VideoFileSource : public CameraSource {
  public:
   VideoFileSource(cv::VideoCapture capture, std::string path)
       : capture_(std::move(capture)), path_(std::move(path)), pacer_(Rate(capture_)) {}
-  std::optional<Image> NextPicture() override {
+  std::optional<Picture> NextPicture() override {
     pacer_.Wait();
     cv::Mat picture;
     if (!capture_.read(picture) || picture.empty()) {
@@ -76,7 +76,7 @@ class FolderSource : public CameraSource {
  public:
   FolderSource(std::vector<std::filesystem::path> files, std::string folder)
       : files_(std::move(files)), folder_(std::move(folder)), pacer_(kPicturesPerSecond) {}
-  std::optional<Image> NextPicture() override {
+  std::optional<Picture> NextPicture() override {
     pacer_.Wait();
     // A picture that cannot be read is skipped; a folder of nothing readable gives nothing.
     for (std::size_t tries = 0; tries < files_.size(); ++tries) {

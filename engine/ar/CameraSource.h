@@ -2,7 +2,7 @@
 // Where camera pictures come from: the machine's camera (V4L2 capture), a video file or a folder of
 // pictures (sorted by name). Files and folders loop and are paced to their frame rate, so they stand in
 // for a camera in tests and on machines without one.
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 
 #include <memory>
 #include <optional>
@@ -14,7 +14,7 @@ class CameraSource {
  public:
   virtual ~CameraSource() = default;
   // The next picture, waiting for it as a camera would; nullopt when none comes (the device failed).
-  virtual std::optional<Image> NextPicture() = 0;
+  virtual std::optional<Picture> NextPicture() = 0;
   // Asks the device to keep focusing by itself; false when it cannot (files always can't).
   virtual bool SetContinuousAutoFocus() { return false; }
   virtual std::string Describe() const = 0;

@@ -15,7 +15,7 @@ namespace {
 constexpr int kTargetLevels = 8;
 }  // namespace
 
-ImageTarget BuildImageTarget(const std::string& name, const Image& picture, float widthMetres,
+ImageTarget BuildImageTarget(const std::string& name, const Picture& picture, float widthMetres,
                              const TargetFeatureSettings& settings) {
   ImageTarget target;
   target.name = name;

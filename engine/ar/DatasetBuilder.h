@@ -3,7 +3,7 @@
 // against (ORB keypoints and descriptors over a scale pyramid) and a small grey thumbnail for the pose
 // check. The tools build the datasets with it; the game only reads them.
 #include "engine/ar/ImageTargetDataset.h"
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@ struct TargetFeatureSettings {
   int thumbnailWidth = 64;   // pixels; the height keeps the picture's proportions
 };
 
-ImageTarget BuildImageTarget(const std::string& name, const Image& picture, float widthMetres,
+ImageTarget BuildImageTarget(const std::string& name, const Picture& picture, float widthMetres,
                              const TargetFeatureSettings& settings = {});
 
 }  // namespace engine::ar

@@ -308,7 +308,7 @@ const std::vector<TargetState>& ImageTargetRecognizer::Process(const std::uint8_
   return impl_->states;
 }
 
-const std::vector<TargetState>& ImageTargetRecognizer::Process(const Image& picture) {
+const std::vector<TargetState>& ImageTargetRecognizer::Process(const Picture& picture) {
   const cv::Mat gray = ToGray(picture);
   if (gray.empty()) return impl_->states;
   impl_->Process(gray);

@@ -15,7 +15,7 @@
 // recogniser is used from one thread at a time.
 #include "engine/ar/ImageTargetDataset.h"
 #include "engine/ar/TrackableStatus.h"
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 #include "engine/math/Vector2.h"
 
 #include <array>
@@ -60,7 +60,7 @@ class ImageTargetRecognizer {
   // One camera picture, grey, `stride` bytes a row, row 0 at the top. Returns every target's state
   // after it, in the dataset's order.
   const std::vector<TargetState>& Process(const std::uint8_t* gray, int width, int height, int stride);
-  const std::vector<TargetState>& Process(const Image& picture);
+  const std::vector<TargetState>& Process(const Picture& picture);
   const std::vector<TargetState>& states() const;
 
   // Forgets every pose (the camera was stopped).

@@ -222,8 +222,8 @@ class Painter {
 };
 }  // namespace
 
-Image PaintPackageArt(const PackageArtRecipe& recipe) {
-  if (recipe.width <= 0 || recipe.height <= 0) return Image();
+Picture PaintPackageArt(const PackageArtRecipe& recipe) {
+  if (recipe.width <= 0 || recipe.height <= 0) return Picture();
   return FromBgr(Painter(recipe).Paint());
 }
 

@@ -4,7 +4,7 @@
 // badge, and the recipe's texts. Every random choice comes from the recipe's seed, so one recipe always
 // gives the same picture, and different seeds give pictures that share few features, which is what an
 // image target needs to be told from the others.
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 #include "engine/math/Color32.h"
 
 #include <cstdint>
@@ -25,6 +25,6 @@ struct PackageArtRecipe {
   std::uint32_t seed = 1;
 };
 
-Image PaintPackageArt(const PackageArtRecipe& recipe);
+Picture PaintPackageArt(const PackageArtRecipe& recipe);
 
 }  // namespace engine::ar

@@ -176,14 +176,14 @@ SyntheticCamera::SyntheticCamera(int width, int height, std::uint32_t seed, View
 
 SyntheticCamera::~SyntheticCamera() = default;
 
-std::vector<Image> SyntheticCamera::Clip(const Image* target, int frames) {
+std::vector<Picture> SyntheticCamera::Clip(const Picture* target, int frames) {
   Impl& c = *impl_;
   const cv::Mat background = c.Clutter();
   const cv::Mat occluder = c.Clutter();
   const cv::Mat targetPicture = target ? ToBgr(*target) : cv::Mat();
   cv::theRNG().state = c.random();  // the noise follows the seed too
   View view = c.RandomView();
-  std::vector<Image> clip;
+  std::vector<Picture> clip;
   for (int i = 0; i < frames; ++i) {
     if (i > 0) c.Move(view);
     clip.push_back(FromBgr(c.Render(background, target ? &targetPicture : nullptr, view, occluder)));

@@ -4,7 +4,7 @@
 // background, with uneven lighting, blur, sensor noise and a random object partly in front of it; or
 // the clutter alone. A clip is a short run of pictures of one view with the small motion of a hand-held
 // camera. Every choice comes from the seed.
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +29,7 @@ class SyntheticCamera {
   ~SyntheticCamera();
 
   // `frames` pictures of one view of the target (null: the clutter alone, with the same motion).
-  std::vector<Image> Clip(const Image* target, int frames);
+  std::vector<Picture> Clip(const Picture* target, int frames);
 
  private:
   struct Impl;

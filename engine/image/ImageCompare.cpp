@@ -11,7 +11,7 @@ int LargestChannelDifference(Color32 a, Color32 b) {
 }
 }  // namespace
 
-ImageDifference CompareImages(const Image& reference, const Image& picture, int threshold) {
+ImageDifference CompareImages(const Picture& reference, const Picture& picture, int threshold) {
   ImageDifference result;
   result.sameSize = reference.width() == picture.width() && reference.height() == picture.height() &&
                     reference.width() > 0 && reference.height() > 0;
@@ -31,10 +31,10 @@ ImageDifference CompareImages(const Image& reference, const Image& picture, int 
   return result;
 }
 
-Image DifferenceImage(const Image& reference, const Image& picture, int threshold) {
+Picture DifferenceImage(const Picture& reference, const Picture& picture, int threshold) {
   const int width = std::min(reference.width(), picture.width());
   const int height = std::min(reference.height(), picture.height());
-  Image out(width, height);
+  Picture out(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const Color32 r = reference.GetPixel(x, y);

@@ -2,7 +2,7 @@
 // How far one picture is from another, for reference-picture tests: software rendering differs by a
 // shade here and there between runs and machines, so pictures are compared by how many pixels differ
 // clearly and by how much on average, never byte for byte.
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 
 namespace engine {
 
@@ -18,8 +18,8 @@ struct ImageDifference {
 };
 
 // `threshold`: a channel difference up to this counts as the same.
-ImageDifference CompareImages(const Image& reference, const Image& picture, int threshold = 24);
+ImageDifference CompareImages(const Picture& reference, const Picture& picture, int threshold = 24);
 // A picture of where they differ: the reference dimmed, differing pixels in red.
-Image DifferenceImage(const Image& reference, const Image& picture, int threshold = 24);
+Picture DifferenceImage(const Picture& reference, const Picture& picture, int threshold = 24);
 
 }  // namespace engine

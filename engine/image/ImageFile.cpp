@@ -15,7 +15,7 @@ namespace {
 
 // libpng at zlib's fastest level with one cheap filter: most of the gain of compressing for a
 // fraction of its cost.
-bool EncodeFast(const Image& image, std::vector<std::uint8_t>& bytes) {
+bool EncodeFast(const Picture& image, std::vector<std::uint8_t>& bytes) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
@@ -50,7 +50,7 @@ bool EncodeFast(const Image& image, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const Image& image, PngCompression compression) {
+std::vector<std::uint8_t> EncodePng(const Picture& image, PngCompression compression) {
   std::vector<std::uint8_t> bytes;
   if (image.width() <= 0 || image.height() <= 0) return bytes;
   if (compression == PngCompression::Fast) {
@@ -68,7 +68,7 @@ std::vector<std::uint8_t> EncodePng(const Image& image, PngCompression compressi
   return bytes;
 }
 
-bool WritePng(const std::filesystem::path& path, const Image& image, PngCompression compression) {
+bool WritePng(const std::filesystem::path& path, const Picture& image, PngCompression compression) {
   if (image.width() <= 0 || image.height() <= 0) {
     Log::Error("{}: an empty picture is not written", path.string());
     return false;
@@ -81,7 +81,7 @@ bool WritePng(const std::filesystem::path& path, const Image& image, PngCompress
   return Files::WriteAllBytes(path, bytes);
 }
 
-std::optional<Image> ReadPng(const std::filesystem::path& path) {
+std::optional<Picture> ReadPng(const std::filesystem::path& path) {
   std::optional<std::vector<std::uint8_t>> bytes = Files::ReadAllBytes(path);
   if (!bytes) return std::nullopt;
   int width = 0, height = 0, channels = 0;
@@ -90,7 +90,7 @@ std::optional<Image> ReadPng(const std::filesystem::path& path) {
     Log::Error("{}: not a picture that can be read ({})", path.string(), stbi_failure_reason());
     return std::nullopt;
   }
-  Image image(width, height);
+  Picture image(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const stbi_uc* p = data + (static_cast<size_t>(y) * width + x) * 4;

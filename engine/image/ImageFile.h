@@ -1,7 +1,7 @@
 #pragma once
 // PNG files of pictures. Writes are atomic (the old file or the new one, never a mix); failures are
 // logged with the path and reported by the return value.
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 
 #include <filesystem>
 #include <cstdint>
@@ -14,9 +14,9 @@ namespace engine::ImageFile {
 // somewhat larger, for pictures made in a session (the race map).
 enum class PngCompression { Small, Fast };
 
-bool WritePng(const std::filesystem::path& path, const Image& image, PngCompression compression = PngCompression::Small);
+bool WritePng(const std::filesystem::path& path, const Picture& image, PngCompression compression = PngCompression::Small);
 // The PNG file's bytes (empty for an empty picture); the same picture always gives the same bytes.
-std::vector<std::uint8_t> EncodePng(const Image& image, PngCompression compression = PngCompression::Small);
-std::optional<Image> ReadPng(const std::filesystem::path& path);
+std::vector<std::uint8_t> EncodePng(const Picture& image, PngCompression compression = PngCompression::Small);
+std::optional<Picture> ReadPng(const std::filesystem::path& path);
 
 }  // namespace engine::ImageFile

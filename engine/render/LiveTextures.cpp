@@ -11,7 +11,7 @@ std::map<std::string, LiveTexture, std::less<>>& Textures() {
 }
 }  // namespace
 
-void LiveTextures::Set(const std::string& name, Image picture) {
+void LiveTextures::Set(const std::string& name, Picture picture) {
   LiveTexture& texture = Textures()[name];
   texture.picture = std::move(picture);
   ++texture.version;

@@ -12,16 +12,16 @@ ScreenCapture::Provider& CurrentProvider() {
 }
 }  // namespace
 
-Image ScreenCapture::CaptureScreenshotAsTexture() {
+Picture ScreenCapture::CaptureScreenshotAsTexture() {
   if (!CurrentProvider()) {
     Log::Warning("ScreenCapture: there is no screen to capture");
-    return Image();
+    return Picture();
   }
   return CurrentProvider()();
 }
 
 bool ScreenCapture::CaptureScreenshot(const std::filesystem::path& path) {
-  const Image image = CaptureScreenshotAsTexture();
+  const Picture image = CaptureScreenshotAsTexture();
   if (image.width() == 0 || image.height() == 0) {
     Log::Error("ScreenCapture: nothing captured, {} not written", path.string());
     return false;

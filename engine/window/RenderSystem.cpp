@@ -59,7 +59,7 @@ void RenderSystem::SetInputSource(SdlInputSource* source) {
   if (input_) input_->SetWindowSize(window_->drawableWidth(), window_->drawableHeight());
 }
 
-Image RenderSystem::LastFrame() const { return drawn_ && frame_ ? frame_->ReadPixels() : Image(); }
+Picture RenderSystem::LastFrame() const { return drawn_ && frame_ ? frame_->ReadPixels() : Picture(); }
 
 void RenderSystem::SetTextureSize(const std::string& name, int width, int height) {
   if (width <= 0 || height <= 0) {

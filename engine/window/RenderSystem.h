@@ -8,7 +8,7 @@
 //   auto* render = engine::RenderSystem::Install(engine, {});   // nullptr without a display (logged)
 //   if (render) render->SetInputSource(sdlInput);
 #include "engine/core/EngineSystem.h"
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 #include "engine/render/RenderStats.h"
 #include "engine/window/Window.h"
 
@@ -46,7 +46,7 @@ class RenderSystem final : public EngineSystem {
   // The next drawn frame is written to this PNG file.
   void CaptureNextFrame(std::filesystem::path path) { capturePath_ = std::move(path); }
   // The frame drawn last, RGBA, row 0 at the top; empty before the first frame.
-  Image LastFrame() const;
+  Picture LastFrame() const;
 
   // Pixel size of the render texture of this name (what a camera's targetTexture names).
   void SetTextureSize(const std::string& name, int width, int height);

@@ -39,8 +39,8 @@ void RenderTarget::Bind() const {
   glViewport(0, 0, width_, height_);
 }
 
-Image RenderTarget::ReadPixels() const {
-  Image image(width_, height_);
+Picture RenderTarget::ReadPixels() const {
+  Picture image(width_, height_);
   std::vector<std::uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

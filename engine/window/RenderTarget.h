@@ -2,7 +2,7 @@
 // A picture drawn off screen: a colour texture and a depth buffer in one framebuffer. The frame is
 // drawn into one of these and then shown in the window, so what is captured is exactly what is shown,
 // even for a hidden window; cameras with a target texture draw into their own.
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ class RenderTarget {
   // Makes it the picture drawn on, with the viewport covering it.
   void Bind() const;
   // The pixels, row 0 at the top (GL keeps the bottom row first).
-  Image ReadPixels() const;
+  Picture ReadPixels() const;
 
  private:
   int width_;

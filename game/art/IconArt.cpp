@@ -28,13 +28,13 @@ bool ReadShapeColor(const nlohmann::json& shape, Color32& color) {
 }
 }  // namespace
 
-std::optional<Image> BuildIcon(const nlohmann::json& d, std::string& error) {
+std::optional<Picture> BuildIcon(const nlohmann::json& d, std::string& error) {
   if (!d.is_object()) return error = "not an object", std::nullopt;
   const int size = d.value("size", 0);
   if (size < 8 || size > 512) return error = "\"size\" is from 8 to 512 pixels", std::nullopt;
   const auto shapes = d.find("shapes");
   if (shapes == d.end() || !shapes->is_array() || shapes->empty()) return error = "no \"shapes\" list", std::nullopt;
-  Image image(size, size);
+  Picture image(size, size);
   const float s = static_cast<float>(size);
   auto at = [s](float x, float y) { return Vector2(x * s, y * s); };
   for (std::size_t i = 0; i < shapes->size(); ++i) {

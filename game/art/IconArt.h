@@ -8,7 +8,7 @@
 //     {"line": [0.2, 0.2, 0.8, 0.2, 0.05], "color": [1, 1, 1]},     // from, to, thickness
 //     {"rect": [0.1, 0.1, 0.8, 0.3], "color": [1, 1, 1, 0.5]}]}      // left, top, width, height
 // Colours are RGB or RGBA from 0 to 1; later shapes cover earlier ones.
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +17,6 @@
 
 namespace game::art {
 
-std::optional<engine::Image> BuildIcon(const nlohmann::json& description, std::string& error);
+std::optional<engine::Picture> BuildIcon(const nlohmann::json& description, std::string& error);
 
 }  // namespace game::art

@@ -40,7 +40,7 @@ bool ReadColor(const nlohmann::json& d, const char* key, float out[3], std::stri
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
-std::optional<Image> BuildTexture(const nlohmann::json& d, std::string& error) {
+std::optional<Picture> BuildTexture(const nlohmann::json& d, std::string& error) {
   if (!d.is_object()) return error = "not an object", std::nullopt;
   const int size = d.value("size", 0);
   if (size < 4 || size > 1024 || (size & (size - 1)) != 0)
@@ -56,7 +56,7 @@ std::optional<Image> BuildTexture(const nlohmann::json& d, std::string& error) {
   const int count = d.value("count", 2);
   if (count < 1 || count > 64) return error = "\"count\" is from 1 to 64", std::nullopt;
 
-  Image image(size, size);
+  Picture image(size, size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;

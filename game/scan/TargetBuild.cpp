@@ -10,7 +10,7 @@ std::vector<std::string> PaintPackages(const TargetCatalogue& catalogue, const s
   std::vector<std::string> problems;
   for (const RegionalDataset& dataset : catalogue.datasets) {
     for (const PackageTarget& package : dataset.packages) {
-      const engine::Image picture = engine::ar::PaintPackageArt(package.recipe);
+      const engine::Picture picture = engine::ar::PaintPackageArt(package.recipe);
       const std::filesystem::path path = TargetCatalogue::PicturePath(assets, dataset.name, package.targetName);
       if (mode == BuildMode::Write) {
         if (!engine::Files::CreateDirectory(path.parent_path()) || !engine::ImageFile::WritePng(path, picture))

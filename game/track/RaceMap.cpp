@@ -7,13 +7,13 @@
 namespace game {
 
 using engine::Color32;
-using engine::Image;
+using engine::Picture;
 using engine::Vector2;
 
-Image DrawRaceMap(const RaceTrackManager& track, const std::vector<CarPath>& paths, int size) {
+Picture DrawRaceMap(const RaceTrackManager& track, const std::vector<CarPath>& paths, int size) {
   // The minimap is see-through off the road; the map is a picture of its own, so it gets ground.
-  const Image minimap = DrawTrackMinimap(track, size);
-  Image image(minimap.width(), minimap.height(), kRaceMapGround);
+  const Picture minimap = DrawTrackMinimap(track, size);
+  Picture image(minimap.width(), minimap.height(), kRaceMapGround);
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) image.BlendPixel(x, y, minimap.GetPixel(x, y));
   }

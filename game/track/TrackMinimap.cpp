@@ -8,7 +8,7 @@
 namespace game {
 
 using engine::Color32;
-using engine::Image;
+using engine::Picture;
 using engine::Vector2;
 
 MinimapProjection::MinimapProjection(const RaceTrackManager& track, int size) : size_(size) {
@@ -36,8 +36,8 @@ Vector2 MinimapProjection::ToPixel(const Vector3& p) const {
   return Vector2(offsetX_ + (p.x - minX_) * scale_, size_ - (offsetY_ + (p.z - minZ_) * scale_));
 }
 
-Image DrawTrackMinimap(const RaceTrackManager& track, int size) {
-  Image image(size, size);
+Picture DrawTrackMinimap(const RaceTrackManager& track, int size) {
+  Picture image(size, size);
   const int n = track.GetInterfaceCount();
   if (n < 2 || size <= 0) return image;
   const MinimapProjection projection(track, size);

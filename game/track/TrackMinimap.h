@@ -1,7 +1,7 @@
 #pragma once
 // The track seen from above, for the minimap pictures: the road surface, each lane in its lane colour
 // and the start line across interface 0, scaled to fit a square picture with the ring's north (+z) up.
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 #include "engine/math/Vector3.h"
 
 namespace game {
@@ -20,6 +20,6 @@ class MinimapProjection {
   float minX_ = 0, minZ_ = 0, scale_ = 1, offsetX_ = 0, offsetY_ = 0;
 };
 
-engine::Image DrawTrackMinimap(const RaceTrackManager& track, int size);
+engine::Picture DrawTrackMinimap(const RaceTrackManager& track, int size);
 
 }  // namespace game

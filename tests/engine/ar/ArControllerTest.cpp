@@ -46,7 +46,7 @@ class ArControllerTest : public ::testing::Test {
     Folders::SetPersistentDataPath(folder / "data");
     const PackageArtRecipe recipe{.width = 360, .height = 240, .title = "Golante Barchetta", .subtitle = "1959",
                                   .code = "GOLA", .tagline = "Collector model", .seed = 5};
-    const Image art = PaintPackageArt(recipe);
+    const Picture art = PaintPackageArt(recipe);
     ImageTargetDataset dataset;
     dataset.name = "Shelf";
     dataset.targets = {BuildImageTarget("GOLA_Package", art, 0.16f)};

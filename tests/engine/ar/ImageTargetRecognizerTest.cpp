@@ -30,32 +30,32 @@ class ImageTargetRecognizerTest : public ::testing::Test {
   }
 
   // The table with package `which` (-1: none) at (x, y), partly outside the picture when asked.
-  Image Picture(int which, int x, int y) const {
-    Image picture(kWidth, kHeight, Color32{120, 110, 100, 255});
+  Picture Frame(int which, int x, int y) const {
+    Picture picture(kWidth, kHeight, Color32{120, 110, 100, 255});
     for (int i = 0; i < 12; ++i)
       picture.FillCircle(Vector2(40.0f + 53.0f * i, 60.0f + 31.0f * (i % 5)), 6.0f + i, Color32{90, 80, 70, 255});
     if (which < 0) return picture;
-    const Image& art = pictures[static_cast<std::size_t>(which)];
+    const Picture& art = pictures[static_cast<std::size_t>(which)];
     for (int py = 0; py < art.height(); ++py)
       for (int px = 0; px < art.width(); ++px) picture.SetPixel(x + px, y + py, art.GetPixel(px, py));
     return picture;
   }
 
-  std::vector<S> Statuses(ImageTargetRecognizer& recognizer, const Image& picture) {
+  std::vector<S> Statuses(ImageTargetRecognizer& recognizer, const Picture& picture) {
     std::vector<S> statuses;
     for (const TargetState& state : recognizer.Process(picture)) statuses.push_back(state.status);
     return statuses;
   }
 
-  std::vector<Image> pictures;
+  std::vector<Picture> pictures;
   ImageTargetDataset dataset;
 };
 
 TEST_F(ImageTargetRecognizerTest, AFoundTargetIsDetectedThenTrackedThenExtendedAsItLeavesAndLostWhenGone) {
   ImageTargetRecognizer recognizer(dataset);
-  EXPECT_EQ(Statuses(recognizer, Picture(-1, 0, 0)), (std::vector<S>{S::NO_POSE, S::NO_POSE}));
-  EXPECT_EQ(Statuses(recognizer, Picture(0, 100, 120)), (std::vector<S>{S::DETECTED, S::NO_POSE}));
-  EXPECT_EQ(Statuses(recognizer, Picture(0, 103, 121)), (std::vector<S>{S::TRACKED, S::NO_POSE}));
+  EXPECT_EQ(Statuses(recognizer, Frame(-1, 0, 0)), (std::vector<S>{S::NO_POSE, S::NO_POSE}));
+  EXPECT_EQ(Statuses(recognizer, Frame(0, 100, 120)), (std::vector<S>{S::DETECTED, S::NO_POSE}));
+  EXPECT_EQ(Statuses(recognizer, Frame(0, 103, 121)), (std::vector<S>{S::TRACKED, S::NO_POSE}));
   const TargetState& a = recognizer.states()[0];
   EXPECT_EQ(a.name, "A");
   EXPECT_NEAR(a.corners[0].x, 103, 2);
@@ -65,9 +65,9 @@ TEST_F(ImageTargetRecognizerTest, AFoundTargetIsDetectedThenTrackedThenExtendedA
 
   // Slid off the right edge a little at a time: most of it outside, it is still followed.
   S last = S::TRACKED;
-  for (int x = 120; x <= 480; x += 15) last = Statuses(recognizer, Picture(0, x, 121))[0];
+  for (int x = 120; x <= 480; x += 15) last = Statuses(recognizer, Frame(0, x, 121))[0];
   EXPECT_EQ(last, S::EXTENDED_TRACKED);
-  EXPECT_EQ(Statuses(recognizer, Picture(-1, 0, 0)), (std::vector<S>{S::NO_POSE, S::NO_POSE}));
+  EXPECT_EQ(Statuses(recognizer, Frame(-1, 0, 0)), (std::vector<S>{S::NO_POSE, S::NO_POSE}));
 }
 
 TEST_F(ImageTargetRecognizerTest, AFollowedTargetMostlyCoveredIsLimitedAndTrackedAgainWhenUncovered) {
@@ -75,14 +75,14 @@ TEST_F(ImageTargetRecognizerTest, AFollowedTargetMostlyCoveredIsLimitedAndTracke
   // A hand over the package, coming in from the bottom right; `keep` pixels of its width (and the
   // same share of its height) stay in sight at the top left.
   auto covered = [&](int keep) {
-    Image picture = Picture(0, 100, 120);
+    Picture picture = Frame(0, 100, 120);
     for (int y = 115; y < 120 + 230; ++y)
       for (int x = 95; x < 100 + 330; ++x)
         if (y >= 120 + keep * 220 / 320 || x >= 100 + keep) picture.SetPixel(x, y, Color32{200, 170, 150, 255});
     return picture;
   };
-  EXPECT_EQ(Statuses(recognizer, Picture(0, 100, 120))[0], S::DETECTED);
-  EXPECT_EQ(Statuses(recognizer, Picture(0, 100, 120))[0], S::TRACKED);
+  EXPECT_EQ(Statuses(recognizer, Frame(0, 100, 120))[0], S::DETECTED);
+  EXPECT_EQ(Statuses(recognizer, Frame(0, 100, 120))[0], S::TRACKED);
   struct Case {
     int keep;
     S status;
@@ -96,7 +96,7 @@ TEST_F(ImageTargetRecognizerTest, AFollowedTargetMostlyCoveredIsLimitedAndTracke
   // Uncovered, the next detection gives it its points back.
   S last = S::LIMITED;
   for (int i = 0; i < RecognizerSettings{}.redetectEvery + 1 && last == S::LIMITED; ++i)
-    last = Statuses(recognizer, Picture(0, 100, 120))[0];
+    last = Statuses(recognizer, Frame(0, 100, 120))[0];
   EXPECT_EQ(last, S::TRACKED);
 }
 
@@ -111,22 +111,22 @@ TEST_F(ImageTargetRecognizerTest, EachTargetIsNamedOnlyWhenItIsTheOneShown) {
   int frame = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(frame);
-    EXPECT_EQ(Statuses(recognizer, Picture(c.shown, 150 + frame, 130)), c.statuses);
+    EXPECT_EQ(Statuses(recognizer, Frame(c.shown, 150 + frame, 130)), c.statuses);
     ++frame;
   }
   recognizer.Reset();
   EXPECT_EQ(recognizer.states()[0].status, S::NO_POSE);
-  EXPECT_EQ(Statuses(recognizer, Picture(0, 150, 130))[0], S::DETECTED);
+  EXPECT_EQ(Statuses(recognizer, Frame(0, 150, 130))[0], S::DETECTED);
 }
 
 TEST_F(ImageTargetRecognizerTest, PicturesOfNoSizeOrWrongStrideChangeNothing) {
   ImageTargetRecognizer recognizer(dataset);
-  Statuses(recognizer, Picture(0, 100, 100));
+  Statuses(recognizer, Frame(0, 100, 100));
   const std::uint8_t grey[4] = {1, 2, 3, 4};
   recognizer.Process(grey, 0, 2, 2);
   recognizer.Process(grey, 2, 2, 1);
   recognizer.Process(nullptr, 2, 2, 2);
-  recognizer.Process(Image());
+  recognizer.Process(Picture());
   EXPECT_EQ(recognizer.states()[0].status, S::DETECTED);
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr Color32 kGrey{100, 100, 100, 255};
 
-Image Grey() { return Image(40, 30, kGrey); }
+Picture Grey() { return Picture(40, 30, kGrey); }
 
 TEST(ImageCompareTest, SmallShadesPassAndClearChangesAreCounted) {
   const struct {
@@ -23,7 +23,7 @@ TEST(ImageCompareTest, SmallShadesPassAndClearChangesAreCounted) {
       {"every pixel far off", 60, 0, false},
   };
   for (const auto& c : cases) {
-    Image picture = Grey();
+    Picture picture = Grey();
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x)
         picture.SetPixel(x, y, Color32{static_cast<std::uint8_t>(kGrey.r + c.shade), kGrey.g, kGrey.b, 255});
@@ -36,16 +36,16 @@ TEST(ImageCompareTest, SmallShadesPassAndClearChangesAreCounted) {
 }
 
 TEST(ImageCompareTest, PicturesOfOtherSizesNeverMatch) {
-  const ImageDifference d = CompareImages(Grey(), Image(30, 40, kGrey));
+  const ImageDifference d = CompareImages(Grey(), Picture(30, 40, kGrey));
   EXPECT_FALSE(d.sameSize);
   EXPECT_FALSE(d.Within(255, 1));
-  EXPECT_FALSE(CompareImages(Image(), Image()).Within(255, 1));
+  EXPECT_FALSE(CompareImages(Picture(), Picture()).Within(255, 1));
 }
 
 TEST(ImageCompareTest, TheDifferencePictureMarksWhatDiffers) {
-  Image picture = Grey();
+  Picture picture = Grey();
   picture.SetPixel(3, 4, Color32{0, 0, 0, 255});
-  const Image marks = DifferenceImage(Grey(), picture);
+  const Picture marks = DifferenceImage(Grey(), picture);
   EXPECT_EQ(marks.GetPixel(3, 4), (Color32{255, 0, 0, 255}));
   EXPECT_EQ(marks.GetPixel(5, 5), (Color32{33, 33, 33, 255}));
 }

@@ -32,7 +32,7 @@ TEST_F(ScreenCaptureTest, HeadlessCaptureIsEmptyAndWritesNoFile) {
 
 TEST_F(ScreenCaptureTest, CaptureWritesWhatTheScreenGives) {
   ScreenCapture::SetProvider([] {
-    Image image(4, 2, Color32{10, 20, 30, 255});
+    Picture image(4, 2, Color32{10, 20, 30, 255});
     image.SetPixel(3, 0, Color32{200, 0, 0, 255});
     return image;
   });

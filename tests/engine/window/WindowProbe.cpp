@@ -8,7 +8,7 @@
 namespace engine::testing {
 
 namespace {
-Pixels ToPixels(const Image& image) {
+Pixels ToPixels(const Picture& image) {
   Pixels pixels{image.width(), image.height(), {}};
   pixels.rows.reserve(static_cast<size_t>(image.width()) * image.height());
   for (int y = 0; y < image.height(); ++y)
@@ -54,7 +54,7 @@ void RegisterTextureFile(const std::string& name, const std::filesystem::path& p
 }
 
 bool WriteTwoTonePng(const std::filesystem::path& path, int width, int height, Color32 top, Color32 bottom) {
-  Image image(width, height, bottom);
+  Picture image(width, height, bottom);
   for (int y = 0; y < height / 2; ++y)
     for (int x = 0; x < width; ++x) image.SetPixel(x, y, top);
   return ImageFile::WritePng(path, image);

@@ -1,7 +1,6 @@
 #pragma once
-// What the window tests ask of the render system, behind plain types: the picture type of engine/image
-// and the UI's image widget share the name engine::Image, so no test file can see both; this probe
-// keeps the picture side in its own file.
+// What the window tests ask of the render system, behind plain types, so the test files need not
+// include the render system's headers.
 #include "engine/math/Color32.h"
 
 #include <filesystem>

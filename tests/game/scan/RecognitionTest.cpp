@@ -22,10 +22,10 @@ constexpr int kFramesPerClip = 5;
 
 // The names of the targets with a pose in each picture of the clip.
 std::vector<std::vector<std::string>> Seen(engine::ar::ImageTargetRecognizer& recognizer,
-                                           const std::vector<engine::Image>& clip) {
+                                           const std::vector<engine::Picture>& clip) {
   recognizer.Reset();
   std::vector<std::vector<std::string>> seen;
-  for (const engine::Image& picture : clip) {
+  for (const engine::Picture& picture : clip) {
     auto& names = seen.emplace_back();
     for (const auto& state : recognizer.Process(picture))
       if (state.status != TrackableStatus::NO_POSE) names.push_back(state.name);

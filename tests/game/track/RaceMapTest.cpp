@@ -21,7 +21,7 @@ using testing::Lane;
 constexpr Color32 kRed{220, 30, 30, 255};
 constexpr Color32 kCyan{30, 220, 220, 255};
 
-Color32 At(const engine::Image& image, const Vector2& p) {
+Color32 At(const engine::Picture& image, const Vector2& p) {
   return image.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
@@ -36,8 +36,8 @@ TEST(RaceMap, EachPathLiesOverTheMinimapInItsColourWhereTheCarDrove) {
     cyan.points.push_back(Vector3(100 - 100 * std::cos(a), 0, -100 * std::sin(a)));
   }
   const int size = 256;
-  const engine::Image map = DrawRaceMap(track, {red, cyan}, size);
-  const engine::Image minimap = DrawTrackMinimap(track, size);
+  const engine::Picture map = DrawRaceMap(track, {red, cyan}, size);
+  const engine::Picture minimap = DrawTrackMinimap(track, size);
   const MinimapProjection projection(track, size);
   ASSERT_EQ(map.width(), size);
   ASSERT_EQ(map.height(), size);
@@ -62,15 +62,15 @@ TEST(RaceMap, PathsWithoutPointsOrWithOneDrawNoLineAndAnEmptyTrackGivesGround) {
   const MinimapProjection projection(track, size);
   // A car that never moved is a disc where it stands; one never seen adds nothing.
   const Vector3 parked(100, 0, 100);
-  const engine::Image map = DrawRaceMap(track, {CarPath{kRed, {}}, CarPath{kCyan, {parked}}}, size);
+  const engine::Picture map = DrawRaceMap(track, {CarPath{kRed, {}}, CarPath{kCyan, {parked}}}, size);
   EXPECT_EQ(At(map, projection.ToPixel(parked)), kCyan);
-  const engine::Image bare = DrawRaceMap(track, {}, size);
+  const engine::Picture bare = DrawRaceMap(track, {}, size);
   EXPECT_EQ(map.pixels().size(), bare.pixels().size());
   const Vector2 elsewhere = projection.ToPixel(Vector3(0, 0, 0) + Vector3(200, 0, 0));
   EXPECT_EQ(At(map, elsewhere), At(bare, elsewhere));
 
   RaceTrackManager empty;
-  const engine::Image nothing = DrawRaceMap(empty, {CarPath{kRed, {parked}}}, 16);
+  const engine::Picture nothing = DrawRaceMap(empty, {CarPath{kRed, {parked}}}, 16);
   ASSERT_EQ(nothing.width(), 16);
   EXPECT_EQ(nothing.GetPixel(0, 0), kRaceMapGround);
 }

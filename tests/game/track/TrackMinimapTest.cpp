@@ -23,7 +23,7 @@ TEST(TrackMinimap, DrawsTheRoadItsLanesInTheirColoursAndTheStartLine) {
   RaceTrackManager track;
   // A circle of radius 100 around (100, 0, 0), road 20 m wide, lanes at t 0.25 and 0.75.
   CircleRing(track, 72, 100.0f, {Lane(0.25f), Lane(0.75f)}, 20.0f);
-  engine::Image image = DrawTrackMinimap(track, 256);
+  engine::Picture image = DrawTrackMinimap(track, 256);
   ASSERT_EQ(image.width(), 256);
   // The picture spans the road's extent, 220 m, over 256 * 0.9 pixels, centred: +z is up.
   const float scale = 256 * 0.9f / 220.0f;
@@ -58,7 +58,7 @@ TEST(TrackMinimap, CommittedPicturesAreNamedByTheirModelsAndShowThem) {
     TrackModelFeatures features;
     ASSERT_TRUE(TrackModelFile::Load(entry.path(), track, features));
     EXPECT_EQ(track.minimap, "minimaps/" + entry.path().stem().string() + ".png");
-    std::optional<engine::Image> picture = engine::ImageFile::ReadPng(tracks / track.minimap);
+    std::optional<engine::Picture> picture = engine::ImageFile::ReadPng(tracks / track.minimap);
     ASSERT_TRUE(picture) << track.minimap;
     EXPECT_EQ(picture->pixels(), DrawTrackMinimap(track, picture->width()).pixels())
         << "redraw it with: corsavia-tools track minimap " << entry.path().filename().string() << " -o " << track.minimap;

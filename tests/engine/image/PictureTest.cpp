@@ -1,4 +1,4 @@
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 #include "engine/image/ImageFile.h"
 #include "engine/log/Log.h"
 
@@ -13,9 +13,9 @@ namespace {
 
 const Color32 kRed{255, 0, 0, 255};
 
-TEST(Image, TrianglesCoverThePixelsWhoseCentresTheyHoldWhicheverWayTheyWind) {
+TEST(Picture, TrianglesCoverThePixelsWhoseCentresTheyHoldWhicheverWayTheyWind) {
   for (bool clockwise : {true, false}) {
-    Image image(10, 10);
+    Picture image(10, 10);
     Vector2 a(0, 0), b(10, 0), c(0, 10);
     if (clockwise) image.FillTriangle(a, b, c, kRed);
     else image.FillTriangle(a, c, b, kRed);
@@ -25,16 +25,16 @@ TEST(Image, TrianglesCoverThePixelsWhoseCentresTheyHoldWhicheverWayTheyWind) {
   }
 }
 
-TEST(Image, ShapesReachingBeyondThePictureAreClipped) {
-  Image image(4, 4);
+TEST(Picture, ShapesReachingBeyondThePictureAreClipped) {
+  Picture image(4, 4);
   image.FillCircle(Vector2(-100, -100), 1000, kRed);
   image.DrawLine(Vector2(-50, 2), Vector2(50, 2), 1, Color32{0, 255, 0, 255});
   EXPECT_EQ(image.GetPixel(3, 3), kRed);
   EXPECT_EQ(image.GetPixel(0, 2), (Color32{0, 255, 0, 255}));
 }
 
-TEST(Image, HalfTransparentPaintBlendsOverWhatIsThere) {
-  Image image(1, 1, Color32{0, 0, 255, 255});
+TEST(Picture, HalfTransparentPaintBlendsOverWhatIsThere) {
+  Picture image(1, 1, Color32{0, 0, 255, 255});
   image.BlendPixel(0, 0, Color32{255, 0, 0, 128});
   Color32 p = image.GetPixel(0, 0);
   EXPECT_NEAR(p.r, 128, 1);
@@ -44,12 +44,12 @@ TEST(Image, HalfTransparentPaintBlendsOverWhatIsThere) {
 
 TEST(ImageFile, APngReadsBackPixelForPixel) {
   std::filesystem::path file = std::filesystem::temp_directory_path() / ("image_" + std::to_string(::getpid()) + ".png");
-  Image image(7, 5, Color32{10, 20, 30, 0});
+  Picture image(7, 5, Color32{10, 20, 30, 0});
   image.SetPixel(6, 4, Color32{1, 2, 3, 4});
   image.DrawLine(Vector2(0, 0), Vector2(7, 5), 2, kRed);
   for (ImageFile::PngCompression compression : {ImageFile::PngCompression::Small, ImageFile::PngCompression::Fast}) {
     ASSERT_TRUE(ImageFile::WritePng(file, image, compression));
-    std::optional<Image> back = ImageFile::ReadPng(file);
+    std::optional<Picture> back = ImageFile::ReadPng(file);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 7);
     EXPECT_EQ(back->height(), 5);
@@ -60,7 +60,7 @@ TEST(ImageFile, APngReadsBackPixelForPixel) {
 
 TEST(ImageFile, ProblemsAreLoggedAndReported) {
   LogCapture log;
-  EXPECT_FALSE(ImageFile::WritePng("/tmp/empty.png", Image()));
+  EXPECT_FALSE(ImageFile::WritePng("/tmp/empty.png", Picture()));
   EXPECT_TRUE(log.Contains("/tmp/empty.png: an empty picture is not written"));
   std::filesystem::path file = std::filesystem::temp_directory_path() / ("notpng_" + std::to_string(::getpid()) + ".png");
   { FILE* f = fopen(file.c_str(), "w"); fputs("hello", f); fclose(f); }

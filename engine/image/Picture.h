@@ -9,11 +9,11 @@
 
 namespace engine {
 
-class Image {
+class Picture {
  public:
-  Image() = default;
+  Picture() = default;
   // All pixels `fill` (transparent black by default). Sizes below 0 count as 0.
-  Image(int width, int height, Color32 fill = Color32{0, 0, 0, 0});
+  Picture(int width, int height, Color32 fill = Color32{0, 0, 0, 0});
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -1,11 +1,11 @@
-#include "engine/image/Image.h"
+#include "engine/image/Picture.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
-Image::Image(int width, int height, Color32 fill) : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+Picture::Picture(int width, int height, Color32 fill) : width_(std::max(width, 0)), height_(std::max(height, 0)) {
   pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
   for (size_t i = 0; i < pixels_.size(); i += 4) {
     pixels_[i] = fill.r;
@@ -15,13 +15,13 @@ Image::Image(int width, int height, Color32 fill) : width_(std::max(width, 0)), 
   }
 }
 
-Color32 Image::GetPixel(int x, int y) const {
+Color32 Picture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color32{0, 0, 0, 0};
   const std::uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   return Color32{p[0], p[1], p[2], p[3]};
 }
 
-void Image::SetPixel(int x, int y, Color32 color) {
+void Picture::SetPixel(int x, int y, Color32 color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   std::uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   p[0] = color.r;
@@ -30,7 +30,7 @@ void Image::SetPixel(int x, int y, Color32 color) {
   p[3] = color.a;
 }
 
-void Image::BlendPixel(int x, int y, Color32 color) {
+void Picture::BlendPixel(int x, int y, Color32 color) {
   if (color.a == 255) return SetPixel(x, y, color);
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || color.a == 0) return;
   std::uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
@@ -47,7 +47,7 @@ void Image::BlendPixel(int x, int y, Color32 color) {
   p[3] = static_cast<std::uint8_t>(std::lround(oa * 255.0f));
 }
 
-void Image::FillTriangle(const Vector2& a, const Vector2& b, const Vector2& c, Color32 color) {
+void Picture::FillTriangle(const Vector2& a, const Vector2& b, const Vector2& c, Color32 color) {
   auto edge = [](const Vector2& p, const Vector2& q, float x, float y) {
     return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
   };
@@ -67,7 +67,7 @@ void Image::FillTriangle(const Vector2& a, const Vector2& b, const Vector2& c, C
   }
 }
 
-void Image::FillCircle(const Vector2& centre, float radius, Color32 color) {
+void Picture::FillCircle(const Vector2& centre, float radius, Color32 color) {
   if (!(radius > 0.0f)) return;
   int x0 = std::max(0, static_cast<int>(std::floor(centre.x - radius)));
   int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(centre.x + radius)));
@@ -81,7 +81,7 @@ void Image::FillCircle(const Vector2& centre, float radius, Color32 color) {
   }
 }
 
-void Image::DrawLine(const Vector2& from, const Vector2& to, float thickness, Color32 color) {
+void Picture::DrawLine(const Vector2& from, const Vector2& to, float thickness, Color32 color) {
   Vector2 along = to - from;
   float length = along.magnitude();
   float half = std::max(thickness, 1.0f) * 0.5f;
