@@ -45,7 +45,7 @@ float WaypointDriver::WantedSpeed() const {
   const Vector3 at = self->position();
   const Vector3 forward = Flat(self->forward()).normalized();
   const Vector3 right(forward.z, 0.0f, -forward.x);
-  float wanted = cruiseSpeed;
+  float wanted = std::min(cruiseSpeed, speedLimit);
   auto consider = [&](const Vector3& other, float otherSpeedAlong) {
     const Vector3 d = other - at;
     const float along = Vector3::Dot(d, forward);

@@ -1,12 +1,13 @@
 #pragma once
 // The vehicle package's light AI driver: a kinematic car that follows a chain of waypoints (a lane of
 // the road, the waypoints on its surface) at a cruising speed, turning toward the next waypoint, riding
-// on the chain's line between waypoints, and braking behind a slower car in its lane (another such car,
-// or the player's). It has no wheels or
-// engine to simulate, so a road full of it costs a fraction of the racers.
+// on the chain's line between waypoints, braking behind a slower car in its lane (another such car, or
+// the player's) and keeping under a speed limit its owner sets (a zone of the road). It has no wheels
+// or engine to simulate, so a road full of it costs a fraction of the racers.
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,7 @@ class WaypointDriver : public Component {
   int currentWaypoint = 0;            // the waypoint being driven to
   bool reverse = false;               // the chain is the oncoming lane's (set by whoever hands it out)
   float cruiseSpeed = 20.0f;          // m/s on a free road
+  float speedLimit = std::numeric_limits<float>::infinity();  // m/s at most, whatever the cruise
   float acceleration = 3.0f;          // m/s²
   float braking = 8.0f;               // m/s², the most it slows down
   float turnRate = 90.0f;             // degrees per second of heading change at most
@@ -37,7 +39,7 @@ class WaypointDriver : public Component {
   void OnDisable() override;
   void FixedUpdate() override;
 
-  // The speed the car wants now: the cruising speed, less behind a slower car in its lane.
+  // The speed the car wants now: the cruising speed under the limit, less behind a slower car in its lane.
   float WantedSpeed() const;
   // Every driver switched on, for the cars to see each other.
   static const std::vector<WaypointDriver*>& Active();

@@ -39,8 +39,8 @@ constexpr float kGateHeight = 8.0f;
 constexpr int kInterfacesPerHamlet = 180;  // one hamlet every ~1.8 km
 constexpr float kHamletOffset = 30.0f;     // metres beside the road
 constexpr Vector3 kHamletVolume{60, 20, 60};
+}  // namespace
 
-// The coast road's ring, read once.
 const RaceTrackManager* CoastRing() {
   static std::unique_ptr<RaceTrackManager> ring = [] {
     auto model = std::make_unique<RaceTrackManager>();
@@ -53,6 +53,8 @@ const RaceTrackManager* CoastRing() {
   }();
   return ring.get();
 }
+
+namespace {
 
 int PortionCount(const RaceTrackManager& ring) { return std::max(1, ring.GetInterfaceCount() / kInterfacesPerPortion); }
 std::string PortionID(int index) { return fmt::format("{:02}", index + 1); }

@@ -16,6 +16,7 @@ void RegisterGameScenes() {
   SceneManager::RegisterScene(kCoastSceneName, kCoastSceneIndex, [](Scene&) {
     BuildRaceScene(kCoastSceneName);
     BuildCoastStreaming();
+    BuildCoastRoadBlocks();
   });
   RegisterCoastStreaming();
   SceneManager::RegisterScene(kCarScanSceneNameMY, kCarScanSceneIndexMY, [](Scene&) { BuildCarScanSceneMY(); });

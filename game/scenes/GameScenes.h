@@ -36,6 +36,10 @@ void RegisterGameTemplates();
 // race scene.
 void RegisterCoastStreaming();
 void BuildCoastStreaming();
+// The coast road's track model, read once (nullptr, logged, when it cannot be read).
+const RaceTrackManager* CoastRing();
+// The coast road's blocks, off every challenge's route but their own, and what raises them.
+void BuildCoastRoadBlocks();
 // The traffic car templates and the race environment; answers what to add to each track model object.
 TrackModelDressing RegisterRaceTraffic();
 

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
+#include "game/track/RoadBlock.h"
 
 namespace game {
 
@@ -66,6 +67,22 @@ void RoadBlocksManager::DeactivateAllBlocks() {
   for (const Ref<Object>& collider : blockCollider) {
     if (collider) collider->SetActive(false);
   }
+}
+
+bool RoadBlocksManager::IsRoadClosedAt(int interfaceIndex) const {
+  for (const Ref<Object>& block : roadBlocks) {
+    if (!block || !block->activeSelf()) continue;
+    const RoadBlock* at = block->GetComponent<RoadBlock>();
+    if (at && at->interfaceIndex == interfaceIndex) return true;
+  }
+  return false;
+}
+
+bool RoadBlocksManager::IsRaisedBlockNear(const Vector3& p, float distance) const {
+  for (const Ref<Object>& block : roadBlocks) {
+    if (block && block->activeSelf() && Vector3::Distance(block->transform()->position(), p) < distance) return true;
+  }
+  return false;
 }
 
 }  // namespace game

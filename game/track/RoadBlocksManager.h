@@ -4,6 +4,7 @@
 // of "BlockersColliderParent".
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
 
 #include <vector>
 
@@ -29,6 +30,11 @@ class RoadBlocksManager : public Component {
   // Switches on road block i and collider i for each listed i; indices without a block are logged.
   void ActivateRoadBlocks(const std::vector<int>& indexes);
   void DeactivateAllBlocks();
+
+  // Whether a switched-on block stands across track interface i (its RoadBlock says where).
+  bool IsRoadClosedAt(int interfaceIndex) const;
+  // Whether a switched-on block stands within `distance` of p.
+  bool IsRaisedBlockNear(const Vector3& p, float distance) const;
 
  private:
   static Ref<RoadBlocksManager> _instance;

@@ -280,7 +280,8 @@ bool BuildTrack(const TrackLayout& layout, RaceTrackManager& m, TrackModelFeatur
   }
   m.minimap = layout.minimap;
 
-  // Brake zones: a box over each braking straight, from the station where it starts to its last one.
+  // Brake zones: a box over each braking straight, from the station where it starts to its last one,
+  // or over its last or first metres (or both).
   features = TrackModelFeatures{};
   features.waypoints = layout.waypoints;
   const size_t n = stations->size();
@@ -297,15 +298,36 @@ bool BuildTrack(const TrackLayout& layout, RaceTrackManager& m, TrackModelFeatur
       end = 0;
       if (first == n) first = n - 1;
     }
-    const TrackStation& a = (*stations)[first];
-    const TrackStation& b = (*stations)[end];
-    Vector3 along = b.position - a.position;
-    TrackBrakeZone zone;
-    zone.position = (a.position + b.position) * 0.5f + Vector3::up * 1.5f;
-    zone.rotation = Quaternion::LookRotation(along.normalized(), Vector3::up);
-    zone.size = Vector3(std::max(a.width, b.width) + 2.0f, 6.0f, along.magnitude());
-    zone.targetSpeed = *layout.segments[i].brakeZone;
-    features.brakeZones.push_back(zone);
+    auto add = [&](size_t from, size_t to) {
+      const TrackStation& a = (*stations)[from];
+      const TrackStation& b = (*stations)[to];
+      Vector3 along = b.position - a.position;
+      TrackBrakeZone zone;
+      zone.position = (a.position + b.position) * 0.5f + Vector3::up * 1.5f;
+      zone.rotation = Quaternion::LookRotation(along.normalized(), Vector3::up);
+      zone.size = Vector3(std::max(a.width, b.width) + 2.0f, 6.0f, along.magnitude());
+      zone.targetSpeed = *layout.segments[i].brakeZone;
+      features.brakeZones.push_back(zone);
+    };
+    const std::optional<double>& length = layout.segments[i].brakeZoneLength;
+    if (!length) {
+      add(first, end);
+      continue;
+    }
+    // Only the straight's last (or first) metres: walk in from that end's station.
+    auto walk = [&](size_t from, size_t limit, bool forward) {
+      double covered = 0.0;
+      while (from != limit && covered < *length - 1e-3) {
+        const size_t next = forward ? (from + 1) % n : (from == 0 ? n - 1 : from - 1);
+        covered += Vector3::Distance((*stations)[next].position, (*stations)[from].position);
+        from = next;
+      }
+      return from;
+    };
+    using End = TrackLayoutSegment::BrakeZoneEnd;
+    const End at = layout.segments[i].brakeZoneAt.value_or(End::Last);
+    if (at != End::Last) add(first, walk(first, end, true));
+    if (at != End::First) add(walk(end, first, false), end);
   }
   return true;
 }

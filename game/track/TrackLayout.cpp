@@ -220,12 +220,29 @@ std::optional<TrackLayout> ParseTrackLayout(std::string_view text, std::string_v
             if (auto n = r.Positive(v, field)) seg.maxSpeed = static_cast<float>(*n);
           } else if (name == "brakeZone") {
             if (auto n = r.Positive(v, field)) seg.brakeZone = static_cast<float>(*n);
+          } else if (name == "brakeZoneLength") {
+            if (auto n = r.Positive(v, field)) seg.brakeZoneLength = *n;
+          } else if (name == "brakeZoneAt") {
+            using End = TrackLayoutSegment::BrakeZoneEnd;
+            if (v == "end") seg.brakeZoneAt = End::Last;
+            else if (v == "start") seg.brakeZoneAt = End::First;
+            else if (v == "both") seg.brakeZoneAt = End::Both;
+            else r.Fail(field, "expected \"end\", \"start\" or \"both\"");
           } else {
             r.Fail(field, "unknown key");
           }
         }
         if (bend && seg.radius <= 0.0 && !s.contains("radius")) r.Fail(at + ".radius", "a bend needs a radius");
         if (seg.brakeZone && bend) r.Fail(at + ".brakeZone", "brake zones are boxes along a straight");
+        if (seg.brakeZoneLength && !seg.brakeZone) r.Fail(at + ".brakeZoneLength", "only a brake zone has a length");
+        if (seg.brakeZoneAt && !seg.brakeZoneLength) r.Fail(at + ".brakeZoneAt", "a zone over the whole straight has no end to choose");
+        if (seg.brakeZoneAt == TrackLayoutSegment::BrakeZoneEnd::Both && seg.brakeZoneLength && !seg.fitLength &&
+            2 * *seg.brakeZoneLength > seg.length) {
+          r.Fail(at + ".brakeZoneLength", "the zones at both ends overlap");
+        }
+        if (seg.brakeZoneLength && !seg.fitLength && *seg.brakeZoneLength > seg.length) {
+          r.Fail(at + ".brakeZoneLength", "longer than its straight");
+        }
         if (seg.maxSpeed && seg.lockedSpeed) r.Fail(at + ".maxSpeed", "a locked stretch keeps its speed and generates none");
         layout.segments.push_back(std::move(seg));
       }

@@ -44,7 +44,13 @@ struct TrackLayoutSegment {
   // The lane speed generated where this stretch runs straight, in place of the manager's
   // _autopop_MaxSpeed: a long straight such as a speed trap's approach is driven faster than the rest.
   std::optional<float> maxSpeed;
+  // A brake zone's target speed over the straight; brakeZoneLength narrows it to the straight's last
+  // metres, where the braking for the bend after it happens, to its first ones, where cars coming the
+  // other way brake for the bend behind it, or gives one zone at each end.
+  enum class BrakeZoneEnd { Last, First, Both };
   std::optional<float> brakeZone;
+  std::optional<double> brakeZoneLength;
+  std::optional<BrakeZoneEnd> brakeZoneAt;
 };
 
 struct TrackLayout {

@@ -4,8 +4,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Plane.h"
+#include "engine/physics/Collider.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
+#include "engine/vehicle/WaypointDriver.h"
+#include "game/track/BrakeZone.h"
+
+#include <limits>
 
 namespace game {
 using namespace engine;
@@ -16,7 +21,22 @@ void TrafficCar::OnEnable() {
   if (VehiclePhysics* player = VehicleSceneManager::Instance().activePlayerVehicle()) playerRef = player->transform();
 }
 
-void TrafficCar::OnDisable() { checkTimer_ = kBehindCheckPeriod; }
+void TrafficCar::OnDisable() {
+  checkTimer_ = kBehindCheckPeriod;
+  // A car put back into the pool inside a zone is not told it left it.
+  if (WaypointDriver* driver = GetComponent<WaypointDriver>()) driver->speedLimit = std::numeric_limits<float>::infinity();
+}
+
+void TrafficCar::OnTriggerEnter(Collider* other) {
+  const BrakeZone* zone = other ? other->GetComponent<BrakeZone>() : nullptr;
+  WaypointDriver* driver = GetComponent<WaypointDriver>();
+  if (zone && driver) driver->speedLimit = zone->targetSpeed / 3.6f;
+}
+
+void TrafficCar::OnTriggerExit(Collider* other) {
+  WaypointDriver* driver = GetComponent<WaypointDriver>();
+  if (other && driver && other->GetComponent<BrakeZone>()) driver->speedLimit = std::numeric_limits<float>::infinity();
+}
 
 void TrafficCar::CheckIfBehindPlayer() {
   if (!playerRef) return;

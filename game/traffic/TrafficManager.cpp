@@ -14,6 +14,7 @@
 #include "engine/vehicle/WaypointDriver.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/track/RaceTrackManager.h"
+#include "game/track/RoadBlocksManager.h"
 #include "game/track/WaypointsContainer.h"
 #include "game/traffic/TrafficCar.h"
 
@@ -77,9 +78,11 @@ void TrafficManager::SpawnNewTraffic() {
   const bool reverse = Random::Default().Value() <= ratioReverse;
   const int n = track->GetInterfaceCount();
   const Vector3 player = playerCarRef_->position();
+  const RoadBlocksManager* blocks = RoadBlocksManager::instance();
   for (int i = 0; i < n; ++i) {
     int k = currentCarInterface_ + i;
     if (k >= n) k -= n;
+    if (blocks && blocks->IsRoadClosedAt(k)) return;  // no traffic comes from beyond a closed road
     const RaceTrackManager_TrackInterface* at = track->GetInterface(k);
     if (!at || Vector3::Distance(at->position(), player) <= spawnDistance || isCloseToOtherCars(at->position())) continue;
     for (int node = 0; node < at->raceLineNodeCount(); ++node) {
@@ -146,6 +149,7 @@ void TrafficManager::FixedUpdate() {
     if (VehiclePhysics* player = VehicleSceneManager::Instance().activePlayerVehicle()) playerCarRef_ = player->transform();
   }
   if (!playerCarRef_) return;
+  ReturnCarsAtRoadBlocks();
   RaceSequenceManager* sequence = RaceSequenceManager::instance;
   if (sequence && sequence->current() == RaceSequence::DRIVE) {
     spawnTimer_ += dt;
@@ -158,6 +162,16 @@ void TrafficManager::FixedUpdate() {
   if (const RaceTrackManager* track = gameObject()->GetComponent<RaceTrackManager>()) {
     const int section = track->GetInterfaceNear(playerCarRef_->position(), currentCarInterface_);
     if (section != -1) currentCarInterface_ = section;
+  }
+}
+
+void TrafficManager::ReturnCarsAtRoadBlocks() {
+  const RoadBlocksManager* blocks = RoadBlocksManager::instance();
+  if (!blocks) return;
+  for (const Ref<Object>& car : carPool) {
+    if (car && car->activeSelf() && blocks->IsRaisedBlockNear(car->transform()->position(), kRoadBlockReach)) {
+      car->SetActive(false);
+    }
   }
 }
 

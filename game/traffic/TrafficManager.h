@@ -4,7 +4,8 @@
 // model beyond a spawn distance from the player (and clear of the other pooled cars), on a forward lane
 // or, with a set probability, on an oncoming one. The cars follow the waypoint chain of their lane
 // (the track's WaypointsContainer) with the vehicle package's light driver and drop back into the pool
-// when far from the player. Random draws come from the shared source, so a seed repeats the traffic.
+// when far from the player or at a raised road block, beyond which none is placed either. Random draws
+// come from the shared source, so a seed repeats the traffic.
 // On the track model's object; the race switches it on at the countdown when the challenge has traffic.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
@@ -27,6 +28,7 @@ class TrafficManager : public engine::Component {
   static constexpr float kPoolCarSpacing = 0.05f;    // seconds between pool cars
   static constexpr float kSpawnRaise = 0.2f;         // metres above interface 0 where pool cars are made
   static constexpr float kPlacementRay = 500.0f;     // metres of ray below a lane for the ground
+  static constexpr float kRoadBlockReach = 15.0f;   // metres from a raised road block where a car turns off
 
   int targetTrafficNumbers = 3;
   std::vector<engine::Ref<engine::Object>> carPool;
@@ -56,6 +58,8 @@ class TrafficManager : public engine::Component {
   void InitiateTrafficCar(const engine::Vector3& position, const engine::Quaternion& rotation, bool reverse,
                           int interfId = 0);
   bool isCloseToOtherCars(const engine::Vector3& pos) const;
+  // A car that has come to a raised road block leaves the road there: back into the pool.
+  void ReturnCarsAtRoadBlocks();
   int currentCarInterface() const { return currentCarInterface_; }
 
  private:

@@ -18,6 +18,7 @@
 #include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/services/Platform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -39,6 +40,9 @@
 #include "game/race/RaceSequenceManager.h"
 #include "game/race/RacingHudDisplay.h"
 #include "game/scenes/GameTemplateNames.h"
+#include "game/track/RaceTrackManager.h"
+#include "game/track/RoadBlock.h"
+#include "game/track/RoadBlocksManager.h"
 #include "tests/game/scenes/FirstRunPlatform.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +190,39 @@ TEST_F(GameScenesTest, ARaceSceneHoldsItsSequenceChallengeHolderStartLinesAndHud
       EXPECT_GT(apart, 0.0f) << scene;  // the ones at the right
       EXPECT_LE(apart, 0.65f * static_cast<float>(hud->KMHLabel[p]->fontSize)) << scene;
     }
+  }
+}
+
+TEST_F(GameScenesTest, TheCoastRoadHasItsRoadBlocksAcrossTheRoadAllDownUntilARaceRaisesThemAndTheCircuitNone) {
+  ASSERT_TRUE(SceneManager::LoadScene(kCircuitSceneName));
+  engine.loop().RunFrames(1);
+  EXPECT_EQ(RoadBlocksManager::instance(), nullptr) << "a circuit race drives the whole ring";
+
+  ASSERT_TRUE(SceneManager::LoadScene(kCoastSceneName));
+  engine.loop().RunFrames(1);
+  RoadBlocksManager* blocks = RoadBlocksManager::instance();
+  ASSERT_NE(blocks, nullptr);
+  const RaceTrackManager* ring = CoastRing();
+  ASSERT_NE(ring, nullptr);
+  ASSERT_GE(blocks->roadBlocks.size(), 2u) << "one behind the start and at least one beyond a finish";
+  ASSERT_EQ(blocks->blockCollider.size(), blocks->roadBlocks.size());
+  for (std::size_t i = 0; i < blocks->roadBlocks.size(); ++i) {
+    Object* block = blocks->roadBlocks[i].get();
+    const RoadBlock* at = block->GetComponent<RoadBlock>();
+    ASSERT_NE(at, nullptr) << i;
+    ASSERT_GE(at->interfaceIndex, 0) << i;
+    ASSERT_LT(at->interfaceIndex, ring->GetInterfaceCount()) << i;
+    const RaceTrackManager_TrackInterface& road = *ring->GetInterface(at->interfaceIndex);
+    EXPECT_LT(Vector3::Distance(block->transform()->position(), road.position()), 0.01f) << i;
+    // Its solid box stands at the same place, across the whole road.
+    Object* solid = blocks->blockCollider[i].get();
+    EXPECT_LT(Vector3::Distance(solid->transform()->position(), road.position()), 0.01f) << i;
+    const BoxCollider* box = solid->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr) << i;
+    EXPECT_FALSE(box->isTrigger()) << i;
+    EXPECT_GT(box->size().x, road.width()) << i;
+    EXPECT_FALSE(block->activeSelf()) << i << ": raised before a race chose";
+    EXPECT_FALSE(solid->activeSelf()) << i;
   }
 }
 

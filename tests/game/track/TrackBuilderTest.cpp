@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -129,6 +130,62 @@ TEST(TrackBuilder, ABrakingLastStraightEndsItsBoxAtTheStart) {
   EXPECT_NEAR(f.brakeZones[0].size.z, 100.0f, 1e-3f);
 }
 
+// Zones narrowed to their straight's last or first metres, on a straight in the middle of the ring
+// and on the first and last ones (which begin and end at the start).
+struct ZoneBox {
+  Vector3 centre;
+  float length;
+};
+struct ShortBrakeZones {
+  std::string segments;
+  std::vector<ZoneBox> zones;
+};
+
+class TrackBuilderShortBrakeZones : public ::testing::TestWithParam<ShortBrakeZones> {};
+
+TEST_P(TrackBuilderShortBrakeZones, CoverOnlyTheMetresNextToTheirBends) {
+  std::optional<TrackLayout> layout = Parse(R"({"width": 10, "segments": )" + GetParam().segments + "}");
+  ASSERT_TRUE(layout);
+  RaceTrackManager m;
+  TrackModelFeatures f;
+  ASSERT_TRUE(BuildTrack(*layout, m, f));
+  ASSERT_EQ(f.brakeZones.size(), GetParam().zones.size());
+  for (std::size_t i = 0; i < f.brakeZones.size(); ++i) {
+    EXPECT_TRUE(Vector3::ApproxEqual(f.brakeZones[i].position, GetParam().zones[i].centre, 1e-3f)) << i << ": " << f.brakeZones[i].position;
+    EXPECT_NEAR(f.brakeZones[i].size.z, GetParam().zones[i].length, 1e-3f) << i;
+    EXPECT_EQ(f.brakeZones[i].targetSpeed, 55.0f);
+  }
+}
+
+// Each case's straight of interest runs from z 60 to 100 in the middle of the ring.
+constexpr const char* kAfterTheMiddleStraight = R"(, {"bend": 180, "radius": 30}, {"straight": 100}, {"bend": 180, "radius": 30}])";
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TrackBuilderShortBrakeZones,
+    ::testing::Values(
+        // Its last 20 m are centred on z 90.
+        ShortBrakeZones{std::string(R"([{"straight": 60}, {"straight": 40, "brakeZone": 55, "brakeZoneLength": 20})") + kAfterTheMiddleStraight,
+                        {{Vector3(0, 1.5f, 90), 20.0f}}},
+        // As long as the straight: the whole of it.
+        ShortBrakeZones{std::string(R"([{"straight": 60}, {"straight": 40, "brakeZone": 55, "brakeZoneLength": 40})") + kAfterTheMiddleStraight,
+                        {{Vector3(0, 1.5f, 80), 40.0f}}},
+        // Its first 10 m, for the cars coming the other way out of the bend.
+        ShortBrakeZones{std::string(R"([{"straight": 60}, {"straight": 40, "brakeZone": 55, "brakeZoneLength": 10, "brakeZoneAt": "start"})") +
+                            kAfterTheMiddleStraight,
+                        {{Vector3(0, 1.5f, 65), 10.0f}}},
+        // Both ends: the first 10 m and the last 10 m, in that order.
+        ShortBrakeZones{std::string(R"([{"straight": 60}, {"straight": 40, "brakeZone": 55, "brakeZoneLength": 10, "brakeZoneAt": "both"})") +
+                            kAfterTheMiddleStraight,
+                        {{Vector3(0, 1.5f, 65), 10.0f}, {Vector3(0, 1.5f, 95), 10.0f}}},
+        // The first straight's first 20 m begin at the start.
+        ShortBrakeZones{R"([{"straight": 100, "brakeZone": 55, "brakeZoneLength": 20, "brakeZoneAt": "start"},
+                           {"bend": 180, "radius": 30}, {"straight": 100}, {"bend": 180, "radius": 30}])",
+                        {{Vector3(0, 1.5f, 10), 20.0f}}},
+        // The last straight runs from z -100 to the start at 0: its last 30 m end at the start.
+        ShortBrakeZones{R"([{"bend": 180, "radius": 30}, {"straight": 100}, {"bend": 180, "radius": 30},
+                           {"straight": 100, "brakeZone": 55, "brakeZoneLength": 30}])",
+                        {{Vector3(0, 1.5f, -15), 30.0f}}}));
+
 TEST(TrackBuilder, AReversedLayoutRunsTheOtherWayWithLanesDrivenTheNewWay) {
   const std::string segments = R"("segments": [{"straight": 100}, {"bend": 180, "radius": 40}, {"straight": 100}, {"bend": 180, "radius": 40}])";
   RaceTrackManager forward, reversed;
@@ -235,6 +292,16 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutError{R"({"segments": [{"straight": 100, "radius": -2}]})", "layout.json: segments[0].radius: must be above 0"},
         LayoutError{R"({"segments": [{"straight": 100, "wdith": 9}]})", "layout.json: segments[0].wdith: unknown key"},
         LayoutError{R"({"segments": [{"bend": 90}]})", "layout.json: segments[0].radius: a bend needs a radius"},
+        LayoutError{R"({"segments": [{"straight": 100, "brakeZoneLength": 20}]})",
+                    "layout.json: segments[0].brakeZoneLength: only a brake zone has a length"},
+        LayoutError{R"({"segments": [{"straight": 100, "brakeZone": 50, "brakeZoneLength": 120}]})",
+                    "layout.json: segments[0].brakeZoneLength: longer than its straight"},
+        LayoutError{R"({"segments": [{"straight": 100, "brakeZone": 50, "brakeZoneAt": "start"}]})",
+                    "layout.json: segments[0].brakeZoneAt: a zone over the whole straight has no end to choose"},
+        LayoutError{R"({"segments": [{"straight": 100, "brakeZone": 50, "brakeZoneLength": 20, "brakeZoneAt": "middle"}]})",
+                    "layout.json: segments[0].brakeZoneAt: expected \"end\", \"start\" or \"both\""},
+        LayoutError{R"({"segments": [{"straight": 100, "brakeZone": 50, "brakeZoneLength": 60, "brakeZoneAt": "both"}]})",
+                    "layout.json: segments[0].brakeZoneLength: the zones at both ends overlap"},
         LayoutError{R"({"segments": [{"straight": 100, "maxSpeed": 0}]})", "layout.json: segments[0].maxSpeed: must be above 0"},
         LayoutError{R"({"segments": [{"straight": 100, "maxSpeed": 190, "locked": 60}]})",
                     "layout.json: segments[0].maxSpeed: a locked stretch keeps its speed and generates none"},

@@ -1,6 +1,7 @@
 // Traffic on a straight two-way road: the pool made after the spawn, cars placed beyond the spawn
-// distance on the carriageway of their direction, the pool running dry and cars returning to it, and
-// the light driver keeping its lane and its distance behind a slower car.
+// distance on the carriageway of their direction, the pool running dry and cars returning to it, the
+// road ending at a raised road block, brake zones, and the light driver keeping its lane and its
+// distance behind a slower car.
 #include "engine/core/PrefabRegistry.h"
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
@@ -8,6 +9,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/VehicleSceneManager.h"
 #include "engine/vehicle/WaypointDriver.h"
+#include "game/track/BrakeZone.h"
+#include "game/track/RoadBlock.h"
+#include "game/track/RoadBlocksManager.h"
 #include "game/track/WaypointsContainer.h"
 #include "game/traffic/TrafficCar.h"
 #include "game/traffic/TrafficManager.h"
@@ -219,6 +223,72 @@ TEST_F(Traffic, TheSameSeedPlacesTheSameTraffic) {
   EXPECT_EQ(placements(11), first);
   EXPECT_NE(std::count(first.begin(), first.end(), kForwardX), 0);
   EXPECT_NE(std::count(first.begin(), first.end(), kOncomingX), 0);
+}
+
+TEST_F(Traffic, NoCarComesFromBeyondARaisedRoadBlockAndACarReachingOneLeavesTheRoad) {
+  // Blocks across the road at interfaces 12 (z 120, inside the spawn distance) and 20 (z 200).
+  Object* blocks = Object::Create("Blockers_Race");
+  Object* colliders = Object::Create("BlockersColliderParent");
+  for (int at : {12, 20}) {
+    Object* block = Object::Create("RoadBlock " + std::to_string(at));
+    block->transform()->SetParent(blocks->transform(), false);
+    block->transform()->SetPosition(track->GetInterface(at)->position());
+    block->AddComponent<RoadBlock>()->interfaceIndex = at;
+    Object::Create("Collider")->transform()->SetParent(colliders->transform(), false);
+  }
+  RoadBlocksManager* manager = Object::Create("RoadBlocks")->AddComponent<RoadBlocksManager>();
+  manager->blocksToActivate = {0};
+  FillPool();
+  traffic->ratioReverse = 0.0f;
+  traffic->SpawnNewTraffic();
+  EXPECT_EQ(ActiveCars(), 0) << "the road beyond z 120 is closed: the spawn at z 160 is not made";
+
+  manager->DeactivateAllBlocks();
+  manager->ActivateRoadBlocks({1});
+  traffic->SpawnNewTraffic();
+  Object* car = LastPlaced();
+  ASSERT_NE(car, nullptr) << "with the nearer block down the road is open to z 200";
+  EXPECT_NEAR(car->transform()->position().z, 159.0f, 1e-3f);
+  float farthest = 0.0f;
+  for (int i = 0; i < 200 && car->activeSelf(); ++i) {
+    farthest = car->transform()->position().z;
+    world.Frames(1);
+  }
+  EXPECT_FALSE(car->activeSelf()) << "back in the pool at the block";
+  EXPECT_GT(farthest, 200.0f - TrafficManager::kRoadBlockReach - 1.0f);
+  EXPECT_LT(farthest, 200.0f - TrafficManager::kRoadBlockReach + 1.0f) << "turned off before it reached the block";
+}
+
+TEST_F(Traffic, ACarKeepsToABrakeZonesSpeedInsideItAndPicksUpAgainAfterIt) {
+  // A 36 km/h zone over z 250-300 of the forward carriageway.
+  Object* zoneObject = Object::Create("BrakeZone");
+  zoneObject->SetLayer(Layers::IgnoreRaycast);
+  zoneObject->transform()->SetPosition({0, 1.5f, 275});
+  BoxCollider* box = zoneObject->AddComponent<BoxCollider>();
+  box->SetSize({10, 6, 50});
+  box->SetIsTrigger(true);
+  zoneObject->AddComponent<BrakeZone>()->targetSpeed = 36.0f;
+  FillPool();
+  for (const auto& pooled : traffic->carPool) pooled->GetComponent<TrafficCar>()->disableDistance = 5000.0f;
+  traffic->ratioReverse = 0.0f;
+  traffic->SpawnNewTraffic();
+  Object* car = LastPlaced();
+  ASSERT_NE(car, nullptr);
+  auto* driver = car->GetComponent<WaypointDriver>();
+  struct Mark {
+    float z;
+    float low, high;  // the speed there, m/s
+    const char* where;
+  };
+  const Mark marks[] = {{240.0f, 18.9f, 19.1f, "before the zone, at the cruising speed"},
+                        {290.0f, 9.9f, 10.1f, "in the zone, at its speed"},
+                        {360.0f, 18.9f, 19.1f, "after it, back at the cruising speed"}};
+  for (const Mark& mark : marks) {
+    for (int i = 0; i < 2000 && car->transform()->position().z < mark.z; ++i) world.Frames(1);
+    ASSERT_GE(car->transform()->position().z, mark.z) << mark.where;
+    EXPECT_GE(driver->speed(), mark.low) << mark.where;
+    EXPECT_LE(driver->speed(), mark.high) << mark.where;
+  }
 }
 
 class LightDriver : public Traffic {
