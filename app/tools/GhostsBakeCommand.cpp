@@ -2,6 +2,8 @@
 // named) by playing it headless with the game itself, the AI driving the challenge's car at the full
 // lane speeds, and keeping the run the race saves as the resource "Ghosts/" + challenge name. The game
 // runs as a separate program per challenge, a few at a time, each in a data folder of its own.
+// `corsavia-tools ghosts check` plays them the same way and compares each run with the committed ghost
+// byte for byte instead of keeping it, so a change to how a time attack drives shows as a failure.
 #include "SourceDir.h"
 #include "app/tools/ToolCommand.h"
 #include "engine/log/Log.h"
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,21 +62,52 @@ pid_t StartRun(const fs::path& game, const std::string& challenge, const fs::pat
   return failed ? -1 : pid;
 }
 
-// Copies the run the race saved into the resources; false (printed) when it is missing or malformed.
-bool KeepRun(const std::string& challenge, const fs::path& dataFolder, const fs::path& resources) {
+enum class Mode { Keep, Compare };
+
+// The run the race saved; nothing (printed) when it is missing or malformed.
+std::optional<std::string> SavedRun(const std::string& challenge, const fs::path& dataFolder) {
   const fs::path saved = dataFolder / game::GhostFile::kFolderName / (challenge + ".txt");
-  const std::optional<std::string> text = engine::Files::ReadAllText(saved);
+  std::optional<std::string> text = engine::Files::ReadAllText(saved);
   std::string error = "the race saved no ghost";
   if (!text || !game::GhostFile::Parse(*text, error)) {
     std::cerr << challenge << ": " << error << " (see " << (dataFolder / "bake.log").string() << ")\n";
-    return false;
+    return std::nullopt;
   }
-  if (!engine::Files::WriteAllText(resources / (challenge + ".txt"), *text)) return false;
+  return text;
+}
+
+// The first line (from 1) at which two texts differ; 0 when they are the same.
+std::size_t FirstDifferentLine(const std::string& a, const std::string& b) {
+  if (a == b) return 0;
+  const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return static_cast<std::size_t>(std::count(a.begin(), ia, '\n')) + 1;
+}
+
+// Keeps the run as the resource, or compares it with the committed one; false (printed) on a failure.
+bool UseRun(Mode mode, const std::string& challenge, const fs::path& dataFolder, const fs::path& resources) {
+  const std::optional<std::string> text = SavedRun(challenge, dataFolder);
+  if (!text) return false;
+  const fs::path resource = resources / (challenge + ".txt");
+  if (mode == Mode::Compare) {
+    const std::optional<std::string> committed = engine::Files::ReadAllText(resource);
+    if (!committed) {
+      std::cerr << challenge << ": no committed ghost at " << resource.string() << "\n";
+      return false;
+    }
+    if (const std::size_t line = FirstDifferentLine(*committed, *text)) {
+      std::cerr << challenge << ": the run differs from the committed ghost from line " << line
+                << " on; if the change is meant, bake it again with corsavia-tools ghosts bake --challenge " << challenge << "\n";
+      return false;
+    }
+    std::cout << challenge << ": the same as the committed ghost\n";
+    return true;
+  }
+  if (!engine::Files::WriteAllText(resource, *text)) return false;
   std::cout << challenge << ": " << std::count(text->begin(), text->end(), '\n') << " samples\n";
   return true;
 }
 
-int Bake(const Options& options) {
+int Bake(const Options& options, Mode mode) {
   game::RecordStore store;
   const fs::path assets(options.assets);
   store.Load(assets / "records");
@@ -90,7 +124,7 @@ int Bake(const Options& options) {
   }
   const fs::path resources = assets / "Resources" / "Ghosts";
   const fs::path work = fs::temp_directory_path() / ("corsavia-ghost-bake-" + std::to_string(::getpid()));
-  if (!engine::Files::CreateDirectory(resources) || !engine::Files::CreateDirectory(work)) return 1;
+  if ((mode == Mode::Keep && !engine::Files::CreateDirectory(resources)) || !engine::Files::CreateDirectory(work)) return 1;
 
   std::map<pid_t, std::string> running;
   std::size_t next = 0;
@@ -119,12 +153,13 @@ int Bake(const Options& options) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       std::cerr << name << ": the game's run failed (see " << (work / name / "bake.log").string() << ")\n";
       ++failures;
-    } else if (!KeepRun(name, work / name, resources)) {
+    } else if (!UseRun(mode, name, work / name, resources)) {
       ++failures;
     }
   }
   if (failures == 0) engine::Files::DeleteDirectory(work);
-  std::cout << names.size() - static_cast<std::size_t>(failures) << " of " << names.size() << " ghosts baked\n";
+  std::cout << names.size() - static_cast<std::size_t>(failures) << " of " << names.size()
+            << (mode == Mode::Keep ? " ghosts baked\n" : " ghosts as committed\n");
   return failures == 0 ? 0 : 1;
 }
 
@@ -133,13 +168,17 @@ tools::ToolCommandRegistrar ghosts{{[](CLI::App& program) {
   CLI::App* group = program.add_subcommand("ghosts", "Built-in ghosts of the time attacks");
   group->require_subcommand(1);
   CLI::App* bake = group->add_subcommand("bake", "Play each time attack with the AI at its best and keep its run as the built-in ghost");
-  bake->add_option("--challenge", options->challenges, "challenge record names (default: every TIME_ATTACK)");
-  bake->add_option("--game", options->game, "the game program (default: the one built beside this tool)");
-  bake->add_option("--assets", options->assets, "assets folder to read the records from and write the ghosts to");
-  bake->add_option("--jobs", options->jobs, "games run at once")->check(CLI::Range(1, 16));
-  return std::function<int()>([bake, options] {
-    if (!bake->parsed()) return 1;
-    return Bake(*options);
+  CLI::App* check = group->add_subcommand("check", "Play each time attack as the bake does and compare its run with the committed ghost");
+  for (CLI::App* command : {bake, check}) {
+    command->add_option("--challenge", options->challenges, "challenge record names (default: every TIME_ATTACK)");
+    command->add_option("--game", options->game, "the game program (default: the one built beside this tool)");
+    command->add_option("--assets", options->assets, "assets folder to read the records and ghosts from (and write the ghosts to)");
+    command->add_option("--jobs", options->jobs, "games run at once")->check(CLI::Range(1, 16));
+  }
+  return std::function<int()>([bake, check, options] {
+    if (bake->parsed()) return Bake(*options, Mode::Keep);
+    if (check->parsed()) return Bake(*options, Mode::Compare);
+    return 1;
   });
 }}};
 

@@ -48,6 +48,19 @@ TEST(GhostFileText, ReadsEveryLineInOrderWithEitherLineEnd) {
   EXPECT_EQ(run->rotations[2].z, 1.0f);
 }
 
+TEST(GhostFileText, ALineWithMoreThanSevenPiecesIsReadFromItsFirstSeven) {
+  std::string error;
+  // A separator after the last number, and a writer's extra column.
+  const auto run = GhostFile::Parse("1  2  3  0  0  0  1  \n4  5  6  0  1  0  0  99\n", error);
+  ASSERT_TRUE(run) << error;
+  ASSERT_EQ(run->positions.size(), 2u);
+  EXPECT_EQ(run->positions[0], Vector3(1, 2, 3));
+  EXPECT_EQ(run->rotations[0].w, 1.0f);
+  EXPECT_EQ(run->positions[1], Vector3(4, 5, 6));
+  EXPECT_EQ(run->rotations[1].y, 1.0f);
+  EXPECT_EQ(run->rotations[1].w, 0.0f);
+}
+
 TEST(GhostFileText, FormatThenParseGivesTheRunBack) {
   GhostRun run;
   for (int i = 0; i < 50; ++i) {

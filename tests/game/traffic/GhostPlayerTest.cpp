@@ -80,6 +80,18 @@ TEST_F(Ghosts, AreDrawnBetweenSamplesInStepWithThePhysicsAndKeepTheLastPoseDrawn
   EXPECT_EQ(ghost->iterator, 5);
 }
 
+TEST_F(Ghosts, TurnBetweenSamplesAsTheyMoveAndStayAUnitRotation) {
+  GhostRun run = RunAlongZ(3, 0.0f, 2.0f);
+  run.rotations[1] = run.rotations[2] = Quaternion::Euler(0, 90, 0);
+  WriteGhostFile(GhostFile::Format(run));
+  GhostPlayer* ghost = MakeGhost();
+  world.Frames(1);  // half way from sample 0 to sample 1
+  ASSERT_FLOAT_EQ(GhostZ(ghost), 1.0f);
+  const Quaternion q = ghost->transform()->rotation();
+  EXPECT_NEAR(Quaternion::Angle(q, Quaternion::Euler(0, 45, 0)), 0.0f, 0.05f);
+  EXPECT_NEAR(Quaternion::Dot(q, q), 1.0f, 1e-5f);
+}
+
 TEST_F(Ghosts, StandStillThroughAPauseAndGoOnWhereTheyWere) {
   WriteGhostFile(GhostFile::Format(RunAlongZ(20)));
   GhostPlayer* ghost = MakeGhost();
