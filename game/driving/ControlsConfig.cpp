@@ -100,6 +100,15 @@ void ControlsConfig::Start() {
 }
 
 void ControlsConfig::OnEnable() {
+  auto show = [](const engine::Ref<engine::Slider>& slider, float value) {
+    if (slider) slider->SetValueWithoutNotify(value);
+  };
+  show(brakeAssistSlider, StoredFloat("BrakeAssist", kSlidersDefaultBrakeAssist));
+  show(steerAssistSlider, StoredFloat("SteerAssist", 0.0f));
+  show(sensitivitySlider, VehicleSettings::Instance().uiButtonSensitivity);
+  show(soundSlider, StoredFloat("SoundVolume", 1.0f));
+  show(musicSlider, StoredFloat("MusicVolume", 1.0f));
+  show(sfxSlider, StoredFloat("SfxVolume", 1.0f));
   ShowLevel(SoundOn, SoundOff, engine::AudioListener::volume());
   if (AudioManager* audio = AudioManager::instance) {
     ShowLevel(SfxOn, SfxOff, audio->SfxVolume());
@@ -147,6 +156,8 @@ void ControlsConfig::SetControlMode(int controlIndex) {
 
 void ControlsConfig::SetBrakeAssist(float f) {
   StoreFloat("BrakeAssist", f);
+  // The step buttons move the slider with them.
+  if (brakeAssistSlider) brakeAssistSlider->SetValueWithoutNotify(f);
   if (PlayerCarController* driver = DriverInScene()) driver->assistBrakeStrength = f;
 }
 
@@ -167,6 +178,7 @@ void ControlsConfig::SetSteerAssist(float f) {
 void ControlsConfig::SetSensitivity(float f) {
   engine::Log::Info("setting sensitivity : {}", f);
   VehicleSettings::Instance().uiButtonSensitivity = f;
+  if (sensitivitySlider) sensitivitySlider->SetValueWithoutNotify(f);
 }
 
 void ControlsConfig::SetSensitivity() {

@@ -27,6 +27,9 @@ class ControlsConfig : public engine::Component {
   engine::Ref<engine::Object> SoundOn, SoundOff, SfxOn, SfxOff, MusicOn, MusicOff;
   engine::Ref<engine::Slider> brakeAssistSlider;   // optional
   engine::Ref<engine::Slider> sensitivitySlider;   // optional
+  // Optional: the steering assist and the three levels, which show the stored values whenever the
+  // panel opens (so a reopened panel never shows a level it does not play at).
+  engine::Ref<engine::Slider> steerAssistSlider, soundSlider, musicSlider, sfxSlider;
   std::vector<engine::Ref<FlagManager>> flags;
   engine::Ref<engine::Image> touchScreenImage, accelerometerImage, steeringImage;
 

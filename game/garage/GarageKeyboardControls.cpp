@@ -94,7 +94,9 @@ bool GarageKeyboardControls::Listening() {
 void GarageKeyboardControls::Update() {
   GameManager* manager = GameManager::instance;
   if (!manager) return;
-  if (!launched_ && Listening()) {
+  // The help and settings screens take the arrows and Enter for their own rows while they are up.
+  const bool screenOver = GarageUI::Current() && GarageUI::Current()->HelpOrSettingsShown();
+  if (!launched_ && !screenOver && Listening()) {
     if (const std::optional<Action> action = engine::ActionPressed(std::span<const KeyBinding>(kBindings)))
       Perform(*manager, *action);
   }

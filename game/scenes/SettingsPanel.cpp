@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/driving/ControlsConfig.h"
+#include "game/driving/SettingsPanelKeys.h"
 #include "game/frontend/FlagManager.h"
 #include "game/race/HudGadgets.h"
 #include "game/scenes/UiLayout.h"
@@ -89,6 +90,9 @@ Object* BuildSettingsPanel(Object* parent) {
   Widget<Image>(panel, "Background", Spanning({0, 0}, {1, 1}))->color = kBacking;
   auto* config = panel->AddComponent<ControlsConfig>();
   Ref<ControlsConfig> c = config;
+  // The keyboard's rows, top to bottom, filled as the rows are made.
+  auto* keys = panel->AddComponent<SettingsPanelKeys>();
+  SettingsPanelKeys::Row modeRow, languageRow, linkRow;
   Label(panel, "Title", kTitleFrame, kTitleStyle)->text = Localize("GarageUI.Settings.Title");
 
   // The control modes, side by side; the current one lit and not to be chosen again.
@@ -110,33 +114,38 @@ Object* BuildSettingsPanel(Object* parent) {
                                   if (c) c->SetControlMode(mode);
                                 });
     (config->*(modes[i].field)) = button;
+    modeRow.buttons.emplace_back(button);
     // The mode's own mark, shown while it is the current one.
     auto* mark = Widget<Image>(button->gameObject(), "Current", Pinned({0.5f, 0}, {0, 2}, {modeWidth - 24, 4}));
     mark->color = kLit;
   }
 
-  // The brake assist and the sensitivity: a slider between its step buttons.
+  // The brake assist and the sensitivity: a slider between its step buttons, which the arrow keys press.
   auto stepped = [&](int row, const char* key, const char* name, float min, float max, std::function<void(float)> change,
                      std::function<void()> lower, std::function<void()> raise) {
     RowLabel(panel, row, key);
-    MakeButton(panel, std::string(name) + "Down", Row(row, kControlX, kSmallButton.x), "-", std::move(lower));
-    Slider* slider = MakeSlider(panel, std::string(name) + "Slider",
-                                Row(row, kControlX + kSmallButton.x + 8, kControlWidth - 2 * (kSmallButton.x + 8)), min, max,
-                                std::move(change));
-    MakeButton(panel, std::string(name) + "Up", Row(row, kControlX + kControlWidth - kSmallButton.x, kSmallButton.x), "+",
-               std::move(raise));
-    return slider;
+    SettingsPanelKeys::Row keyRow;
+    keyRow.lower = MakeButton(panel, std::string(name) + "Down", Row(row, kControlX, kSmallButton.x), "-", std::move(lower));
+    keyRow.slider = MakeSlider(panel, std::string(name) + "Slider",
+                               Row(row, kControlX + kSmallButton.x + 8, kControlWidth - 2 * (kSmallButton.x + 8)), min, max,
+                               std::move(change));
+    keyRow.raise = MakeButton(panel, std::string(name) + "Up", Row(row, kControlX + kControlWidth - kSmallButton.x, kSmallButton.x),
+                              "+", std::move(raise));
+    return keyRow;
   };
-  config->brakeAssistSlider = stepped(
+  const SettingsPanelKeys::Row brakeRow = stepped(
       1, "GarageUI.Settings.BrakeAssist", "BrakeAssist", 0, 1, [c](float) { if (c) c->SetBrakeAssist(); },
       [c] { if (c) c->LowerBrakeAssist(); }, [c] { if (c) c->UpBrakeAssist(); });
+  config->brakeAssistSlider = brakeRow.slider;
   Gauge(panel, 1, "BrakeAssist", 0, 1);
   RowLabel(panel, 2, "GarageUI.Settings.SteerAssist");
   Gauge(panel, 2, "SteerAssist", 0, 1);
-  MakeSlider(panel, "SteerAssistSlider", Row(2, kControlX, kControlWidth), 0, 1, [c](float f) { if (c) c->SetSteerAssist(f); });
-  config->sensitivitySlider = stepped(
+  config->steerAssistSlider =
+      MakeSlider(panel, "SteerAssistSlider", Row(2, kControlX, kControlWidth), 0, 1, [c](float f) { if (c) c->SetSteerAssist(f); });
+  const SettingsPanelKeys::Row sensitivityRow = stepped(
       3, "GarageUI.Settings.Sensitivity", "Sensitivity", ControlsConfig::kLowestSensitivity, ControlsConfig::kHighestSensitivity,
       [c](float) { if (c) c->SetSensitivity(); }, [c] { if (c) c->LowerSensitivity(); }, [c] { if (c) c->UpSensitivity(); });
+  config->sensitivitySlider = sensitivityRow.slider;
 
   Gauge(panel, 3, "Sensitivity", ControlsConfig::kLowestSensitivity, ControlsConfig::kHighestSensitivity);
 
@@ -145,17 +154,18 @@ Object* BuildSettingsPanel(Object* parent) {
     const char* key;
     const char* name;
     void (ControlsConfig::*set)(float);
+    Ref<Slider> ControlsConfig::*slider;
   };
-  const Level levels[] = {{"GarageUI.Settings.Sound", "SoundSlider", &ControlsConfig::SetSoundVolume},
-                          {"GarageUI.Settings.Music", "MusicSlider", &ControlsConfig::SetMusicVolume},
-                          {"GarageUI.Settings.Effects", "EffectsSlider", &ControlsConfig::SetSfxVolume}};
+  const Level levels[] = {{"GarageUI.Settings.Sound", "SoundSlider", &ControlsConfig::SetSoundVolume, &ControlsConfig::soundSlider},
+                          {"GarageUI.Settings.Music", "MusicSlider", &ControlsConfig::SetMusicVolume, &ControlsConfig::musicSlider},
+                          {"GarageUI.Settings.Effects", "EffectsSlider", &ControlsConfig::SetSfxVolume, &ControlsConfig::sfxSlider}};
   for (std::size_t i = 0; i < std::size(levels); ++i) {
     const int row = 4 + static_cast<int>(i);
     RowLabel(panel, row, levels[i].key);
     auto set = levels[i].set;
-    MakeSlider(panel, levels[i].name, Row(row, kControlX, kControlWidth), 0, 1, [c, set](float f) {
+    (config->*(levels[i].slider)) = MakeSlider(panel, levels[i].name, Row(row, kControlX, kControlWidth), 0, 1, [c, set](float f) {
       if (c) ((*c).*set)(f);
-    })->SetValueWithoutNotify(1.0f);
+    });
   }
 
   // The languages, by flag: the one in use is underlined.
@@ -174,16 +184,34 @@ Object* BuildSettingsPanel(Object* parent) {
     highlight->color = kLit;
     flag->highlight = highlight->gameObject();
     config->flags.emplace_back(flag);
+    languageRow.buttons.emplace_back(button);
   }
 
   // The links and the way out.
   const float third = (kControlWidth + kControlX - kLabelX) / 3.0f;
-  MakeButton(panel, "PrivacyButton", Row(8, kLabelX, third - 8), Localize("GarageUI.Settings.PrivacyPolicy"),
-             [c] { if (c) c->OpenPrivacyPolicy(); });
-  MakeButton(panel, "TermsButton", Row(8, kLabelX + third, third - 8), Localize("GarageUI.Settings.TermsConditions"),
-             [c] { if (c) c->OpenTermsAndConditions(); });
-  MakeButton(panel, "CloseButton", Row(8, kLabelX + 2 * third, third - 8), Localize("GarageUI.Settings.Close"),
-             [c] { if (c) c->ClosePanel(); });
+  linkRow.buttons.emplace_back(MakeButton(panel, "PrivacyButton", Row(8, kLabelX, third - 8),
+                                          Localize("GarageUI.Settings.PrivacyPolicy"), [c] { if (c) c->OpenPrivacyPolicy(); }));
+  linkRow.buttons.emplace_back(MakeButton(panel, "TermsButton", Row(8, kLabelX + third, third - 8),
+                                          Localize("GarageUI.Settings.TermsConditions"), [c] { if (c) c->OpenTermsAndConditions(); }));
+  linkRow.buttons.emplace_back(MakeButton(panel, "CloseButton", Row(8, kLabelX + 2 * third, third - 8),
+                                          Localize("GarageUI.Settings.Close"), [c] { if (c) c->ClosePanel(); }));
+
+  // The arrows turn the plain sliders by tenths.
+  auto sliderRow = [](const Ref<Slider>& slider) {
+    SettingsPanelKeys::Row row;
+    row.slider = slider;
+    row.step = 0.1f;
+    return row;
+  };
+  keys->rows = {modeRow,
+                brakeRow,
+                sliderRow(config->steerAssistSlider),
+                sensitivityRow,
+                sliderRow(config->soundSlider),
+                sliderRow(config->musicSlider),
+                sliderRow(config->sfxSlider),
+                languageRow,
+                linkRow};
   panel->SetActive(false);
   return panel;
 }
