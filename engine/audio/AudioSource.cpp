@@ -60,6 +60,12 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
 
 bool AudioSource::isPlaying() const { return (main_ && !paused_) || !oneShots_.empty(); }
 
+std::vector<const AudioClip*> AudioSource::playingOneShots() const {
+  std::vector<const AudioClip*> clips;
+  for (const AudioVoice& voice : oneShots_) clips.push_back(voice.clip.get());
+  return clips;
+}
+
 float AudioSource::time() const {
   if (!main_ || !main_->clip) return 0.0f;
   return static_cast<float>(main_->position / main_->clip->frequency());

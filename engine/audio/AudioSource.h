@@ -43,6 +43,8 @@ class AudioSource : public Component {
 
   // The clip (not paused) or a one-shot is playing.
   bool isPlaying() const;
+  // The clips of the one-shots still playing, oldest first.
+  std::vector<const AudioClip*> playingOneShots() const;
   // Position in the clip, seconds.
   float time() const;
   // Moves the playing (or paused) clip to `seconds`, clamped into the clip; nothing when none plays.

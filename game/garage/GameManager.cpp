@@ -227,7 +227,13 @@ void GameManager::CheckLoadCar(Scene* scene, LoadSceneMode mode) {
   for (const auto& anchor : carAnchors) {
     if (anchor && anchor->childCount() > 0) anchor->GetChild(0)->gameObject()->SetActive(true);
   }
-  if (!carScanned.empty()) ValidateCarScanned(-1);
+  if (!carScanned.empty()) {
+    ValidateCarScanned(-1);
+    return;
+  }
+  // Back from a race or the scan screen: the garage's new camera turns to the car still selected
+  // (the first selection only happens once).
+  if (carSelectedIndex >= 0) SetCameraTarget();
 }
 
 void GameManager::ResetAllCars() {

@@ -20,6 +20,8 @@
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerData.h"
+#include "game/driving/ControlsConfig.h"
+#include "game/frontend/AudioManager.h"
 #include "game/frontend/FaderManager.h"
 #include "game/frontend/GameLinks.h"
 #include "game/frontend/GameServicesSignIn.h"
@@ -76,6 +78,8 @@ void GarageUIManager::Start() {
   // Scores recorded while signed out (the boot's sign-in finished before the player data loaded).
   if (signedIn) ReportAllBestScores();
   CheckOpenInfoPopup("Welcome");
+  // Back from a race or the scan screen the car is still selected: its panels are shown at once.
+  if (GameManager::instance && GameManager::instance->SelectedCar()) ShowCarInfoAndColorPanels();
 }
 
 void GarageUIManager::Update() {
@@ -94,6 +98,7 @@ void GarageUIManager::Update() {
   }
   AnnounceUnlocks();
   DriftWhenIdle();
+  FollowSettingsPanel();
   if (Input::GetKeyDown(KeyCode::Escape) && GarageKeyboardControls::Listening()) Back();
 }
 
@@ -170,7 +175,7 @@ void GarageUIManager::TapOnCar(CarCusto* car) {
 }
 
 void GarageUIManager::PlayCarSound() {
-  if (playInterfaceSound) playInterfaceSound("CarStart");
+  AudioManager::PlayCarStart();
 }
 
 void GarageUIManager::SwitchColor(int32_t colorIndex) {
@@ -194,6 +199,7 @@ void GarageUIManager::LoadTestDriveScene() {
     Log::Info("No challenge selected: no test drive");
     return;
   }
+  PlayCarSound();
   manager->StartLoadRace(challenge->sceneName);
 }
 
@@ -268,11 +274,13 @@ void GarageUIManager::LaunchSelectedChallenge() {
   if (!challenge || launched_) return;
   if (!GarageKeyboardControls::ChallengeOpen(manager->validChallenges, manager->challengeSelectedIndex)) {
     Log::Info("Garage: challenge {} is locked", challenge->name);
+    UISoundCancel();
     ShowChallengeLocked();
     return;
   }
   Log::Info("Garage: starting challenge {} ({})", challenge->name, challenge->sceneName);
   launched_ = true;
+  PlayCarSound();
   manager->StartLoadRace(challenge->sceneName);
 }
 
@@ -345,22 +353,25 @@ void GarageUIManager::ResetCameraTarget() {
 }
 
 void GarageUIManager::UISoundOK() {
-  if (playInterfaceSound) playInterfaceSound("Valid");
+  AudioManager::PlayValid();
 }
 void GarageUIManager::UISoundSlide() {
-  if (playInterfaceSound) playInterfaceSound("Slide");
+  AudioManager::PlaySlide();
 }
 void GarageUIManager::UISoundCancel() {
-  if (playInterfaceSound) playInterfaceSound("Back");
+  AudioManager::PlayBack();
 }
 
 void GarageUIManager::OpenSettings() {
-  if (openSettingsPanel) {
-    openSettingsPanel();
-    return;
-  }
-  Log::Info("Settings: the settings panel is not part of this build yet");
+  SetShown(settingsCanvas, true);
+  if (settingsCanvas && ControlsConfig::OpenPanel()) return;
+  SetShown(settingsCanvas, false);
   ShowNotice("GarageUI.SettingsUnavailable");
+}
+
+void GarageUIManager::FollowSettingsPanel() {
+  // The panel's own close button hides the panel alone: the screen around it follows.
+  if (Shown(settingsCanvas) && !settingsCanvas->GetComponentInChildren<ControlsConfig>()) SetShown(settingsCanvas, false);
 }
 
 void GarageUIManager::ShowNotice(const std::string& textKey) {
@@ -375,6 +386,13 @@ void GarageUIManager::Back() {
                                  &helpCanvas, &LeaderBoardPanel, &challengeSelecPanel, &photoModeCanvas};
   for (const Ref<Object>* layer : layers) {
     if (!Shown(*layer)) continue;
+    // The settings close as their own button closes them (which sounds); the rest with the back sound.
+    ControlsConfig* settings = layer == &settingsCanvas ? settingsCanvas->GetComponentInChildren<ControlsConfig>() : nullptr;
+    if (settings) {
+      settings->ClosePanel();
+    } else {
+      UISoundCancel();
+    }
     SetShown(*layer, false);
     if (layer == &photoModeCanvas) SetShown(screenCanvas, true);
     return;

@@ -13,7 +13,6 @@
 #include "game/garage/GarageUI.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace engine {
@@ -62,11 +61,6 @@ class GarageUIManager : public engine::Component, public GarageUI {
   engine::Ref<engine::Object> screenCanvas;     // the garage screen's own canvas object
   // A short notice (a locked challenge, the settings panel missing); its first text child shows it.
   engine::Ref<engine::Object> noticePopup;
-  // Plays one of the audio manager's interface sounds ("CarStart", "Valid", "Slide", "Back"); unset
-  // while the game has no audio manager.
-  std::function<void(const char* sound)> playInterfaceSound;
-  // Opens the settings panel; unset while the settings panel is not part of the game.
-  std::function<void()> openSettingsPanel;
 
   // --- Bound operations ----------------------------------------------------------------------
   void SavePlayerName();
@@ -98,9 +92,11 @@ class GarageUIManager : public engine::Component, public GarageUI {
   void UISoundOK();
   void UISoundSlide();
   void UISoundCancel();
-  // The selected challenge, when it is open: its race through the garage manager. A locked one
-  // shows the locked notice instead.
+  // The selected challenge, when it is open: its race through the garage manager, to the selected
+  // car's engine starting. A locked one shows the locked notice instead, with the back sound.
   void LaunchSelectedChallenge();
+  // The settings screen: settingsCanvas, holding the controls and settings panel, over the garage. It
+  // goes again when its panel closes; without a panel a notice says the settings are unavailable.
   void OpenSettings();
   void ShowNotice(const std::string& textKey);
   // Escape (a phone's back button): closes the top-most open popup or panel, else quits the game.
@@ -126,6 +122,7 @@ class GarageUIManager : public engine::Component, public GarageUI {
   void RefreshCounters();
   void AnnounceUnlocks();
   void DriftWhenIdle();
+  void FollowSettingsPanel();
   void SetChallengeList(engine::Object* panelOwner);
   static bool Shown(const engine::Ref<engine::Object>& object);
   static void SetShown(const engine::Ref<engine::Object>& object, bool shown);

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/RectTransform.h"
+#include "game/frontend/AudioManager.h"
 #include "game/garage/GameManager.h"
 
 namespace game {
@@ -22,7 +23,7 @@ void SlidingPanel::OpenPanel() {
   timer = 0;
   currentState_ = SlidingPanelState::OPENING;
   ShowClosedOnly();
-  if (playCarSound && playCarStart) playCarStart();
+  if (playCarSound) AudioManager::PlayCarStart();
 }
 
 void SlidingPanel::ClosePanel() {

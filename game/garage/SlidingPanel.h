@@ -6,7 +6,6 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 
-#include <functional>
 #include <vector>
 
 namespace engine {
@@ -27,8 +26,6 @@ class SlidingPanel : public engine::Component {
   engine::Ref<engine::Transform> arrow;  // optional
   bool playCarSound = false;
   std::vector<engine::Ref<engine::Object>> toDisplayWhenClosed;
-  // The selected car's engine start, when playCarSound; unset while the game has no audio manager.
-  std::function<void()> playCarStart;
 
   SlidingPanelState currentState() const { return currentState_; }
 

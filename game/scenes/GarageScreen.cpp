@@ -4,6 +4,7 @@
 #include "game/scenes/GarageScreen.h"
 
 #include "engine/core/Object.h"
+#include "engine/log/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/ChallengeType.h"
+#include "game/driving/ControlsConfig.h"
 #include "game/frontend/ImageVersionSwitch.h"
 #include "game/frontend/LocalizedLabel.h"
 #include "game/garage/CarHistoryPanel.h"
@@ -25,8 +27,10 @@
 #include "game/garage/HelpPanel.h"
 #include "game/garage/LeaderboardManager.h"
 #include "game/garage/SlidingPanel.h"
+#include "game/scenes/SettingsPanel.h"
 #include "game/scenes/UiLayout.h"
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -97,6 +101,66 @@ Button* Bound(Button* button, Ref<GarageUIManager> ui, Action action) {
 Button* UiButton(Object* parent, const std::string& name, const UiFrame& frame, const std::string& key,
                  Ref<GarageUIManager> ui, Action action, const Color& face = kFace) {
   return Bound(MakeButton(parent, name, frame, face, key, kButtonText), ui, std::move(action));
+}
+
+// The interface sound each control of the garage screens makes when clicked: confirm for what opens or
+// chooses, slide for browsing and the drawer, back for what closes or dismisses. A few make their own
+// instead (the settings panel slides in, a race starts to the car's engine, a screenshot flashes), and
+// the settings panel inside sounds for itself. Numbered controls share their row's entry.
+enum class ClickSound { Valid, Slide, Back, Own };
+struct ButtonSound {
+  const char* name;
+  ClickSound sound;
+};
+constexpr ButtonSound kButtonSounds[] = {
+    {"NameChangeButton", ClickSound::Valid},   {"HelpButton", ClickSound::Valid},
+    {"ChallengesButton", ClickSound::Valid},   {"LeaderboardsButton", ClickSound::Valid},
+    {"ScanButton", ClickSound::Valid},         {"ScanFirstCarButton", ClickSound::Valid},
+    {"HistoryButton", ClickSound::Valid},      {"PhotoButton", ClickSound::Valid},
+    {"ChallengeEntry", ClickSound::Valid},     {"Tab", ClickSound::Valid},
+    {"PaintButton", ClickSound::Valid},        {"ReconnectAndroid", ClickSound::Valid},
+    {"ReconnectButton", ClickSound::Valid},    {"PrivacySwitch", ClickSound::Valid},
+    {"PrivacyPolicyLink", ClickSound::Valid},  {"Yes", ClickSound::Valid},
+    {"PreviousCarButton", ClickSound::Slide},  {"NextCarButton", ClickSound::Slide},
+    {"ColorsTab", ClickSound::Slide},          {"HistoryPrevious", ClickSound::Slide},
+    {"HistoryNext", ClickSound::Slide},        {"HelpPrevious", ClickSound::Slide},
+    {"HelpNext", ClickSound::Slide},           {"QuitButton", ClickSound::Back},
+    {"InfoPopupOK", ClickSound::Back},         {"OK", ClickSound::Back},
+    {"ChallengeBackButton", ClickSound::Back}, {"LeaderboardBack", ClickSound::Back},
+    {"No", ClickSound::Back},                  {"HistoryClose", ClickSound::Back},
+    {"HelpClose", ClickSound::Back},           {"PhotoBack", ClickSound::Back},
+    {"SettingsButton", ClickSound::Own},       {"StartChallengeButton", ClickSound::Own},
+    {"TestDriveButton", ClickSound::Own},      {"ShareButton", ClickSound::Own},
+    {"PhotoShare", ClickSound::Own},           {"LeaderboardShare", ClickSound::Own},
+};
+
+const ButtonSound* FindButtonSound(std::string name) {
+  while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
+  for (const ButtonSound& entry : kButtonSounds)
+    if (name == entry.name) return &entry;
+  return nullptr;
+}
+
+// Gives every button at or under `object` its sound, through the garage's sound operations; the
+// settings panel is left to itself. A button missing from the table is logged, and stays silent.
+void AddClickSounds(Object* object, Ref<GarageUIManager> ui) {
+  if (object->GetComponent<ControlsConfig>()) return;
+  if (Button* button = object->GetComponent<Button>()) {
+    const ButtonSound* entry = FindButtonSound(object->name());
+    if (!entry) {
+      Log::Error("Garage: the button {} makes no sound", object->name());
+    } else if (entry->sound != ClickSound::Own) {
+      const ClickSound sound = entry->sound;
+      button->onClick.Add([ui, sound] {
+        if (!ui) return;
+        if (sound == ClickSound::Valid) ui->UISoundOK();
+        if (sound == ClickSound::Slide) ui->UISoundSlide();
+        if (sound == ClickSound::Back) ui->UISoundCancel();
+      });
+    }
+  }
+  Transform* t = object->transform();
+  for (int i = 0; i < t->childCount(); ++i) AddClickSounds(t->GetChild(i)->gameObject(), ui);
 }
 
 // A bar of 100 layout units filled from the left: its fill is the image the garage sizes.
@@ -584,6 +648,17 @@ void BuildHelp(Object* screen, GarageUIManager* ui) {
   ui->helpCanvas = panel;
 }
 
+// The controls and settings panel the race's pause menu opens too, over the dimmed garage.
+void BuildSettings(Object* screen, GarageUIManager* ui) {
+  Object* backdrop = Panel(screen, "SettingsCanvas", Spanning({0, 0}, {1, 1}), kDim);
+  auto* canvas = backdrop->AddComponent<Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = kPopupOrder;
+  BuildSettingsPanel(backdrop);
+  backdrop->SetActive(false);
+  ui->settingsCanvas = backdrop;
+}
+
 void BuildPhotoMode(GarageUIManager* ui, Ref<GarageUIManager> self) {
   Object* overlay = Object::Create("PhotoMode");
   overlay->AddComponent<Canvas>()->sortingOrder = kOverlayOrder;
@@ -617,8 +692,11 @@ void BuildGarageScreen() {
   BuildLeaderboards(screen, ui, self);
   BuildHistory(screen, ui, self);
   BuildHelp(screen, ui);
+  BuildSettings(screen, ui);
   BuildPopups(screen, ui, self);
   BuildPhotoMode(ui, self);
+  AddClickSounds(screen, self);
+  AddClickSounds(ui->photoModeCanvas.get(), self);
   // The car panels wait for the first selection.
   ui->carInfoPanel->SetActive(false);
   ui->colorsPanel->SetActive(false);

@@ -1,7 +1,10 @@
 // The garage screens on the real garage scene with the real records: the player's name, the one-time
 // popups, the colour and bonus notices, taps on cars, the challenge list's locks, the locked-challenge
 // sign, Escape, and the leaderboard screen under each privacy state, signed in and out.
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/OrbitCameraController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
@@ -19,11 +22,13 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerData.h"
 #include "game/devoptions/DebugOptions.h"
+#include "game/frontend/AudioManager.h"
 #include "game/garage/CarCusto.h"
 #include "game/garage/ChallengeSelectionPanel.h"
 #include "game/garage/GameManager.h"
@@ -165,6 +170,27 @@ TEST_F(GarageScreensTest, TheWelcomeIsShownOnTheFirstVisitOnlyAndHoldsTheFirstSe
   EXPECT_EQ(LoggedCount("Popup Welcome shown ? false"), 1);
 }
 
+// The garage loaded again (back from a race or the scan screen): the car chosen before is still the
+// selection, the new camera turns to it and its panels are up without waiting for a first selection.
+TEST_F(GarageScreensTest, BackInTheGarageTheChosenCarIsInViewWithItsPanels) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_NO_FATAL_FAILURE(CloseWelcomeAndSelect());
+  ASSERT_NO_FATAL_FAILURE(SelectCar("ALDA"));
+  SceneManager::LoadScene(kGarageSceneName);
+  ASSERT_TRUE(Until([] { return GarageUI() && GarageUI()->isActiveAndEnabled(); }));
+  Frames(90);
+  EXPECT_EQ(manager().SelectedCarDefinition()->ID, "ALDA");
+  EXPECT_TRUE(GarageUI()->carInfoPanel->activeSelf());
+  EXPECT_TRUE(GarageUI()->colorsPanel->activeSelf());
+  Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr);
+  auto* orbit = camera->GetComponent<OrbitCameraController>();
+  ASSERT_NE(orbit, nullptr);
+  EXPECT_EQ(orbit->target.get(), manager().SelectedCar()->transform());
+  const Vector3 toCar = (manager().SelectedCar()->transform()->position() - camera->transform()->position()).normalized();
+  EXPECT_GT(Vector3::Dot(camera->transform()->forward(), toCar), 0.99f);
+}
+
 TEST_F(GarageScreensTest, NewColourAndBonusCarNotices) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
   ASSERT_NO_FATAL_FAILURE(CloseWelcomeAndSelect());
@@ -284,6 +310,126 @@ TEST_F(GarageScreensTest, EscapeClosesTheTopMostScreenThenQuits) {
   EXPECT_EQ(quits, 0);
   escape();
   EXPECT_EQ(quits, 1);
+}
+
+// The settings from the garage's top bar: the panel opens over the garage, which keeps its car and
+// its keys while the panel has them, changes are stored and shown again when it reopens, and both the
+// panel's own close and Escape lead back to the garage (not out of the game).
+TEST_F(GarageScreensTest, TheSettingsButtonOpensThePanelWhoseChangesAreStoredAndWhichClosesBack) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_NO_FATAL_FAILURE(CloseWelcomeAndSelect());
+  GarageUIManager* ui = GarageUI();
+  auto press = [](const std::string& name) {
+    Object* object = Object::Find(name);
+    ASSERT_NE(object, nullptr) << name;
+    ASSERT_TRUE(object->activeInHierarchy()) << name << " is not shown";
+    EXPECT_TRUE(object->GetComponent<Button>()->Press()) << name;
+  };
+  auto key = [this](KeyCode code) {
+    script->KeyPress(Time::frameCount() + 1, code);
+    Frames(3);
+  };
+  auto slider = [](const char* name) { return Object::Find(name)->GetComponent<Slider>(); };
+  CarCusto* car = manager().SelectedCar();
+
+  ASSERT_NO_FATAL_FAILURE(press("SettingsButton"));
+  Frames(2);
+  ASSERT_TRUE(ui->settingsCanvas->activeInHierarchy());
+  EXPECT_TRUE(Object::Find("SettingsPanel")->activeInHierarchy());
+  EXPECT_TRUE(ui->HelpOrSettingsShown());
+  EXPECT_FALSE(ui->noticePopup->activeSelf()) << "no 'not available' notice any more";
+
+  // The pointer: the music slider, stored and applied; a mode button.
+  slider("MusicSlider")->SetValue(0.5f);
+  EXPECT_FLOAT_EQ(data().GetFloat("MusicVolume", 1), 0.5f);
+  ASSERT_NO_FATAL_FAILURE(press("SteeringWheelMode"));
+  EXPECT_EQ(data().GetInt("ControlMode", 0), 3);
+
+  // The keys: Down to the effects' row (the seventh), Left twice lowers it by tenths; Right and Left
+  // move nothing in the garage behind, whose car stays.
+  for (int i = 0; i < 6; ++i) key(KeyCode::DownArrow);
+  key(KeyCode::LeftArrow);
+  key(KeyCode::LeftArrow);
+  EXPECT_NEAR(data().GetFloat("SfxVolume", 1), 0.8f, 1e-4f);
+  EXPECT_EQ(manager().SelectedCar(), car) << "the arrows belong to the panel";
+  // Up to the brake assist's row: the arrows press its step buttons (fifths).
+  for (int i = 0; i < 5; ++i) key(KeyCode::UpArrow);
+  key(KeyCode::LeftArrow);
+  EXPECT_NEAR(data().GetFloat("BrakeAssist", -1), 0.0f, 1e-4f) << "from the driver's 0, clamped";
+  key(KeyCode::RightArrow);
+  key(KeyCode::RightArrow);
+  EXPECT_NEAR(data().GetFloat("BrakeAssist", -1), 0.4f, 1e-4f);
+  EXPECT_NEAR(slider("BrakeAssistSlider")->value(), 0.4f, 1e-4f) << "the slider follows the step buttons";
+
+  // Escape closes the panel and its screen, and the garage is still there.
+  key(KeyCode::Escape);
+  EXPECT_FALSE(ui->settingsCanvas->activeInHierarchy());
+  EXPECT_EQ(quits, 0);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), kGarageSceneName);
+
+  // Reopened, the sliders show what was stored; Down to the last row, Right twice to the close button
+  // and Enter closes it with the panel's own button.
+  ASSERT_NO_FATAL_FAILURE(press("SettingsButton"));
+  Frames(2);
+  EXPECT_FLOAT_EQ(slider("MusicSlider")->value(), 0.5f);
+  EXPECT_NEAR(slider("EffectsSlider")->value(), 0.8f, 1e-4f);
+  key(KeyCode::UpArrow);
+  key(KeyCode::RightArrow);
+  key(KeyCode::RightArrow);
+  key(KeyCode::Return);
+  EXPECT_FALSE(ui->settingsCanvas->activeInHierarchy());
+  EXPECT_EQ(quits, 0);
+  // The garage's own keys are back.
+  key(KeyCode::RightArrow);
+  Frames(60);
+  EXPECT_NE(manager().SelectedCar(), car);
+}
+
+// Each control sounds as what it does: confirm for what opens or chooses, slide for browsing, the
+// drawer and the settings panel coming in, back for what closes or says no. A new sound cuts the last,
+// so the one heard after a click is the only one playing.
+TEST_F(GarageScreensTest, TheGarageControlsMakeTheirInterfaceSounds) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_NO_FATAL_FAILURE(CloseWelcomeAndSelect());
+  ASSERT_NO_FATAL_FAILURE(SelectCar("ALDA"));
+  EXPECT_FALSE(Logged("Garage: the button")) << "every button has its sound";
+  AudioManager* audio = AudioManager::instance;
+  ASSERT_NE(audio, nullptr);
+  using Clip = std::shared_ptr<AudioClip> AudioManager::*;
+  struct Case {
+    const char* button;
+    Clip sound;
+    int challenge = -1;  // chosen in the list first
+  };
+  const Case cases[] = {
+      {"ColorsTab", &AudioManager::slideSound},
+      {"PaintButton0", &AudioManager::validSound},     {"HelpButton", &AudioManager::validSound},
+      {"HelpNext", &AudioManager::slideSound},         {"HelpClose", &AudioManager::backSound},
+      {"ChallengesButton", &AudioManager::validSound}, {"InfoPopupOK", &AudioManager::backSound},
+      {"ChallengeEntry0", &AudioManager::validSound},  {"StartChallengeButton", &AudioManager::backSound, 1},  // locked
+      {"OK", &AudioManager::backSound},                {"ChallengeBackButton", &AudioManager::backSound},
+      {"SettingsButton", &AudioManager::slideSound},   {"CloseButton", &AudioManager::backSound},
+      {"NextCarButton", &AudioManager::slideSound},    {"QuitButton", &AudioManager::backSound},
+  };
+  for (const Case& c : cases) {
+    if (c.challenge >= 0) GarageUI()->SelectChallenge(c.challenge);
+    Frames(2);
+    Object* object = nullptr;
+    for (Button* button : Object::FindObjectsOfType<Button>())
+      if (button->gameObject()->name() == c.button && button->isActiveAndEnabled()) object = button->gameObject();
+    ASSERT_NE(object, nullptr) << c.button << " is not shown";
+    ASSERT_TRUE(object->GetComponent<Button>()->Press()) << c.button;
+    const AudioClip* expected = (audio->*c.sound).get();
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(audio->effectsSource()->playingOneShots(), std::vector<const AudioClip*>{expected}) << c.button;
+  }
+  EXPECT_EQ(quits, 1);
+  // Escape closing a popup sounds as its button does.
+  GarageUI()->OpenInfoPopup("GarageUI.WelcomePopup");
+  script->KeyPress(Time::frameCount() + 1, KeyCode::Escape);
+  Frames(3);
+  EXPECT_FALSE(GarageUI()->InfoPopupShown());
+  EXPECT_EQ(audio->effectsSource()->playingOneShots(), std::vector<const AudioClip*>{audio->backSound.get()});
 }
 
 // The leaderboard screen of the selected car, opened as its button does.

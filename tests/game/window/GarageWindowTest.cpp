@@ -6,6 +6,7 @@
 #include "WindowProbe.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
@@ -138,6 +139,26 @@ class GarageWindowTest : public ::testing::Test {
     const Pixels frame = WindowProbe::LastFrame();
     return frame.GetPixel(at.x, at.y);
   }
+  // The place `fx` of the way across the widget (0 its left edge, 1 its right), half-way up.
+  static SDL_Point Across(Object* widget, float fx) {
+    const auto corners = widget->GetComponent<RectTransform>()->GetWorldCorners();
+    const float x = corners[0].x + (corners[2].x - corners[0].x) * fx, y = (corners[0].y + corners[2].y) * 0.5f;
+    return {static_cast<int>(std::lround(x)), kHeight - static_cast<int>(std::lround(y))};
+  }
+  // A click `fx` of the way across the widget (a slider's value).
+  void ClickAcross(const std::string& name, float fx) {
+    Object* widget = Shown(name);
+    ASSERT_NE(widget, nullptr) << name << " is not on screen";
+    const SDL_Point at = Across(widget, fx);
+    Mouse(SDL_MOUSEBUTTONDOWN, at);
+    Frames(2);
+    Mouse(SDL_MOUSEBUTTONUP, at);
+    Frames(2);
+  }
+  static Color32 DrawnAcross(const std::string& name, float fx) {
+    const SDL_Point at = Across(Named(name), fx);
+    return WindowProbe::LastFrame().GetPixel(at.x, at.y);
+  }
   static bool Near(Color32 a, Color32 b, int tolerance = 24) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
   }
@@ -220,6 +241,23 @@ TEST_F(GarageWindowTest, APlayerClicksFromTheConsentToARaceAndBack) {
   EXPECT_EQ(manager()->SelectedCar()->currentColor(), 1);
   EXPECT_TRUE(Logged("Switch color 1 "));
 
+  // The settings from the top bar: the sound level set by the pointer (stored, and drawn as the
+  // slider's fill up to three quarters), a control mode, and the panel's close back to the garage.
+  Click("SettingsButton");
+  ASSERT_TRUE(Shown("SettingsPanel"));
+  Click("TouchButtonsMode");
+  EXPECT_EQ(platform->settings().GetInt("ControlMode", 0), 1);
+  ClickAcross("SoundSlider", 0.75f);
+  EXPECT_TRUE(Logged("sound volume set to 0.7"));
+  EXPECT_NEAR(platform->settings().GetFloat("SoundVolume", 1), 0.75f, 0.01f);
+  Frames(2);
+  const Color32 fill = DrawnAcross("SoundSlider", 0.6f), track = DrawnAcross("SoundSlider", 0.9f);
+  EXPECT_GT(fill.r, track.r + 60) << "the fill reaches past the middle and stops before the end";
+  Click("CloseButton");
+  EXPECT_FALSE(Shown("SettingsPanel"));
+  EXPECT_FALSE(Shown("SettingsCanvas"));
+  EXPECT_TRUE(Shown("CarInfoPanel"));
+
   // A challenge: the list (after its one-time popup) and its first entry.
   Click("ChallengesButton");
   ASSERT_TRUE(Until([] { return Shown("ChallengeSelection") && Shown("InfoPopup"); }));
@@ -263,11 +301,25 @@ TEST_F(GarageWindowTest, APlayerClicksFromTheConsentToARaceAndBack) {
   ASSERT_TRUE(counting) << "state " << (RaceSequenceManager::instance ? static_cast<int>(RaceSequenceManager::instance->current()) : -1)
                         << " loading " << (Loading::instance != nullptr);
 
-  // And back: the garage comes again with the car still chosen.
-  RaceSequenceManager::instance->BackToGarage();
-  ASSERT_TRUE(Until([] { return ActiveScene(kGarageSceneName) && Shown("CarBar"); }));
-  Frames(60);
-  EXPECT_NE(SelectedID(), first);
+  // And back through the pause menu's garage button: the garage comes again with the car still chosen,
+  // the camera handed to the player at it and its name on the screen.
+  const std::string chosen = SelectedID();
+  // The countdown fades the race in; the fade's layer takes the clicks until it has cleared.
+  ASSERT_TRUE(Until([] { return Shown("PauseButton") && FaderManager::instance && !FaderManager::instance->IsFading(); }));
+  Click("PauseButton");
+  ASSERT_TRUE(Shown("PausePanel"));
+  log.Clear();
+  Click("PausePanel/GarageButton");
+  ASSERT_TRUE(Until([] { return ActiveScene(kGarageSceneName) && Shown("CarBar") && FaderManager::instance &&
+                                !FaderManager::instance->IsFading(); }, 1800));
+  ASSERT_TRUE(Until([this] { return Logged("EnableFOS"); }));
+  Frames(2);
+  EXPECT_EQ(SelectedID(), chosen);
+  const Transform* view = Camera::main()->transform();
+  const Vector3 toCar = (manager()->SelectedCar()->transform()->position() - view->position()).normalized();
+  EXPECT_GT(Vector3::Dot(view->forward(), toCar), 0.99f) << "the camera looks at the chosen car";
+  EXPECT_EQ(TextOf("CarName"), manager()->SelectedCarDefinition()->carNameText);
+  EXPECT_FALSE(Near(DrawnAt("CarInfoPanel"), Color32{0, 0, 0, 255}, 4)) << "the garage is drawn again";
   EXPECT_TRUE(Shown("ChallengesButton"));
 }
 
