@@ -58,9 +58,6 @@ constexpr Color kAccent{0.85f, 0.45f, 0.1f, 1};
 constexpr Color kGaugeBack{0.25f, 0.27f, 0.32f, 1};
 constexpr Color kGaugeFill{0.95f, 0.7f, 0.15f, 1};
 constexpr Color kDim{0, 0, 0, 0.6f};
-// Challenge-type badges, plain until their pictures exist.
-constexpr Color kCircuitBg{0.2f, 0.32f, 0.26f, 1}, kCircuitBgLocked{0.16f, 0.18f, 0.17f, 1};
-constexpr Color kCoastBg{0.18f, 0.3f, 0.42f, 1}, kCoastBgLocked{0.15f, 0.17f, 0.2f, 1};
 
 constexpr TextStyle kTitle{40, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kHeading{28, TextAnchor::MiddleLeft, kWhite};

@@ -22,7 +22,7 @@ using namespace engine;
 namespace {
 // Authored at 1280 x 720: a panel in the middle, one row per setting, the labels at the left and the
 // controls at the right, the links and the close button along the bottom.
-constexpr Vector2 kTop{0.5f, 1}, kTopLeft{0, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
+constexpr Vector2 kTop{0.5f, 1}, kTopLeft{0, 1}, kCentre{0.5f, 0.5f};
 constexpr UiFrame kPanelFrame = Pinned(kCentre, {0, 0}, {780, 640});
 constexpr UiFrame kTitleFrame = Pinned(kTop, {0, -16}, {700, 48});
 constexpr float kFirstRow = -80, kRowStep = 54, kRowHeight = 44;
