@@ -42,15 +42,18 @@ std::shared_ptr<spdlog::logger> MakeConsole() {
 
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view message) {
+void Log::Write(LogLevel level, std::string_view message) { WriteFrom(level, {}, message); }
+
+void Log::WriteFrom(LogLevel level, std::string_view source, std::string_view message) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
+  const std::string shown = source.empty() ? std::string(message) : fmt::format("{}: {}", source, message);
   if (state.consoleEnabled) {
     if (!state.console) state.console = MakeConsole();
-    state.console->log(ToSpd(level), "{}", message);
+    state.console->log(ToSpd(level), "{}", shown);
   }
-  if (state.file) state.file->log(ToSpd(level), "{}", message);
-  for (LogCapture* capture : state.captures) capture->Receive(level, message);
+  if (state.file) state.file->log(ToSpd(level), "{}", shown);
+  for (LogCapture* capture : state.captures) capture->Receive(level, message, source);
 }
 
 void Log::SetFile(const std::string& path) {
@@ -86,9 +89,9 @@ LogCapture::~LogCapture() {
   std::erase(state.captures, this);
 }
 
-void LogCapture::Receive(LogLevel level, std::string_view text) {
+void LogCapture::Receive(LogLevel level, std::string_view text, std::string_view source) {
   std::lock_guard lock(mutex_);
-  lines_.push_back({level, std::string(text)});
+  lines_.push_back({level, std::string(text), std::string(source)});
 }
 
 std::vector<LogLine> LogCapture::Lines() const {

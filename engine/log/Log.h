@@ -14,6 +14,9 @@ enum class LogLevel { Info, Warning, Error };
 
 namespace Log {
 void Write(LogLevel level, std::string_view message);
+// A line about one object: the object's name goes beside the message (before it in the console and the
+// file, in LogLine::source for captures), so the message keeps its exact text.
+void WriteFrom(LogLevel level, std::string_view source, std::string_view message);
 inline void Info(std::string_view message) { Write(LogLevel::Info, message); }
 inline void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 inline void Error(std::string_view message) { Write(LogLevel::Error, message); }
@@ -31,6 +34,15 @@ void Error(fmt::format_string<Args...> format, Args&&... args) {
   Write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
 }
 
+template <typename... Args>
+void WarningFrom(std::string_view source, fmt::format_string<Args...> format, Args&&... args) {
+  WriteFrom(LogLevel::Warning, source, fmt::format(format, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void ErrorFrom(std::string_view source, fmt::format_string<Args...> format, Args&&... args) {
+  WriteFrom(LogLevel::Error, source, fmt::format(format, std::forward<Args>(args)...));
+}
+
 // Also writes every line to this file (appending); an empty path stops it.
 void SetFile(const std::string& path);
 // Console output on or off (tests and benchmarks keep the console quiet).
@@ -40,6 +52,7 @@ void SetConsole(bool enabled);
 struct LogLine {
   LogLevel level;
   std::string text;
+  std::string source;  // the object the line is about, or empty
   bool operator==(const LogLine&) const = default;
 };
 
@@ -57,7 +70,7 @@ class LogCapture {
   int Count(std::string_view text) const;
   void Clear();
 
-  void Receive(LogLevel level, std::string_view text);
+  void Receive(LogLevel level, std::string_view text, std::string_view source = {});
 
  private:
   mutable std::mutex mutex_;

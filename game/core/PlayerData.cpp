@@ -87,7 +87,7 @@ void PlayerData::OnKeyValueStoreInitialised(bool success) {
   if (success) {
     engine::Log::Info("Successfully synchronised in-memory keys and values.");
   } else {
-    engine::Log::Info("Failed to synchronise in-memory keys and values.");
+    engine::Log::Warning("Failed to synchronise in-memory keys and values.");
   }
   if (loadWhenCloudAnswers_) LoadOnce();
 }

@@ -51,8 +51,8 @@ void PlayerData::ReportScoreToLeaderboard(const std::string& leaderboardID, doub
           engine::Log::Info("Request to report score to leaderboard with GID= {0} finished successfully.", leaderboardID);
           engine::Log::Info("New score= {0}.", scoreText);
         } else {
-          engine::Log::Info("Request to report score to leaderboard with GID= {0} failed.", leaderboardID);
-          engine::Log::Info("Error= {0}.", error);
+          engine::Log::Warning("Request to report score to leaderboard with GID= {0} failed.", leaderboardID);
+          engine::Log::Warning("Error= {0}.", error);
         }
       });
 }
@@ -75,7 +75,7 @@ void PlayerData::GetCenteredScores(const std::string& leaderboardID, ScoresCallb
 void PlayerData::QueryScores(const std::string& leaderboardID, int count, bool centered, ScoresCallback callback) {
   const std::optional<std::string> leaderboard = CreateLeaderboardWithGlobalID(leaderboardID);
   if (!leaderboard) {
-    engine::Log::Info("leaderboard is null");
+    engine::Log::WarningFrom(leaderboardID, "leaderboard is null");
     return;
   }
   if (leaderboardLoading) {

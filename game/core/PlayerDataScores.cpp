@@ -32,7 +32,7 @@ void PlayerData::AddChallengeScore(const ChallengeDefinition& challenge, float s
     return;
   }
   if (timeValue && score < kShortestBelievableTime) {
-    engine::Log::Error("This score is a time of under 30 seconds, it is either a bug or cheating; ignore it.");
+    engine::Log::ErrorFrom(name, "This score is a time of under 30 seconds, it is either a bug or cheating; ignore it.");
     return;
   }
   const bool won = links.playerVictory && links.playerVictory();

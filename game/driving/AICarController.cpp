@@ -70,7 +70,7 @@ void AICarController::Initialize() {
   const Vector3 position = transform()->position();
   if (_trackManager) {
     if (!LocateOnRing(reverseDirection)) {
-      engine::Log::Info("Starting Sector Error! Car not contained in valid section of track \n");
+      engine::Log::WarningFrom(gameObject()->name(), "Starting Sector Error! Car not contained in valid section of track \n");
     } else {
       _predictionSpeedRatio = _trackManager->predictionSpeedRatio();
       _minPredictionDistance = _trackManager->minTrackPrediction();

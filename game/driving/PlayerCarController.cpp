@@ -108,7 +108,8 @@ void PlayerCarController::Locate() {
   checkpointInterface = LapRules::CheckpointOf(_trackManager->GetInterfaceCount());
   passedCheckpointThisLap = false;
   if (!LocateOnRing(false)) {
-    engine::Log::Info("Starting Sector Error! Player Controlled Car not contained in valid section of track \n");
+    engine::Log::WarningFrom(gameObject()->name(),
+                             "Starting Sector Error! Player Controlled Car not contained in valid section of track \n");
   }
   NavMode = RaceDriverNavigationMode::LineFollowing;
 }
@@ -213,7 +214,7 @@ void PlayerCarController::CheckWrongWayAndStall(float v) {
   const float limit = std::min(node0Current, node0Previous) / 3.0f;
   if (NavMode == RaceDriverNavigationMode::LineFollowing) {
     if (angle > kWrongWayAngle) {
-      engine::Log::Warning("WRONG WAY !");
+      engine::Log::WarningFrom(gameObject()->name(), "WRONG WAY !");
       ActivateRecoveryMode(true);
     } else if (dot <= 0.0f || (v <= limit && _colliderEmpty)) {
       ActivateRecoveryMode(true);

@@ -19,7 +19,7 @@ void SignInToGameServices(std::function<void(bool success)> then) {
   }
   platform->gameServices().Authenticate([then = std::move(then)](bool success, const std::string& error) {
     if (!success) {
-      Log::Info("Sign-In Failed with error " + error);
+      Log::Warning("Sign-In Failed with error " + error);
     } else {
       Log::Info("Sign-In Successfully");
       if (Platform* live = Platform::Current())

@@ -196,7 +196,7 @@ void GarageUIManager::LoadTestDriveScene() {
   GameManager* manager = GameManager::instance;
   const ChallengeDefinition* challenge = manager ? manager->SelectedChallenge() : nullptr;
   if (!challenge) {
-    Log::Info("No challenge selected: no test drive");
+    Log::Warning("No challenge selected: no test drive");
     return;
   }
   PlayCarSound();

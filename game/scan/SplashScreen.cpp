@@ -72,7 +72,7 @@ void SplashScreen::Save(const WebRequest& www, const std::filesystem::path& outp
   if (Files::FileExists(outputPath)) {
     Log::Info("OBB Extractor - File successfully saved at: " + outputPath.string());
   } else {
-    Log::Info("OBB Extractor - Failure - File does not exist at: " + outputPath.string());
+    Log::Error("OBB Extractor - Failure - File does not exist at: " + outputPath.string());
   }
 }
 

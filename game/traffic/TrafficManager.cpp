@@ -115,7 +115,7 @@ void TrafficManager::InitiateTrafficCar(const Vector3& position, const Quaternio
   if (Physics::Raycast(position + Vector3::up, Vector3::down, hit, kPlacementRay, LayerMask(1u << Layers::Default))) {
     t->SetPosition(hit.point);
   } else {
-    Log::Info("Trying to place car out of road");
+    Log::WarningFrom(car->name(), "Trying to place car out of road");
   }
   t->SetRotation(rotation);
   const WaypointsContainer* chains = gameObject()->GetComponent<WaypointsContainer>();

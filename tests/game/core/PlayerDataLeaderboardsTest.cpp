@@ -62,9 +62,10 @@ TEST_F(PlayerDataLeaderboardsTest, AFailedReportIsLoggedAndNothingRetried) {
   engine::LogCapture log;  // not signed in
   playerData->ReportScoreToLeaderboard("ALDA_TimeAttack", 9545.6);
   engine::MainThreadQueue::Drain();
-  EXPECT_EQ(log.Texts(), (std::vector<std::string>{
-                             "Request to report score to leaderboard with GID= ALDA_TimeAttack failed.",
-                             "Error= The local player is not signed in.",
+  using engine::LogLevel;
+  EXPECT_EQ(log.Lines(), (std::vector<engine::LogLine>{
+                             {LogLevel::Warning, "Request to report score to leaderboard with GID= ALDA_TimeAttack failed."},
+                             {LogLevel::Warning, "Error= The local player is not signed in."},
                          }));
   SignIn();
   engine::MainThreadQueue::Drain();
@@ -132,7 +133,9 @@ TEST_F(PlayerDataLeaderboardsTest, AQueryOfAMissingLeaderboardStopsAndLeavesLoad
   engine::LogCapture log;
   int answers = 0;
   playerData->GetTopScores("NOVA_Race", [&](const engine::LeaderboardResult&) { ++answers; });
-  EXPECT_EQ(log.Texts(), (std::vector<std::string>{"GetTopScores for NOVA_Race", "leaderboard is null"}));
+  using engine::LogLevel;
+  EXPECT_EQ(log.Lines(), (std::vector<engine::LogLine>{{LogLevel::Info, "GetTopScores for NOVA_Race"},
+                                                       {LogLevel::Warning, "leaderboard is null", "NOVA_Race"}}));
   playerData->leaderboardLoading = true;
   playerData->GetCenteredScores("NOVA_Race", [&](const engine::LeaderboardResult&) { ++answers; });
   engine::MainThreadQueue::Drain();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -152,7 +153,9 @@ TEST(AIDriving, AnOpponentStartedOffTheTrackLogsAndOnlyHoldsTheCar) {
   Object* car = world.MakeCar("Lost", 0, 0);
   car->transform()->SetPosition(Vector3(5000, 1, 5000));
   auto* ai = car->AddComponent<AICarController>();
-  EXPECT_TRUE(log.Contains("Starting Sector Error! Car not contained in valid section of track \n"));
+  const std::vector<LogLine> lines = log.Lines();
+  const LogLine warning{LogLevel::Warning, "Starting Sector Error! Car not contained in valid section of track \n", "Lost"};
+  EXPECT_NE(std::find(lines.begin(), lines.end(), warning), lines.end()) << "a warning about the car, in the design's words";
   world.Drive();
   world.Step(10);
   EXPECT_EQ(ai->GetCurrentTarget(), -1);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -217,6 +218,9 @@ TEST(PlayerWrongWay, RoundANinetyDegreeBendNothingButTurnedPastFiftyFiveDegreesI
     EXPECT_EQ(log.Count("WRONG WAY !") > 0, c.wrongWay) << c.turn;
     if (c.wrongWay) {
       EXPECT_EQ(player->NavMode, RaceDriverNavigationMode::Recovery);
+      const std::vector<LogLine> lines = log.Lines();
+      const LogLine warning{LogLevel::Warning, "WRONG WAY !", car->name()};
+      EXPECT_NE(std::find(lines.begin(), lines.end(), warning), lines.end()) << "a warning naming the car";
     }
   }
 }

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -197,7 +198,10 @@ TEST_F(SplashTest, AMissingDatasetKeepsItsEarlierCopyAndTheOthersAreStillCopied)
   FramesUntil([this] { return log.Contains("Extraction Done"); });
   EXPECT_EQ(Read(Copied(kRecognitionDatasetFiles[0])), "kept");
   EXPECT_EQ(Read(Copied(kRecognitionDatasetFiles[1])), "xml");
-  EXPECT_TRUE(log.Contains("OBB Extractor - Failure - File does not exist at: " + Copied(kRecognitionDatasetFiles[2]).string()));
+  const engine::LogLine missing{engine::LogLevel::Error,
+                                "OBB Extractor - Failure - File does not exist at: " + Copied(kRecognitionDatasetFiles[2]).string()};
+  const std::vector<engine::LogLine> lines = log.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), missing), lines.end()) << AllLines();
 }
 
 TEST_F(SplashTest, TheGarageLoadStartsOnceWhenTheCopyEndsAfterTheDelay) {
