@@ -331,6 +331,11 @@ Routine Autoplay::Play() {
     // the victory as in a race.
     if (PlayerCarController* driver = playerCar->GetComponent<PlayerCarController>()) driver->SetEnabled(true);
     if (AICarController* ai = playerCar->GetComponent<AICarController>()) ai->raceLineShare = ShareOf(options().skill);
+    // The opponent drives as it does against a person, not at the share the race gives every AI while
+    // one drives the player's car: the session measures the challenge a player meets.
+    if (Object* opponent = manager.opponentCar()) {
+      if (AICarController* ai = opponent->GetComponent<AICarController>()) ai->raceLineShare = AICarController::kRaceShare;
+    }
   }
 
   std::function<bool()> driving = [] {

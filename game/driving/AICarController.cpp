@@ -165,7 +165,7 @@ void AICarController::NavigationGI() {
   // Throttle towards a share of the lane speed, eased.
   float wanted;
   if (!recovering) {
-    const float share = raceLineShare > 0.0f ? raceLineShare : DebugOptions::Current().playerIsAi ? 0.92f : 0.85f;
+    const float share = raceLineShare > 0.0f ? raceLineShare : DebugOptions::Current().playerIsAi ? kRaceShareWithAiPlayer : kRaceShare;
     wanted = CalculateIdealThrottle(_currentSpeed, _targetSpeed * share);
   } else {
     wanted = RecoveryThrottle(k);

@@ -30,8 +30,11 @@ class AICarController : public AbstractCarController {
   bool hasArrived = false;
   bool assist = false;  // computes but never feeds the vehicle (a player's car not driven by the AI)
   bool smoothedSteer = true;  // off for the race opponent
-  // Share of the lane speed the car aims for; 0 keeps the race's own (more with the AI driving the
-  // player's car). A scripted player sets how good a driver it is with it.
+  // Share of the lane speed the car aims for; 0 keeps the race's own: kRaceShare, or
+  // kRaceShareWithAiPlayer while the AI drives the player's car too. A scripted player sets how good a
+  // driver it is with it.
+  static constexpr float kRaceShare = 0.85f;
+  static constexpr float kRaceShareWithAiPlayer = 0.92f;
   float raceLineShare = 0.0f;
   // The front, left and right boxes report to nothing that drives; built only on request, as they
   // cost more physics time than the whole navigation.

@@ -23,6 +23,7 @@
 #include "engine/vehicle/VehiclePackage.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/driving/AICarController.h"
 #include "game/garage/GameManager.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/scenes/GameScenes.h"
@@ -171,6 +172,14 @@ TEST_F(RaceDeterminism, EveryCarOfTheAutoplayRaceMovesExactlyAsCommitted) {
   ASSERT_TRUE(results) << "the race did not reach RESULTS in " << frame << " frames";
   ASSERT_TRUE(Autoplay::succeeded());
   ASSERT_GE(cars.size(), 2u) << "the player's car and the opponent";
+  // The opponent drove as it does against a person, the player's car at the session's skill.
+  const GameManager* manager = GameManager::instance;
+  ASSERT_TRUE(manager && manager->opponentCar() && manager->playerCar());
+  const AICarController* opponent = manager->opponentCar()->GetComponent<AICarController>();
+  const AICarController* player = manager->playerCar()->GetComponent<AICarController>();
+  ASSERT_TRUE(opponent && player);
+  EXPECT_EQ(opponent->raceLineShare, AICarController::kRaceShare);
+  EXPECT_EQ(player->raceLineShare, Autoplay::kNormalShare);
 
   if (const char* rebake = std::getenv(kRebakeVariable); rebake && std::strcmp(rebake, "1") == 0) {
     WriteCommitted(got);
