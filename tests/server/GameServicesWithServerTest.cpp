@@ -4,6 +4,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/services/GameServices.h"
 #include "tests/server/ServerHarness.h"
+#include "tests/support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,8 @@ TEST_P(GameServicesWithServerTest, ScoresReachTheSharedBoardUnderTheSameAccountE
 }
 
 TEST_P(GameServicesWithServerTest, ScoresReportedWhileTheServerIsAwayArePostedOnceWhenItAnswers) {
-  const int port = testing_support::FreeLoopbackPort();
+  const testing_support::ReservedPort reserved;
+  const int port = reserved.Port();
   {
     // Nothing listens: sign-in fails, the game plays on, and the score waits.
     auto services = Services(Address(port));

@@ -4,6 +4,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/services/ServerCloudStore.h"
 #include "tests/server/ServerHarness.h"
+#include "tests/support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ TEST_P(ServerCloudStoreTest, ValuesKeepTheirTypeAndReachTheOtherInstallation) {
 }
 
 TEST_P(ServerCloudStoreTest, AServerThatCannotBeReachedFailsTheInitialisation) {
-  auto store = Store(testing_support::FreeLoopbackPort(), folder_ / "account.json");
+  const testing_support::ReservedPort nothingListens;
+  auto store = Store(nothingListens.Port(), folder_ / "account.json");
   EXPECT_EQ(Initialize(*store), false);
   EXPECT_FALSE(store->IsInitialized());
   EXPECT_FALSE(store->SetLong("Points", 100));  // nothing pretends to be stored

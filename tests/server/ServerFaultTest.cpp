@@ -5,6 +5,7 @@
 #include "engine/services/GameServices.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,14 @@ using testing_support::ChildProcess;
 constexpr int kPlayersPerServer = 4;
 constexpr int kRounds = 18;
 
-std::unique_ptr<ChildProcess> ServerOn(int port, int redisPort) {
+// A server process on `port` (0: one the kernel picks), which it tells through `portFile`.
+std::unique_ptr<ChildProcess> ServerOn(int port, int redisPort, const std::filesystem::path& portFile) {
+  std::filesystem::remove(portFile);
   auto server = std::make_unique<ChildProcess>(
       CORSAVIA_SERVER_PROGRAM,
       std::vector<std::string>{"--backend", "redis", "--redis", "127.0.0.1:" + std::to_string(redisPort), "--port",
-                               std::to_string(port), "--rate-account", "0", "--rate-address", "0",
-                               "--accounts-per-minute", "100000", "--threads", "8"});
+                               std::to_string(port), "--port-file", portFile.string(), "--rate-account", "0",
+                               "--rate-address", "0", "--accounts-per-minute", "100000", "--threads", "8"});
   server->Start();
   return server;
 }
@@ -55,8 +58,15 @@ struct Player {
 TEST(ServerFaultTest, AKilledServerAndACrashedRedisLoseNoAcknowledgedScoreAndPostNoneTwice) {
   engine::MainThreadQueue::Clear();
   testing_support::RedisProcess redis;
-  const int ports[2] = {testing_support::FreeLoopbackPort(), testing_support::FreeLoopbackPort()};
-  std::unique_ptr<ChildProcess> servers[2] = {ServerOn(ports[0], redis.Port()), ServerOn(ports[1], redis.Port())};
+  testing_support::TemporaryFolder folder;
+  std::unique_ptr<ChildProcess> servers[2] = {ServerOn(0, redis.Port(), folder / "port0"),
+                                              ServerOn(0, redis.Port(), folder / "port1")};
+  const int ports[2] = {servers[0]->WaitForNumberIn(folder / "port0", std::chrono::seconds(60)),
+                          servers[1]->WaitForNumberIn(folder / "port1", std::chrono::seconds(60))};
+  ASSERT_GT(ports[0], 0);
+  ASSERT_GT(ports[1], 0);
+  // The killed server comes back on its port, which no other program may take while it is down.
+  const testing_support::ReservedPort keptForTheRestart(ports[0]);
   ASSERT_TRUE(WaitUntil([&] { return Answers(ports[0]) && Answers(ports[1]); }));
 
   std::vector<std::unique_ptr<Player>> players;
@@ -82,7 +92,7 @@ TEST(ServerFaultTest, AKilledServerAndACrashedRedisLoseNoAcknowledgedScoreAndPos
     if (round == 10) {
       ASSERT_TRUE(redis.Start());
     }
-    if (round == 12) servers[0] = ServerOn(ports[0], redis.Port());
+    if (round == 12) servers[0] = ServerOn(ports[0], redis.Port(), folder / "port0");
     for (auto& player : players) {
       // Each run is faster than the last, so every score that arrives moves the player's best.
       player->lastValue = 20000 - 100 * round;
