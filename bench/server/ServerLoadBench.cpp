@@ -1,6 +1,9 @@
-// Load on the game server as it runs at scale: two server processes sharing one Redis, many clients on
-// loopback posting scores (and some reading boards) over kept-alive connections, for a bounded time and
-// count. Prints throughput and latency percentiles.
+// Load on the game server as it runs at scale: two server processes sharing one Redis (append-only
+// file written through before each answer), many clients on loopback posting scores (and some reading
+// boards) over kept-alive connections, for a bounded time and count. Prints throughput and latency
+// percentiles with the machine's load, and the CPU time each process spent per post, which does not
+// depend on what else the machine runs.
+#include "app/server/service/RedisConnection.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RedisProcess.h"
 #include "tests/support/TemporaryFolder.h"
@@ -9,10 +12,15 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,16 +31,48 @@ using nlohmann::json;
 using testing_support::ChildProcess;
 
 constexpr int kServers = 2;
-constexpr int kClients = 64;
-constexpr int kAccounts = 256;
+// Each server answers a kept-alive connection on a thread of its own, so it has more threads than
+// clients. Many clients matter with the append-only file written through: Redis writes every change
+// of one pass of its event loop with one flush to the disk, so the more posts arrive together, the
+// fewer flushes a post waits for.
+constexpr int kClients = 256;
+constexpr int kServerThreads = 160;
+constexpr int kAccounts = 512;
 constexpr double kSeconds = 5.0;
-constexpr long kMaxRequests = 400000;
+constexpr long kMaxRequests = 1000000;
 const char* const kBoards[] = {"BREN_Race_CircuitB", "IVRA_Delivery_CircuitB", "JOLT_Delivery_Coast",
                                "JOLT_Race_CircuitC", "ALDA_TimeAttack_CircuitB", "OSKA_TimeAttack_CircuitA"};
 
 double Percentile(std::vector<double>& sorted, double p) {
   if (sorted.empty()) return 0;
   return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
+}
+
+// User and system CPU seconds a process has used so far.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index >= 14) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Microseconds Redis has spent running commands so far (INFO commandstats, summed over commands).
+double RedisCommandMicroseconds(int port) {
+  server::RedisPool pool("127.0.0.1", port);
+  const std::string info = pool.Command({"INFO", "commandstats"}).Text();
+  double total = 0;
+  for (std::size_t at = info.find(",usec="); at != std::string::npos; at = info.find(",usec=", at + 1)) {
+    total += std::atof(info.c_str() + at + 6);
+  }
+  return total;
 }
 
 void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
@@ -45,10 +85,10 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
     servers.push_back(std::make_unique<ChildProcess>(
         CORSAVIA_SERVER_PROGRAM,
         std::vector<std::string>{"--backend", "redis", "--redis", "127.0.0.1:" + std::to_string(redis.Port()),
-                                 "--port-file", portFile, "--threads", "48", "--rate-account", "0", "--rate-address",
-                                 "0", "--accounts-per-minute", "1000000"}));
+                                 "--port", "0", "--port-file", portFile, "--threads", std::to_string(kServerThreads),
+                                 "--rate-account", "0", "--rate-address", "0", "--accounts-per-minute", "1000000"}));
     servers.back()->Start();
-    ports.push_back(servers.back()->WaitForNumberIn(portFile));
+    ports.push_back(servers.back()->WaitForNumberIn(portFile, std::chrono::seconds(30)));
     if (ports.back() == 0) {
       state.SkipWithError("a server did not start");
       return;
@@ -71,15 +111,20 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
   for (auto _ : state) {
     std::atomic<long> issued{0};
     std::atomic<long> failed{0};
+    std::atomic<int> connected{0};
+    std::atomic<bool> go{false};
     std::vector<std::vector<double>> postLatency(kClients), queryLatency(kClients);
-    const auto start = std::chrono::steady_clock::now();
-    const auto until = start + std::chrono::duration<double>(kSeconds);
+    std::chrono::steady_clock::time_point until;
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
       clients.emplace_back([&, c] {
         httplib::Client client("127.0.0.1", ports[c % kServers]);
         client.set_keep_alive(true);
         client.set_tcp_nodelay(true);
+        // Every client is connected before the clock starts: the figure is of posts, not of connecting.
+        client.Get("/health");
+        ++connected;
+        while (!go.load()) std::this_thread::yield();
         std::mt19937 random(static_cast<unsigned>(c));
         long n = 0;
         while (std::chrono::steady_clock::now() < until && issued.fetch_add(1) < kMaxRequests) {
@@ -97,14 +142,32 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
                                   "application/json");
           const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
           if (!result || result->status != 200) {
-            if (failed++ == 0) std::fprintf(stderr, "first failure: %s\n", result ? std::to_string(result->status).c_str() : httplib::to_string(result.error()).c_str());
+            if (failed++ == 0) {
+              std::fprintf(stderr, "first failure: %s\n",
+                           result ? std::to_string(result->status).c_str() : httplib::to_string(result.error()).c_str());
+            }
           }
           (query ? queryLatency : postLatency)[c].push_back(ms);
         }
       });
     }
+    while (connected.load() < kClients) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    std::vector<double> cpuBefore;
+    for (auto& server : servers) cpuBefore.push_back(CpuSeconds(server->Pid()));
+    cpuBefore.push_back(CpuSeconds(redis.Pid()));
+    const double commandsBefore = RedisCommandMicroseconds(redis.Port());
+    const auto start = std::chrono::steady_clock::now();
+    until = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kSeconds));
+    go = true;
     for (std::thread& client : clients) client.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double commandMicroseconds = RedisCommandMicroseconds(redis.Port()) - commandsBefore;
+    double serverCpu = 0;
+    for (std::size_t i = 0; i < servers.size(); ++i) serverCpu += CpuSeconds(servers[i]->Pid()) - cpuBefore[i];
+    const double redisCpu = CpuSeconds(redis.Pid()) - cpuBefore.back();
+    double load[3] = {0, 0, 0};
+    ::getloadavg(load, 3);
 
     std::vector<double> posts, queries;
     for (int c = 0; c < kClients; ++c) {
@@ -113,16 +176,24 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
     }
     std::sort(posts.begin(), posts.end());
     std::sort(queries.begin(), queries.end());
+    const double requests = static_cast<double>(posts.size() + queries.size());
     state.counters["posts_per_s"] = static_cast<double>(posts.size()) / seconds;
     state.counters["post_p50_ms"] = Percentile(posts, 0.50);
     state.counters["post_p99_ms"] = Percentile(posts, 0.99);
     state.counters["query_p99_ms"] = Percentile(queries, 0.99);
     state.counters["failed"] = static_cast<double>(failed.load());
+    state.counters["server_cpu_us_per_request"] = requests > 0 ? serverCpu * 1e6 / requests : 0;
+    state.counters["redis_cpu_us_per_request"] = requests > 0 ? redisCpu * 1e6 / requests : 0;
     std::printf("score posts: %zu in %.2f s = %.0f/s, p50 %.2f ms, p99 %.2f ms; queries: %zu, p50 %.2f ms, p99 %.2f ms; "
-                "failed %ld (%d clients, %d servers, one Redis)\n",
+                "failed %ld (%d clients, %d servers, one Redis, appendfsync always)\n",
                 posts.size(), seconds, static_cast<double>(posts.size()) / seconds, Percentile(posts, 0.5),
                 Percentile(posts, 0.99), queries.size(), Percentile(queries, 0.5), Percentile(queries, 0.99),
                 failed.load(), kClients, kServers);
+    std::printf("CPU per request: servers %.1f us, Redis %.1f us (%.1f us of it running the commands); machine load "
+                "%.1f %.1f %.1f on %ld cores\n",
+                requests > 0 ? serverCpu * 1e6 / requests : 0, requests > 0 ? redisCpu * 1e6 / requests : 0,
+                requests > 0 ? commandMicroseconds / requests : 0, load[0], load[1], load[2],
+                ::sysconf(_SC_NPROCESSORS_ONLN));
   }
 }
 BENCHMARK(BM_ScorePostsTwoServersOneRedis)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

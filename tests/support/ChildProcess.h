@@ -48,6 +48,8 @@ class ChildProcess {
     return 0;
   }
 
+  pid_t Pid() const { return pid_; }
+
   void Stop(int signal = SIGTERM) {
     if (pid_ <= 0) return;
     ::kill(pid_, signal);

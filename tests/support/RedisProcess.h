@@ -59,6 +59,7 @@ class RedisProcess {
 
   int Port() const { return port_; }
   bool IsRunning() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
 
   // Starts the server and waits until it answers; false when it exits or never answers. The wait is
   // long because a machine running the whole suite under the sanitizers can be slow to start it.

@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <charconv>
 #include <functional>
@@ -22,6 +24,9 @@ constexpr std::size_t kMaxCloudKeys = 256;
 constexpr std::size_t kMaxCloudKeyLength = 128;
 constexpr std::size_t kMaxCloudValueLength = 4096;
 constexpr std::size_t kTokenCacheLimit = 100000;
+// Connections waiting to be accepted: many players connecting at once must not be dropped (the HTTP
+// library listens with a queue of 5, after which a new client's request waits for a retransmission).
+constexpr int kListenQueue = 4096;
 
 void Reply(httplib::Response& response, int status, const json& body) {
   response.status = status;
@@ -92,18 +97,30 @@ GameServer::GameServer(ScoreStore& store, BoardCatalogue boards, ServerOptions o
   http_->set_keep_alive_max_count(100000);
   // Answers are small: sent at once rather than held back for more bytes.
   http_->set_tcp_nodelay(true);
+  // The library's own socket options (another server of ours may share the port), and the listening
+  // socket kept so that its queue can be lengthened once it listens.
+  http_->set_socket_options([this](int socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    listeningSocket_ = socket;
+  });
   Routes();
 }
 
 GameServer::~GameServer() { Stop(); }
 
 bool GameServer::Bind() {
+  bool bound = false;
   if (options_.port == 0) {
     port_ = http_->bind_to_any_port(options_.host);
-    return port_ > 0;
+    bound = port_ > 0;
+  } else {
+    port_ = options_.port;
+    bound = http_->bind_to_port(options_.host, options_.port);
   }
-  port_ = options_.port;
-  return http_->bind_to_port(options_.host, options_.port);
+  // Listening again on a listening socket only changes the length of its queue.
+  if (bound && listeningSocket_ >= 0) ::listen(listeningSocket_, kListenQueue);
+  return bound;
 }
 
 void GameServer::Run() { http_->listen_after_bind(); }

@@ -95,6 +95,7 @@ class GameServer {
   RunVerifier* verifier_;
   ServerOptions options_;
   std::unique_ptr<httplib::Server> http_;
+  int listeningSocket_ = -1;
   int port_ = 0;
   RateLimiter perAccount_;
   RateLimiter perAddress_;

@@ -8,6 +8,9 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
+#include <semaphore>
+
 namespace server {
 
 RedisReply::~RedisReply() {
@@ -37,59 +40,125 @@ std::size_t RedisReply::Size() const {
 
 RedisReply RedisReply::Element(std::size_t index) const { return RedisReply(reply_->element[index], false); }
 
-RedisPool::RedisPool(std::string host, int port, std::chrono::milliseconds timeout)
-    : host_(std::move(host)), port_(port), timeout_(timeout) {}
+namespace {
+// Commands written in one go at most: a bound on one batch's buffers, well above what a server has
+// waiting at once.
+constexpr std::size_t kMaxBatch = 512;
+}  // namespace
 
-RedisPool::~RedisPool() {
-  for (redisContext* context : idle_) redisFree(context);
+// A command waiting for its answer; it lives on the stack of the thread that waits.
+struct RedisPool::Pending {
+  const std::vector<std::string_view>* arguments = nullptr;
+  redisReply* reply = nullptr;
+  std::string error;
+  std::binary_semaphore answered{0};
+};
+
+RedisPool::RedisPool(std::string host, int port, std::chrono::milliseconds timeout, int connections)
+    : host_(std::move(host)), port_(port), timeout_(timeout) {
+  for (int i = 0; i < std::max(1, connections); ++i) connections_.emplace_back([this] { Connection(); });
 }
 
-redisContext* RedisPool::Take() {
+RedisPool::~RedisPool() {
   {
     std::lock_guard lock(mutex_);
-    if (!idle_.empty()) {
-      redisContext* context = idle_.back();
-      idle_.pop_back();
-      return context;
-    }
+    stopping_ = true;
   }
+  queued_.notify_all();
+  for (std::thread& connection : connections_) connection.join();
+}
+
+redisContext* RedisPool::Connect(std::string* error) const {
   timeval timeout{static_cast<time_t>(timeout_.count() / 1000), static_cast<suseconds_t>((timeout_.count() % 1000) * 1000)};
   redisContext* context = redisConnectWithTimeout(host_.c_str(), port_, timeout);
   if (context == nullptr || context->err != 0) {
-    std::string reason = context != nullptr ? context->errstr : "out of memory";
+    *error = fmt::format("cannot reach Redis at {}:{}: {}", host_, port_, context != nullptr ? context->errstr : "out of memory");
     if (context != nullptr) redisFree(context);
-    throw StoreUnavailable(fmt::format("cannot reach Redis at {}:{}: {}", host_, port_, reason));
+    return nullptr;
   }
   redisSetTimeout(context, timeout);
   return context;
 }
 
-void RedisPool::Give(redisContext* context, bool healthy) {
-  if (!healthy) {
-    redisFree(context);
-    return;
+// One connection of the pool, and the failure count when it was made.
+struct RedisPool::Link {
+  redisContext* context = nullptr;
+  std::uint64_t madeAfter = 0;
+};
+
+void RedisPool::Connection() {
+  Link link;
+  std::vector<Pending*> batch;
+  std::unique_lock lock(mutex_);
+  while (true) {
+    queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    // Commands still queued when the pool goes are answered (with an error) rather than left waiting.
+    if (stopping_ && queue_.empty()) break;
+    while (!queue_.empty() && batch.size() < kMaxBatch) {
+      batch.push_back(queue_.front());
+      queue_.pop_front();
+    }
+    lock.unlock();
+    Send(link, batch);
+    batch.clear();
+    lock.lock();
   }
-  std::lock_guard lock(mutex_);
-  idle_.push_back(context);
+  if (link.context != nullptr) redisFree(link.context);
+}
+
+void RedisPool::Send(Link& link, std::vector<Pending*>& batch) {
+  std::string error;
+  if (link.context != nullptr && link.madeAfter != failures_.load()) {
+    redisFree(link.context);
+    link.context = nullptr;
+  }
+  if (link.context == nullptr) {
+    link.madeAfter = failures_.load();
+    link.context = Connect(&error);
+  }
+  redisContext*& context = link.context;
+  std::size_t answered = 0;
+  if (context != nullptr) {
+    for (Pending* pending : batch) {
+      std::vector<const char*> pointers;
+      std::vector<std::size_t> lengths;
+      for (std::string_view argument : *pending->arguments) {
+        pointers.push_back(argument.data());
+        lengths.push_back(argument.size());
+      }
+      redisAppendCommandArgv(context, static_cast<int>(pointers.size()), pointers.data(), lengths.data());
+    }
+    for (; answered < batch.size(); ++answered) {
+      void* reply = nullptr;
+      if (redisGetReply(context, &reply) != REDIS_OK || reply == nullptr) break;
+      batch[answered]->reply = static_cast<redisReply*>(reply);
+      batch[answered]->answered.release();
+    }
+    if (answered < batch.size()) {
+      error = fmt::format("Redis at {}:{} failed: {}", host_, port_, context->errstr);
+      redisFree(context);
+      context = nullptr;
+      ++failures_;
+    }
+  }
+  for (std::size_t i = answered; i < batch.size(); ++i) {
+    batch[i]->error = error;
+    batch[i]->answered.release();
+  }
 }
 
 RedisReply RedisPool::Command(const std::vector<std::string_view>& arguments) {
-  std::vector<const char*> pointers;
-  std::vector<std::size_t> lengths;
-  for (std::string_view argument : arguments) {
-    pointers.push_back(argument.data());
-    lengths.push_back(argument.size());
+  Pending pending;
+  pending.arguments = &arguments;
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) throw StoreUnavailable("the Redis connections are closing");
+    queue_.push_back(&pending);
   }
-  redisContext* context = Take();
-  auto* reply = static_cast<redisReply*>(
-      redisCommandArgv(context, static_cast<int>(pointers.size()), pointers.data(), lengths.data()));
-  if (reply == nullptr) {
-    std::string reason = context->errstr;
-    Give(context, false);
-    throw StoreUnavailable(fmt::format("Redis at {}:{} failed: {}", host_, port_, reason));
-  }
-  Give(context, true);
-  return RedisReply(reply);
+  queued_.notify_one();
+  pending.answered.acquire();
+  if (pending.reply == nullptr) throw StoreUnavailable(pending.error);
+  return RedisReply(pending.reply);
 }
 
 RedisReply RedisPool::Script(const std::string& body, const std::string& sha, const std::vector<std::string_view>& keys,

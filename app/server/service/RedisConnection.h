@@ -1,11 +1,16 @@
 #pragma once
 // A small pool of connections to one Redis server, over hiredis. A connection that fails is dropped
 // and made again on its next use, so a restarted Redis is picked up without restarting the server.
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct redisContext;
@@ -34,10 +39,19 @@ class RedisReply {
   bool owned_ = true;
 };
 
+// Commands of many request threads, sent to Redis in batches over a few connections: each connection's
+// thread takes every command queued meanwhile, writes them in one go and reads their answers in order.
+// Redis then reads many commands at once and, with its append-only file written through, flushes them
+// to the disk together, so a busy server costs Redis and the system fewer calls per command. A connection
+// that fails fails its batch and is made again for the next one, so a restarted Redis is picked up
+// without restarting the server.
 class RedisPool {
  public:
-  RedisPool(std::string host, int port, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+  RedisPool(std::string host, int port, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
+            int connections = 4);
   ~RedisPool();
+  RedisPool(const RedisPool&) = delete;
+  RedisPool& operator=(const RedisPool&) = delete;
 
   // Runs one command; throws StoreUnavailable when Redis cannot be reached or the connection fails.
   RedisReply Command(const std::vector<std::string_view>& arguments);
@@ -48,15 +62,23 @@ class RedisPool {
   static std::string ScriptSha(std::string_view body);
 
  private:
-  struct Lease;
-  redisContext* Take();
-  void Give(redisContext* context, bool healthy);
+  struct Pending;
+  struct Link;
+  void Connection();
+  redisContext* Connect(std::string* error) const;
+  void Send(Link& link, std::vector<Pending*>& batch);
 
   std::string host_;
   int port_;
   std::chrono::milliseconds timeout_;
   std::mutex mutex_;
-  std::vector<redisContext*> idle_;
+  std::condition_variable queued_;
+  std::deque<Pending*> queue_;
+  bool stopping_ = false;
+  // Bumped when a connection fails: Redis has likely gone or restarted, so every other connection made
+  // before is made again before its next batch instead of failing that batch as well.
+  std::atomic<std::uint64_t> failures_{0};
+  std::vector<std::thread> connections_;
 };
 
 }  // namespace server

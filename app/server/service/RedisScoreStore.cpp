@@ -9,57 +9,81 @@ namespace {
 // "best keys" holds, per board, "<ranked value> <member>" of the player's best. Answers the outcome,
 // the best after it and its place on the board, in one round trip.
 const std::string kPost = R"lua(
+local function rankOf(entry)
+  local rank = redis.call('ZRANK', KEYS[4], string.sub(entry, string.find(entry, ' ') + 1))
+  return rank and rank + 1 or 0
+end
 local function answer(kind)
   local entry = redis.call('HGET', KEYS[3], ARGV[1])
-  local rank = false
-  if entry then rank = redis.call('ZRANK', KEYS[4], string.sub(entry, string.find(entry, ' ') + 1)) end
-  return {kind, redis.call('HGET', KEYS[2], ARGV[1]) or ARGV[3], rank and rank + 1 or 0}
+  return {kind, redis.call('HGET', KEYS[2], ARGV[1]) or ARGV[3], entry and rankOf(entry) or 0}
 end
-if redis.call('EXISTS', KEYS[1]) == 1 then return answer('duplicate') end
-redis.call('SET', KEYS[1], '1', 'EX', 7776000)
+if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', 7776000) then return answer('duplicate') end
 local ranked = tonumber(ARGV[4])
 local old = redis.call('HGET', KEYS[3], ARGV[1])
 local oldMember = nil
 if old then
   local space = string.find(old, ' ')
-  if tonumber(string.sub(old, 1, space - 1)) <= ranked then return answer('kept') end
+  if tonumber(string.sub(old, 1, space - 1)) <= ranked then
+    return {'kept', redis.call('HGET', KEYS[2], ARGV[1]) or ARGV[3], rankOf(old)}
+  end
   oldMember = string.sub(old, space + 1)
 end
 local member = string.format('%016d', redis.call('INCR', KEYS[5])) .. ':' .. ARGV[2]
+local entry = ARGV[4] .. ' ' .. member
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
-redis.call('HSET', KEYS[3], ARGV[1], ARGV[4] .. ' ' .. member)
+redis.call('HSET', KEYS[3], ARGV[1], entry)
 if redis.call('HGET', KEYS[6], 'privacy') ~= '1' then
   if oldMember then redis.call('ZREM', KEYS[4], oldMember) end
   redis.call('ZADD', KEYS[4], ranked, member)
 end
-return answer('improved')
+return {'improved', ARGV[3], rankOf(entry)}
 )lua";
 
-// Rows of a board slice: player, alias, value for each member. ARGV: key prefix, board.
-// KEYS: board. ARGV[3], ARGV[4]: first and last index.
-const std::string kRange = R"lua(
-local members = redis.call('ZRANGE', KEYS[1], ARGV[3], ARGV[4])
-local rows = {}
-for _, member in ipairs(members) do
-  local player = string.sub(member, 18)
-  rows[#rows + 1] = player
-  rows[#rows + 1] = redis.call('HGET', ARGV[1] .. 'account:' .. player, 'alias') or ''
-  rows[#rows + 1] = redis.call('HGET', ARGV[1] .. 'bests:' .. player, ARGV[2]) or '0'
+// Rows of a board slice: player, alias, value for each member, read in the script that found the
+// slice (so a query is one round trip, as a post is). Defines rows(board, prefix, name, first, last).
+const std::string kRows = R"lua(
+local function rows(board, prefix, name, first, last)
+  local members = redis.call('ZRANGE', board, first, last)
+  local found = {}
+  for _, member in ipairs(members) do
+    local player = string.sub(member, 18)
+    found[#found + 1] = player
+    found[#found + 1] = redis.call('HGET', prefix .. 'account:' .. player, 'alias') or ''
+    found[#found + 1] = redis.call('HGET', prefix .. 'bests:' .. player, name) or '0'
+  end
+  return found
 end
-return rows
 )lua";
 
-// KEYS: board, best keys. ARGV: board, count. Answers {first index, rows...} or {} without a score.
-const std::string kAround = R"lua(
-local entry = redis.call('HGET', KEYS[2], ARGV[1])
+// KEYS: board. ARGV: key prefix, board, count. Answers the first `count` rows.
+const std::string kTop = kRows + R"lua(
+return rows(KEYS[1], ARGV[1], ARGV[2], 0, tonumber(ARGV[3]) - 1)
+)lua";
+
+// KEYS: board, best keys. ARGV: key prefix, board, count. Answers {first index, rows...} or {} without a
+// score on the board.
+const std::string kAround = kRows + R"lua(
+local entry = redis.call('HGET', KEYS[2], ARGV[2])
 if not entry then return {} end
 local member = string.sub(entry, string.find(entry, ' ') + 1)
 local rank = redis.call('ZRANK', KEYS[1], member)
 if not rank then return {} end
 local total = redis.call('ZCARD', KEYS[1])
-local shown = math.min(tonumber(ARGV[2]), total)
+local shown = math.min(tonumber(ARGV[3]), total)
 local first = math.max(0, math.min(rank - math.floor(shown / 2), total - shown))
-return {first, first + shown - 1}
+local answer = rows(KEYS[1], ARGV[1], ARGV[2], first, first + shown - 1)
+table.insert(answer, 1, first)
+return answer
+)lua";
+
+// KEYS: bests, best keys, account, board. ARGV: board. Answers {} or {value, alias, rank (0: off the board)}.
+const std::string kPlayerScore = R"lua(
+local best = redis.call('HGET', KEYS[1], ARGV[1])
+if not best then return {} end
+local rank = false
+local entry = redis.call('HGET', KEYS[2], ARGV[1])
+if entry then rank = redis.call('ZRANK', KEYS[4], string.sub(entry, string.find(entry, ' ') + 1)) end
+return {best, redis.call('HGET', KEYS[3], 'alias') or '', rank and rank + 1 or 0}
 )lua";
 
 // KEYS: account, best keys. ARGV: "1" or "0", the boards' key prefix.
@@ -93,8 +117,9 @@ struct Script {
 };
 
 const Script& PostScript() { static const Script s{kPost}; return s; }
-const Script& RangeScript() { static const Script s{kRange}; return s; }
+const Script& TopScript() { static const Script s{kTop}; return s; }
 const Script& AroundScript() { static const Script s{kAround}; return s; }
+const Script& PlayerScoreScript() { static const Script s{kPlayerScore}; return s; }
 const Script& PrivacyScript() { static const Script s{kPrivacy}; return s; }
 const Script& CreateScript() { static const Script s{kCreate}; return s; }
 
@@ -158,9 +183,9 @@ PostOutcome RedisScoreStore::PostScore(const std::string& board, engine::Leaderb
   return {result, std::stoll(reply.Element(1).Text()), reply.Element(2).Integer()};
 }
 
-std::vector<RankedScore> RedisScoreStore::Rows(const RedisReply& reply, std::int64_t firstRank) const {
+std::vector<RankedScore> RedisScoreStore::Rows(const RedisReply& reply, std::size_t from, std::int64_t firstRank) const {
   std::vector<RankedScore> rows;
-  for (std::size_t i = 0; i + 2 < reply.Size(); i += 3) {
+  for (std::size_t i = from; i + 2 < reply.Size(); i += 3) {
     rows.push_back({reply.Element(i).Text(), reply.Element(i + 1).Text(), std::stoll(reply.Element(i + 2).Text()),
                     firstRank + std::int64_t(rows.size())});
   }
@@ -169,39 +194,27 @@ std::vector<RankedScore> RedisScoreStore::Rows(const RedisReply& reply, std::int
 
 std::vector<RankedScore> RedisScoreStore::Top(const std::string& board, int count) {
   if (count <= 0) return {};
-  const Script& script = RangeScript();
-  RedisReply reply = pool_.Script(script.body, script.sha, {Key("board", board)},
-                                  {prefix_, board, "0", std::to_string(count - 1)});
-  return Rows(reply, 1);
+  const Script& script = TopScript();
+  RedisReply reply = pool_.Script(script.body, script.sha, {Key("board", board)}, {prefix_, board, std::to_string(count)});
+  return Rows(reply, 0, 1);
 }
 
 std::vector<RankedScore> RedisScoreStore::Around(const std::string& board, const std::string& playerId, int count) {
   if (count <= 0) return {};
-  const Script& around = AroundScript();
-  RedisReply window = pool_.Script(around.body, around.sha, {Key("board", board), Key("bestkeys", playerId)},
-                                   {board, std::to_string(count)});
-  if (window.Size() != 2) return {};
-  const long long first = window.Element(0).Integer();
-  const long long last = window.Element(1).Integer();
-  const Script& range = RangeScript();
-  // A change between the two calls can only shift the window by the scores posted meanwhile.
-  RedisReply reply = pool_.Script(range.body, range.sha, {Key("board", board)},
-                                  {prefix_, board, std::to_string(first), std::to_string(last)});
-  return Rows(reply, first + 1);
+  const Script& script = AroundScript();
+  RedisReply reply = pool_.Script(script.body, script.sha, {Key("board", board), Key("bestkeys", playerId)},
+                                  {prefix_, board, std::to_string(count)});
+  if (reply.Size() == 0) return {};
+  return Rows(reply, 1, reply.Element(0).Integer() + 1);
 }
 
 std::optional<RankedScore> RedisScoreStore::PlayerScore(const std::string& board, const std::string& playerId) {
-  RedisReply best = pool_.Command({"HGET", Key("bests", playerId), board});
-  if (best.IsNil()) return std::nullopt;
-  RankedScore score{playerId, "", std::stoll(best.Text()), 0};
-  if (std::optional<Account> account = FindAccount(playerId)) score.alias = account->alias;
-  RedisReply entry = pool_.Command({"HGET", Key("bestkeys", playerId), board});
-  if (!entry.IsNil()) {
-    const std::string text = entry.Text();
-    RedisReply rank = pool_.Command({"ZRANK", Key("board", board), std::string_view(text).substr(text.find(' ') + 1)});
-    if (!rank.IsNil()) score.rank = rank.Integer() + 1;
-  }
-  return score;
+  const Script& script = PlayerScoreScript();
+  RedisReply reply = pool_.Script(
+      script.body, script.sha,
+      {Key("bests", playerId), Key("bestkeys", playerId), Key("account", playerId), Key("board", board)}, {board});
+  if (reply.Size() != 3) return std::nullopt;
+  return RankedScore{playerId, reply.Element(1).Text(), std::stoll(reply.Element(0).Text()), reply.Element(2).Integer()};
 }
 
 void RedisScoreStore::SetResultStatus(const std::string& resultId, const ResultStatus& status) {

@@ -34,7 +34,8 @@ class RedisScoreStore final : public ScoreStore {
 
  private:
   std::string Key(std::string_view kind, std::string_view name) const;
-  std::vector<RankedScore> Rows(const RedisReply& reply, std::int64_t firstRank) const;
+  // Rows of (player, alias, value) from element `from` on.
+  std::vector<RankedScore> Rows(const RedisReply& reply, std::size_t from, std::int64_t firstRank) const;
 
   RedisPool pool_;
   std::string prefix_;
