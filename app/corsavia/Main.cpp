@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 
 namespace {
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
   std::string replay;
   app.add_option("--replay", replay, "With --autoplay: play this recorded run's inputs into the player's car");
   app.add_flag("--realtime", realtime, "Pace frames to the wall clock instead of running as fast as possible");
+  unsigned unevenFrames = 0;
+  app.add_option("--uneven-frames", unevenFrames,
+                 "Give every frame a time drawn from this seed between 1/144 s and 1/20 s, as a window on a busy "
+                 "machine would (testing that such a run replays)");
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the session ends)")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   app.add_option("--data-dir", dataDir, "Folder for saved progress and settings (default $XDG_DATA_HOME/corsavia)");
@@ -126,6 +131,11 @@ int main(int argc, char** argv) {
   // A run in a window keeps to the display's pace; a screenshot run draws as fast as it can.
   const bool drawn = !headless || !screenshot.empty();
   loopSettings.paceToRealTime = realtime || (!headless && screenshot.empty());
+  if (unevenFrames != 0) {
+    loopSettings.frameTimes = [random = std::mt19937(unevenFrames)]() mutable {
+      return std::uniform_real_distribution<double>(1.0 / 144.0, 1.0 / 20.0)(random);
+    };
+  }
   engine::Engine engine(loopSettings);
   platform.application().SetQuitHandler(engine::Engine::Quit);
   InstallEngineSystems(engine, headless || !screenshot.empty());

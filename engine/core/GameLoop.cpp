@@ -1,6 +1,7 @@
 #include "engine/core/GameLoop.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameTimeTape.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneLoader.h"
@@ -67,7 +68,10 @@ void GameLoop::AdvanceClocks() {
   }
   const double measured = std::chrono::duration<double>(now - lastFrame_).count();
   lastFrame_ = now;
-  const double frame = settings_.frameTime > 0.0 ? settings_.frameTime : measured;
+  double frame = settings_.frameTimes       ? settings_.frameTimes()
+                 : settings_.frameTime > 0.0 ? settings_.frameTime
+                                             : measured;
+  if (frameTape_) frameTape_->Pass(frame, time.timeScale);
 
   ++time.frameCount;
   time.unscaledDeltaTime = static_cast<float>(frame);
@@ -78,6 +82,11 @@ void GameLoop::AdvanceClocks() {
       time.frameCount == 1 ? time.deltaTime : time.smoothDeltaTime + 0.2f * (time.deltaTime - time.smoothDeltaTime);
   const bool wallClock = settings_.paceToRealTime || settings_.frameTime <= 0.0;
   time.realtimeSinceStartup = wallClock ? std::chrono::duration<double>(now - start_).count() : time.unscaledTime;
+}
+
+void GameLoop::SetFrameTimeTape(FrameTimeTape* tape) {
+  frameTape_ = tape;
+  if (tape) tape->Begin(engine_.time());
 }
 
 void GameLoop::Tick() {

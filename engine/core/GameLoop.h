@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,9 +28,13 @@ namespace engine {
 
 class Engine;
 
+class FrameTimeTape;
+
 struct GameLoopSettings {
   double frameTime = 1.0 / 60.0;  // seconds per frame; 0 measures the wall clock
   bool paceToRealTime = false;
+  // When set, each frame's time instead (a test feeding the uneven frames of a busy machine).
+  std::function<double()> frameTimes;
 };
 
 class GameLoop {
@@ -47,6 +52,9 @@ class GameLoop {
   // Runs until quit is asked.
   void Run();
   void RequestQuit() { quitRequested_ = true; }
+  // Every frame's time and time scale go through `tape` (recorded or played back) until it is
+  // cleared with nullptr; the tape begins at once (FrameTimeTape::Begin). The caller keeps it alive.
+  void SetFrameTimeTape(FrameTimeTape* tape);
   bool quitRequested() const { return quitRequested_; }
   // Inside a Tick (hooks, routines, callbacks), as opposed to between frames.
   bool inFrame() const { return inFrame_; }
@@ -81,6 +89,7 @@ class GameLoop {
   std::vector<SystemEntry> systems_;
   std::uint64_t systemsVersion_ = 0;  // bumped by every addition, so a walk notices one made under it
   bool quitRequested_ = false;
+  FrameTimeTape* frameTape_ = nullptr;
   bool inFrame_ = false;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastFrame_;

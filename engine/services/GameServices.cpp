@@ -135,11 +135,7 @@ void GameServices::RetryPendingScoresLater() {
 void GameServices::ReportToServer(std::string_view leaderboardId, std::int64_t value, Completion completed) {
   // The run the score was made with goes beside it, so that the server can replay it.
   std::string run;
-  if (std::optional<RunRecord> record = RunRecords::For(leaderboardId)) {
-    run = nlohmann::json{{"challenge", record->challenge}, {"car", record->car}, {"seed", record->seed},
-                         {"build", record->build}, {"tape", record->tape}}
-              .dump();
-  }
+  if (std::optional<RunRecord> record = RunRecords::For(leaderboardId)) run = record->ToJson();
   std::optional<PendingScore> queued = pending_->Add(std::string(leaderboardId), value, run);
   if (!queued) {
     MainThreadQueue::Post([completed = std::move(completed)] {

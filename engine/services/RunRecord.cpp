@@ -1,5 +1,7 @@
 #include "engine/services/RunRecord.h"
 
+#include <nlohmann/json.hpp>
+
 #include <mutex>
 
 namespace engine {
@@ -16,6 +18,13 @@ RunRecords::Source& CurrentSource() {
 }
 
 }  // namespace
+
+std::string RunRecord::ToJson() const {
+  return nlohmann::json{{"challenge", challenge}, {"car", car},       {"seed", seed},
+                        {"build", build},         {"tape", tape},     {"frames", frames},
+                        {"driver", aiDriven ? "ai" : "player"}}
+      .dump();
+}
 
 void RunRecords::SetSource(Source source) {
   std::lock_guard lock(SourceMutex());

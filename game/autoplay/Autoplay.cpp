@@ -31,6 +31,7 @@
 #include "game/garage/GameManager.h"
 #include "game/loading/Loading.h"
 #include "game/race/RaceSequenceManager.h"
+#include "game/race/RunRecorder.h"
 #include "game/race/RacingHudDisplay.h"
 #include "game/scan/SplashPrivacyPopup.h"
 #include "game/track/RaceMap.h"
@@ -288,8 +289,10 @@ Routine Autoplay::Play() {
 
   // The AI drives the player's car, or a robot player does through the controls.
   DriverBot::Controls botControls = DriverBot::Controls::Touch;
-  const bool bot = BotControls(botControls);
-  DebugOptions::Current().playerIsAi = !bot;
+  // A replay's car is set up as it was when the run was recorded, and only the recording drives it.
+  const std::optional<RunRecorder::Replay>& replay = RunRecorder::replay();
+  const bool bot = !replay && BotControls(botControls);
+  DebugOptions::Current().playerIsAi = replay ? replay->aiDriven : !bot;
   Log::Info("Autoplay: the player's car is driven by {}", bot ? "a robot player through the " + options().driver + " controls"
                                                               : std::string("the AI"));
   Log::Info("Autoplay: launching {}", challenge->sceneName);
@@ -418,9 +421,7 @@ void Autoplay::WriteRun(const ChallengeDefinition& challenge) {
   if (!run || !platform) return;
   const std::filesystem::path path = platform->dataFolder() / kRunFile;
   std::ofstream out(path);
-  out << nlohmann::json{{"challenge", run->challenge}, {"car", run->car}, {"seed", run->seed}, {"build", run->build},
-                        {"tape", run->tape}}
-             .dump();
+  out << run->ToJson();
   if (!out) Log::Error("Autoplay: the run could not be written to {}", path.string());
 }
 

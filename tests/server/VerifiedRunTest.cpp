@@ -1,6 +1,8 @@
-// A real autoplay run posted to a server that replays runs: the game's own score is verified and
-// ranked; the same run posted with its value edited is refused, and one recorded by another build is
-// held unranked.
+// A real run posted to a server that replays runs: the game's own score is verified and ranked; the
+// same run posted with its value edited is refused, and one recorded by another build is held
+// unranked. Runs are made with frames as uneven as in a window on a busy machine, and replayed
+// headless at the loop's own steady pace; a run driven through the player's controls (a robot
+// player on the keys: the car is set up for a player, not for the AI) replays to its value as well.
 #include "tests/server/ServerHarness.h"
 #include "tests/support/ChildProcess.h"
 
@@ -22,10 +24,11 @@ std::string Slurp(const std::filesystem::path& file) {
   return text.str();
 }
 
-// The game's standard output of a whole autoplay session.
-std::string Autoplay(const std::string& server, const std::filesystem::path& dataDir) {
-  const std::string command = "CORSAVIA_SERVER=" + server + " " + CORSAVIA_GAME_PROGRAM +
-                              " --autoplay --challenge ALDA_Race_CircuitA --data-dir " + dataDir.string() + " 2>/dev/null";
+// The game's standard output of a whole autoplay session (with a game server when one is named).
+std::string Autoplay(const std::string& server, const std::filesystem::path& dataDir, const std::string& arguments) {
+  const std::string command = (server.empty() ? "" : "CORSAVIA_SERVER=" + server + " ") + CORSAVIA_GAME_PROGRAM +
+                              " --autoplay --challenge ALDA_Race_CircuitA " + arguments + " --data-dir " +
+                              dataDir.string() + " 2>/dev/null";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -54,18 +57,19 @@ json StatusOnceDecided(server_testing::Client& client, const std::string& result
 
 TEST(VerifiedRunTest, ARealRunIsRankedAndTheSameRunWithAnEditedTimeIsRefused) {
   testing_support::TemporaryFolder folder;
-  const int port = testing_support::FreeLoopbackPort();
   testing_support::ChildProcess server(
       CORSAVIA_SERVER_PROGRAM,
-      {"--database", (folder / "server.db").string(), "--port", std::to_string(port), "--verify-with",
-       CORSAVIA_GAME_PROGRAM, "--verify-timeout", "450", "--rate-account", "0", "--rate-address", "0"});
+      {"--database", (folder / "server.db").string(), "--port", "0", "--port-file", (folder / "port").string(),
+       "--verify-with", CORSAVIA_GAME_PROGRAM, "--verify-timeout", "450", "--rate-account", "0", "--rate-address", "0"});
   server.Start();
+  const int port = server.WaitForNumberIn(folder / "port", std::chrono::seconds(60));
+  ASSERT_GT(port, 0);
   server_testing::Client client(port);
   for (int i = 0; i < 300 && client.Send("GET", "/health").status != 200; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 
-  const std::string output = Autoplay("http://127.0.0.1:" + std::to_string(port), folder / "game");
+  const std::string output = Autoplay("http://127.0.0.1:" + std::to_string(port), folder / "game", "--uneven-frames 7");
   const std::int64_t value = LeaderboardValue(output);
   ASSERT_GT(value, 3000) << output;
 
@@ -82,6 +86,8 @@ TEST(VerifiedRunTest, ARealRunIsRankedAndTheSameRunWithAnEditedTimeIsRefused) {
   // Someone takes that run and claims a faster time with it.
   json run = json::parse(Slurp(folder / "game" / "last-run.json"), nullptr, false);
   ASSERT_TRUE(run.is_object());
+  EXPECT_EQ(run["driver"], "ai");
+  EXPECT_FALSE(run["frames"].get<std::string>().empty());
   client.SignUp("Cheat");
   server_testing::Answer edited = client.Send("POST", "/v1/leaderboards/ALDA_Race_CircuitA/scores",
                                               json{{"value", value - 100}, {"resultId", "edited-run-1"}, {"run", run}});
@@ -97,6 +103,20 @@ TEST(VerifiedRunTest, ARealRunIsRankedAndTheSameRunWithAnEditedTimeIsRefused) {
   EXPECT_EQ(other.status, 202);
   EXPECT_EQ(other.body["result"], "held");
   EXPECT_EQ(client.Send("GET", "/v1/leaderboards/ALDA_Race_CircuitA/top").body["scores"].size(), 1u);
+}
+
+TEST(VerifiedRunTest, ARunThroughThePlayersControlsAtUnevenFramesReplaysToItsValue) {
+  testing_support::TemporaryFolder folder;
+  const std::int64_t value = LeaderboardValue(Autoplay("", folder / "game", "--driver keys --uneven-frames 11"));
+  ASSERT_GT(value, 3000);
+  json run = json::parse(Slurp(folder / "game" / "last-run.json"), nullptr, false);
+  ASSERT_TRUE(run.is_object());
+  EXPECT_EQ(run["driver"], "player");
+  std::ofstream(folder / "run.json") << run.dump();
+  // As the server replays it: headless, steady frames, no robot on the controls.
+  const std::string replayed =
+      Autoplay("", folder / "replay", "--car " + run["car"].get<std::string>() + " --replay " + (folder / "run.json").string());
+  EXPECT_EQ(LeaderboardValue(replayed), value) << replayed;
 }
 
 }  // namespace

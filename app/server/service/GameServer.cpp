@@ -299,11 +299,15 @@ void GameServer::PostRunToVerify(const std::string& player, const std::string& b
     return Refuse(response, 400, "the run's seed is a 32-bit number");
   }
   if (text("tape").empty()) return Refuse(response, 400, "the run has no tape");
+  if (run->contains("frames") && !(*run)["frames"].is_string()) return Refuse(response, 400, "the run's frames are a text");
+  const std::string driver = run->contains("driver") ? text("driver") : "ai";
+  if (driver != "ai" && driver != "player") return Refuse(response, 400, "the run's driver is \"ai\" or \"player\"");
   if (verifier_->Build().empty() || text("build") != verifier_->Build()) {
     return hold("recorded by another build (" + text("build") + ") than the server replays");
   }
   store_.SetResultStatus(resultId, {player, "verifying", ""});
-  RunToVerify job{resultId, player, board, value, text("car"), (*run)["seed"].get<std::uint32_t>(), text("tape")};
+  RunToVerify job{resultId,    player,        board, value, text("car"), (*run)["seed"].get<std::uint32_t>(),
+                  text("tape"), text("frames"), driver};
   const engine::LeaderboardOrder order = rules.order;
   verifier_->Submit(std::move(job), [this, order](const RunToVerify& done, const Verdict& verdict) {
     try {

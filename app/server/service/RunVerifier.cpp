@@ -137,7 +137,8 @@ Verdict RunVerifier::Verify(const RunToVerify& run) const {
   const std::filesystem::path folder = pattern;
   Verdict verdict;
   {
-    std::ofstream(folder / "run.json") << nlohmann::json{{"seed", run.seed}, {"tape", run.tape}}.dump();
+    std::ofstream(folder / "run.json")
+        << nlohmann::json{{"seed", run.seed}, {"tape", run.tape}, {"frames", run.frames}, {"driver", run.driver}}.dump();
     ProgramOutput output = RunProgram(program_,
                                       {"--autoplay", "--challenge", run.board, "--car", run.car, "--replay",
                                        (folder / "run.json").string(), "--data-dir", (folder / "data").string()},

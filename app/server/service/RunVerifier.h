@@ -23,6 +23,8 @@ struct RunToVerify {
   std::string car;
   std::uint32_t seed = 0;
   std::string tape;
+  std::string frames;  // empty: the run was recorded without its frame times
+  std::string driver = "ai";
 };
 
 struct Verdict {
