@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
                  "the game program (corsavia): rank only scores whose posted run it replays to the same value");
   app.add_option("--verify-threads", verifyThreads, "replays run at once")->capture_default_str();
   app.add_option("--verify-timeout", verifyTimeout, "seconds a replay may take")->capture_default_str();
+  int verifyLease = 30;
+  app.add_option("--verify-lease", verifyLease,
+                 "seconds after which the queued replays of a server that stopped saying it is alive are taken over")
+      ->check(CLI::Range(1, 86400))
+      ->capture_default_str();
   app.add_option("--rate-account", options.requestsPerSecondPerAccount, "requests per second per account (0: no limit)")
       ->capture_default_str();
   app.add_option("--rate-address", options.requestsPerSecondPerAddress, "requests per second per address (0: no limit)")
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
   app.add_option("--accounts-per-minute", options.accountsPerMinutePerAddress, "new accounts per minute per address")
       ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
+  options.verifyLease = std::chrono::seconds(verifyLease);
   options.burstPerAccount = std::max(1.0, options.requestsPerSecondPerAccount * 2);
   options.burstPerAddress = std::max(1.0, options.requestsPerSecondPerAddress * 2);
 

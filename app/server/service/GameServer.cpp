@@ -80,6 +80,22 @@ const char* ResultName(PostResult result) {
   return "kept";
 }
 
+json RunJson(const RunToVerify& run) {
+  return json{{"resultId", run.resultId}, {"playerId", run.playerId}, {"board", run.board}, {"value", run.value},
+              {"car", run.car},           {"seed", run.seed},         {"tape", run.tape},   {"frames", run.frames},
+              {"driver", run.driver}};
+}
+
+std::optional<RunToVerify> RunFromJson(const std::string& text) {
+  const json run = json::parse(text, nullptr, false);
+  try {
+    return RunToVerify{run.at("resultId"), run.at("playerId"), run.at("board"), run.at("value"), run.at("car"),
+                       run.at("seed"),     run.at("tape"),     run.at("frames"), run.at("driver")};
+  } catch (const json::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 GameServer::GameServer(ScoreStore& store, BoardCatalogue boards, ServerOptions options, RunVerifier* verifier)
@@ -90,7 +106,8 @@ GameServer::GameServer(ScoreStore& store, BoardCatalogue boards, ServerOptions o
       http_(std::make_unique<httplib::Server>()),
       perAccount_(options_.requestsPerSecondPerAccount, options_.burstPerAccount),
       perAddress_(options_.requestsPerSecondPerAddress, options_.burstPerAddress),
-      accountsPerAddress_(options_.accountsPerMinutePerAddress / 60.0, std::max(1.0, options_.accountsPerMinutePerAddress)) {
+      accountsPerAddress_(options_.accountsPerMinutePerAddress / 60.0, std::max(1.0, options_.accountsPerMinutePerAddress)),
+      serverId_(RandomHex(8)) {
   const int threads = std::max(1, options_.threads);
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http_->set_payload_max_length(options_.maxBodyBytes);
@@ -123,7 +140,46 @@ bool GameServer::Bind() {
   return bound;
 }
 
-void GameServer::Run() { http_->listen_after_bind(); }
+void GameServer::Run() {
+  std::thread keeper;
+  if (verifier_) {
+    keeperStopping_ = false;
+    keeper = std::thread([this] { KeepPendingRuns(); });
+  }
+  http_->listen_after_bind();
+  if (keeper.joinable()) {
+    {
+      std::lock_guard lock(keeperMutex_);
+      keeperStopping_ = true;
+    }
+    keeperWake_.notify_all();
+    keeper.join();
+  }
+}
+
+void GameServer::KeepPendingRuns() {
+  const auto period = std::max<std::chrono::milliseconds>(std::chrono::milliseconds(100), options_.verifyLease / 3);
+  std::unique_lock lock(keeperMutex_);
+  while (!keeperStopping_) {
+    lock.unlock();
+    try {
+      store_.MarkServerAlive(serverId_, options_.verifyLease);
+      const std::vector<std::string> orphans = store_.ClaimOrphanedRuns(serverId_);
+      if (!orphans.empty()) engine::Log::Info("Taking over {} replays left by a server that stopped", orphans.size());
+      for (const std::string& text : orphans) {
+        if (std::optional<RunToVerify> run = RunFromJson(text)) {
+          Verify(std::move(*run));
+        } else {
+          engine::Log::Error("A pending replay could not be read; it is left aside");
+        }
+      }
+    } catch (const StoreUnavailable& error) {
+      engine::Log::Error("Pending replays not kept up: {}", error.what());
+    }
+    lock.lock();
+    keeperWake_.wait_for(lock, period, [this] { return keeperStopping_; });
+  }
+}
 
 void GameServer::Stop() {
   if (http_) http_->stop();
@@ -272,14 +328,13 @@ void GameServer::PostScore(const httplib::Request& request, httplib::Response& r
   if (std::string why = boards_.Refusal(*rules, value); !why.empty()) return Refuse(response, 422, why);
 
   const std::string resultId = body["resultId"].get<std::string>();
-  if (verifier_) return PostRunToVerify(*player, board, *rules, value, resultId, body, response);
+  if (verifier_) return PostRunToVerify(*player, board, value, resultId, body, response);
   const PostOutcome outcome = store_.PostScore(board, rules->order, *player, value, resultId);
   Reply(response, 200, json{{"result", ResultName(outcome.result)}, {"best", outcome.best}, {"rank", outcome.rank}});
 }
 
-void GameServer::PostRunToVerify(const std::string& player, const std::string& board, const BoardRules& rules,
-                                 std::int64_t value, const std::string& resultId, const json& body,
-                                 httplib::Response& response) {
+void GameServer::PostRunToVerify(const std::string& player, const std::string& board, std::int64_t value,
+                                 const std::string& resultId, const json& body, httplib::Response& response) {
   if (std::optional<ResultStatus> seen = store_.FindResultStatus(resultId)) {
     if (seen->playerId != player) return Refuse(response, 409, "that result id is another player's");
     return Reply(response, 200, json{{"result", "duplicate"}, {"status", seen->status}, {"reason", seen->reason}});
@@ -305,24 +360,33 @@ void GameServer::PostRunToVerify(const std::string& player, const std::string& b
   if (verifier_->Build().empty() || text("build") != verifier_->Build()) {
     return hold("recorded by another build (" + text("build") + ") than the server replays");
   }
-  store_.SetResultStatus(resultId, {player, "verifying", ""});
   RunToVerify job{resultId,    player,        board, value, text("car"), (*run)["seed"].get<std::uint32_t>(),
                   text("tape"), text("frames"), driver};
-  const engine::LeaderboardOrder order = rules.order;
-  verifier_->Submit(std::move(job), [this, order](const RunToVerify& done, const Verdict& verdict) {
+  // Kept before it is answered, so that neither a stop nor a crash of this server loses the replay.
+  store_.AddPendingRun(resultId, RunJson(job).dump(), serverId_);
+  store_.SetResultStatus(resultId, {player, "verifying", ""});
+  Verify(std::move(job));
+  Reply(response, 202, json{{"result", "verifying"}});
+}
+
+void GameServer::Verify(RunToVerify run) {
+  verifier_->Submit(std::move(run), [this](const RunToVerify& done, const Verdict& verdict) {
     try {
-      if (verdict.reproduced) {
-        store_.PostScore(done.board, order, done.playerId, done.value, done.resultId);
+      const BoardRules* rules = boards_.Find(done.board);
+      if (verdict.reproduced && rules != nullptr) {
+        store_.PostScore(done.board, rules->order, done.playerId, done.value, done.resultId);
         store_.SetResultStatus(done.resultId, {done.playerId, "ranked", ""});
       } else {
-        store_.SetResultStatus(done.resultId, {done.playerId, verdict.ran ? "refused" : "held", verdict.reason});
-        engine::Log::Warning("Result {} on {} not ranked: {}", done.resultId, done.board, verdict.reason);
+        const std::string why = rules == nullptr ? "the leaderboard is gone" : verdict.reason;
+        store_.SetResultStatus(done.resultId, {done.playerId, verdict.ran ? "refused" : "held", why});
+        engine::Log::Warning("Result {} on {} not ranked: {}", done.resultId, done.board, why);
       }
+      store_.RemovePendingRun(done.resultId);
     } catch (const StoreUnavailable& error) {
+      // Still pending: replayed again once this server's lease runs out (at its next start, say).
       engine::Log::Error("Result {} verified but not stored: {}", done.resultId, error.what());
     }
   });
-  Reply(response, 202, json{{"result", "verifying"}});
 }
 
 void GameServer::GetResult(const httplib::Request& request, httplib::Response& response) {

@@ -27,9 +27,12 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace httplib {
@@ -50,6 +53,9 @@ struct ServerOptions {
   double requestsPerSecondPerAddress = 200;
   double burstPerAddress = 400;
   double accountsPerMinutePerAddress = 10;
+  // How long a server's queued replays stay its own without it saying it is alive; after that (it
+  // stopped or died) another server, or this one started again, replays them.
+  std::chrono::seconds verifyLease{30};
   std::string remoteSettings = "{}";  // the document served at /v1/settings
   GeoTable geo;
   TrustedProxies proxies;
@@ -81,8 +87,12 @@ class GameServer {
   void PutMe(const httplib::Request& request, httplib::Response& response);
   void PostScore(const httplib::Request& request, httplib::Response& response);
   // The verifier's part of a post: held, refused or queued for a replay.
-  void PostRunToVerify(const std::string& player, const std::string& board, const BoardRules& rules, std::int64_t value,
+  void PostRunToVerify(const std::string& player, const std::string& board, std::int64_t value,
                        const std::string& resultId, const nlohmann::json& body, httplib::Response& response);
+  // Replays the run; its verdict ranks, refuses or holds the score and ends its pending record.
+  void Verify(RunToVerify run);
+  // While the server runs: says it is alive, and takes over the replays of servers that are not.
+  void KeepPendingRuns();
   void GetResult(const httplib::Request& request, httplib::Response& response);
   void GetScores(const httplib::Request& request, httplib::Response& response, bool around);
   void GetCloud(const httplib::Request& request, httplib::Response& response);
@@ -103,6 +113,11 @@ class GameServer {
   // Token hash → player: tokens never change owner, so the lookup is kept after the first request.
   std::mutex tokenCacheMutex_;
   std::unordered_map<std::string, std::string> tokenCache_;
+  // This process, among the servers sharing the store (a new name at every start).
+  std::string serverId_;
+  std::mutex keeperMutex_;
+  std::condition_variable keeperWake_;
+  bool keeperStopping_ = false;
 };
 
 }  // namespace server

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace server {
 namespace {
 
@@ -111,6 +113,33 @@ redis.call('HSET', KEYS[2], 'alias', ARGV[2], 'privacy', ARGV[3])
 return 1
 )lua";
 
+// KEYS: pending runs, their servers. ARGV: the claiming server, the prefix of servers' alive keys.
+// Gives the claiming server every run whose server is not alive, and answers those runs.
+const std::string kClaim = R"lua(
+local servers = redis.call('HGETALL', KEYS[2])
+local claimed = {}
+for i = 1, #servers, 2 do
+  local holder = servers[i + 1]
+  if holder ~= ARGV[1] and redis.call('EXISTS', ARGV[2] .. holder) == 0 then
+    local run = redis.call('HGET', KEYS[1], servers[i])
+    if run then
+      redis.call('HSET', KEYS[2], servers[i], ARGV[1])
+      claimed[#claimed + 1] = run
+    else
+      redis.call('HDEL', KEYS[2], servers[i])
+    end
+  end
+end
+return claimed
+)lua";
+
+// KEYS: pending runs, their servers. ARGV: result id, run, server.
+const std::string kAddPending = R"lua(
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
+redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+return 1
+)lua";
+
 struct Script {
   const std::string& body;
   std::string sha = RedisPool::ScriptSha(body);
@@ -122,6 +151,8 @@ const Script& AroundScript() { static const Script s{kAround}; return s; }
 const Script& PlayerScoreScript() { static const Script s{kPlayerScore}; return s; }
 const Script& PrivacyScript() { static const Script s{kPrivacy}; return s; }
 const Script& CreateScript() { static const Script s{kCreate}; return s; }
+const Script& ClaimScript() { static const Script s{kClaim}; return s; }
+const Script& AddPendingScript() { static const Script s{kAddPending}; return s; }
 
 }  // namespace
 
@@ -228,6 +259,31 @@ std::optional<ResultStatus> RedisScoreStore::FindResultStatus(const std::string&
   RedisReply fields = pool_.Command({"HMGET", Key("status", resultId), "player", "status", "reason"});
   if (fields.Size() != 3 || fields.Element(1).IsNil()) return std::nullopt;
   return ResultStatus{fields.Element(0).Text(), fields.Element(1).Text(), fields.Element(2).Text()};
+}
+
+void RedisScoreStore::AddPendingRun(const std::string& resultId, const std::string& run, const std::string& server) {
+  const Script& script = AddPendingScript();
+  pool_.Script(script.body, script.sha, {Key("pending", "runs"), Key("pending", "servers")}, {resultId, run, server});
+}
+
+void RedisScoreStore::RemovePendingRun(const std::string& resultId) {
+  RedisReply reply = pool_.Command({"HDEL", Key("pending", "runs"), resultId});
+  if (reply.IsError()) throw StoreUnavailable("pending run not dropped: " + reply.Text());
+  pool_.Command({"HDEL", Key("pending", "servers"), resultId});
+}
+
+void RedisScoreStore::MarkServerAlive(const std::string& server, std::chrono::seconds lease) {
+  RedisReply reply = pool_.Command({"SET", Key("server", server), "1", "EX", std::to_string(std::max<long long>(1, lease.count()))});
+  if (reply.IsError()) throw StoreUnavailable("server not marked alive: " + reply.Text());
+}
+
+std::vector<std::string> RedisScoreStore::ClaimOrphanedRuns(const std::string& server) {
+  const Script& script = ClaimScript();
+  RedisReply reply = pool_.Script(script.body, script.sha, {Key("pending", "runs"), Key("pending", "servers")},
+                                  {server, prefix_ + "server:"});
+  std::vector<std::string> runs;
+  for (std::size_t i = 0; i < reply.Size(); ++i) runs.push_back(reply.Element(i).Text());
+  return runs;
 }
 
 std::map<std::string, std::string> RedisScoreStore::CloudGetAll(const std::string& playerId) {

@@ -5,6 +5,7 @@
 // StoreUnavailable, which the server answers with 503 so that clients keep their queued scores.
 #include "engine/services/Leaderboard.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -79,6 +80,15 @@ class ScoreStore {
 
   virtual void SetResultStatus(const std::string& resultId, const ResultStatus& status) = 0;
   virtual std::optional<ResultStatus> FindResultStatus(const std::string& resultId) = 0;
+
+  // Runs waiting for their replay, kept until their verdict so that a server that stops or dies does
+  // not leave them "verifying" for ever. Each is held by the server that queued it; the runs of a
+  // server that has not said it is alive for its lease go to the next server that claims them.
+  virtual void AddPendingRun(const std::string& resultId, const std::string& run, const std::string& server) = 0;
+  virtual void RemovePendingRun(const std::string& resultId) = 0;
+  virtual void MarkServerAlive(const std::string& server, std::chrono::seconds lease) = 0;
+  // The runs (as added) of servers whose lease has run out, now held by `server`.
+  virtual std::vector<std::string> ClaimOrphanedRuns(const std::string& server) = 0;
 
   virtual std::map<std::string, std::string> CloudGetAll(const std::string& playerId) = 0;
   // Writes every value in one step: another reader sees all of them or none.

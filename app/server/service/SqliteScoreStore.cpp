@@ -26,9 +26,15 @@ constexpr const char* kSchema[] = {
     "PRIMARY KEY(player, key))",
     "CREATE TABLE IF NOT EXISTS result_status(result_id TEXT PRIMARY KEY, player TEXT NOT NULL, status TEXT NOT NULL, "
     "reason TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS pending_runs(result_id TEXT PRIMARY KEY, run TEXT NOT NULL, server TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS servers(server TEXT PRIMARY KEY, alive_until REAL NOT NULL)",
     "CREATE TABLE IF NOT EXISTS sequence(id INTEGER PRIMARY KEY CHECK(id = 0), next INTEGER NOT NULL)",
     "INSERT OR IGNORE INTO sequence(id, next) VALUES(0, 1)",
 };
+
+double SecondsNow() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 std::int64_t Ranked(engine::LeaderboardOrder order, std::int64_t value) {
   return order == engine::LeaderboardOrder::HigherIsBetter ? -value : value;
@@ -242,6 +248,48 @@ std::optional<ResultStatus> SqliteScoreStore::FindResultStatus(const std::string
   if (select.Step()) return ResultStatus{select.Text(0), select.Text(1), select.Text(2)};
   if (select.Failed()) Fail("read result status");
   return std::nullopt;
+}
+
+void SqliteScoreStore::AddPendingRun(const std::string& resultId, const std::string& run, const std::string& server) {
+  std::lock_guard lock(mutex_);
+  auto write = database_->Prepare("INSERT OR REPLACE INTO pending_runs(result_id, run, server) VALUES(?, ?, ?)");
+  write.Bind(1, resultId).Bind(2, run).Bind(3, server);
+  if (!write.Run()) Fail("keep pending run");
+}
+
+void SqliteScoreStore::RemovePendingRun(const std::string& resultId) {
+  std::lock_guard lock(mutex_);
+  auto erase = database_->Prepare("DELETE FROM pending_runs WHERE result_id = ?");
+  erase.Bind(1, resultId);
+  if (!erase.Run()) Fail("drop pending run");
+}
+
+void SqliteScoreStore::MarkServerAlive(const std::string& server, std::chrono::seconds lease) {
+  std::lock_guard lock(mutex_);
+  auto write = database_->Prepare("INSERT OR REPLACE INTO servers(server, alive_until) VALUES(?, ?)");
+  write.Bind(1, server).Bind(2, SecondsNow() + static_cast<double>(lease.count()));
+  if (!write.Run()) Fail("mark server alive");
+}
+
+std::vector<std::string> SqliteScoreStore::ClaimOrphanedRuns(const std::string& server) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(*database_);
+  const double now = SecondsNow();
+  const char* orphans =
+      "FROM pending_runs WHERE server != ?1 AND server NOT IN (SELECT server FROM servers WHERE alive_until > ?2)";
+  auto select = database_->Prepare(fmt::format("SELECT run {}", orphans));
+  select.Bind(1, server).Bind(2, now);
+  std::vector<std::string> runs;
+  while (select.Step()) runs.push_back(select.Text(0));
+  if (select.Failed()) Fail("find orphaned runs");
+  auto claim = database_->Prepare(fmt::format("UPDATE pending_runs SET server = ?3 WHERE result_id IN (SELECT result_id {})", orphans));
+  claim.Bind(1, server).Bind(2, now).Bind(3, server);
+  if (!claim.Run()) Fail("claim orphaned runs");
+  auto forget = database_->Prepare("DELETE FROM servers WHERE alive_until <= ?");
+  forget.Bind(1, now);
+  if (!forget.Run()) Fail("forget stopped servers");
+  transaction.Commit();
+  return runs;
 }
 
 std::map<std::string, std::string> SqliteScoreStore::CloudGetAll(const std::string& playerId) {

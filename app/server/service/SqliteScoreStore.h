@@ -33,6 +33,11 @@ class SqliteScoreStore final : public ScoreStore {
   void SetResultStatus(const std::string& resultId, const ResultStatus& status) override;
   std::optional<ResultStatus> FindResultStatus(const std::string& resultId) override;
 
+  void AddPendingRun(const std::string& resultId, const std::string& run, const std::string& server) override;
+  void RemovePendingRun(const std::string& resultId) override;
+  void MarkServerAlive(const std::string& server, std::chrono::seconds lease) override;
+  std::vector<std::string> ClaimOrphanedRuns(const std::string& server) override;
+
   std::map<std::string, std::string> CloudGetAll(const std::string& playerId) override;
   void CloudPut(const std::string& playerId, const std::map<std::string, std::string>& values) override;
   void CloudDelete(const std::string& playerId, const std::string& key) override;
