@@ -2,7 +2,9 @@
 // file written through before each answer), many clients on loopback posting scores (and some reading
 // boards) over kept-alive connections, for a bounded time and count. Prints throughput and latency
 // percentiles with the machine's load, and the CPU time each process spent per post, which does not
-// depend on what else the machine runs.
+// depend on what else the machine runs. Meanwhile a third server on the same Redis is posted real
+// runs (one recorded by the game's autoplay first) and replays them: the rate of its verdicts is
+// printed too.
 #include "app/server/service/RedisConnection.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RedisProcess.h"
@@ -40,6 +42,9 @@ constexpr int kServerThreads = 160;
 constexpr int kAccounts = 512;
 constexpr double kSeconds = 5.0;
 constexpr long kMaxRequests = 1000000;
+constexpr int kRunsToVerify = 24;
+constexpr int kReplayThreads = 4;
+constexpr const char* kRunBoard = "ALDA_Race_CircuitA";
 const char* const kBoards[] = {"BREN_Race_CircuitB", "IVRA_Delivery_CircuitB", "JOLT_Delivery_Coast",
                                "JOLT_Race_CircuitC", "ALDA_TimeAttack_CircuitB", "OSKA_TimeAttack_CircuitA"};
 
@@ -75,6 +80,34 @@ double RedisCommandMicroseconds(int port) {
   return total;
 }
 
+// A run of the game's own, recorded by an autoplay race in `folder`: {} when none could be made.
+json RecordRun(const std::filesystem::path& folder) {
+  const std::string command = std::string(CORSAVIA_GAME_PROGRAM) + " --autoplay --challenge " + kRunBoard +
+                              " --data-dir " + (folder / "game").string() + " > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream in(folder / "game" / "last-run.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  json run = json::parse(text, nullptr, false);
+  return run.is_object() ? run : json{};
+}
+
+// The leaderboard value the autoplay race's run is worth: its replay must give it.
+std::int64_t RunValue(const std::filesystem::path& folder, const json& run) {
+  std::ofstream(folder / "replay.json") << run.dump();
+  const std::string command = std::string(CORSAVIA_GAME_PROGRAM) + " --autoplay --challenge " + kRunBoard + " --car " +
+                              run.value("car", "") + " --replay " + (folder / "replay.json").string() + " --data-dir " +
+                              (folder / "replay").string() + " 2>/dev/null";
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    ::pclose(pipe);
+  }
+  const std::string prefix = std::string("LEADERBOARD challenge=") + kRunBoard + " value=";
+  const std::size_t at = output.find(prefix);
+  return at == std::string::npos ? 0 : std::atoll(output.c_str() + at + prefix.size());
+}
+
 void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
   testing_support::TemporaryFolder folder;
   testing_support::RedisProcess redis;
@@ -94,6 +127,17 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
       return;
     }
   }
+
+  const json run = RecordRun(folder.Path());
+  const std::int64_t runValue = run.empty() ? 0 : RunValue(folder.Path(), run);
+  if (runValue == 0) std::fprintf(stderr, "no run of the game could be recorded: no replays are measured\n");
+  const std::string verifyPortFile = (folder / "verify-port").string();
+  ChildProcess verifying(CORSAVIA_SERVER_PROGRAM,
+                         {"--backend", "redis", "--redis", "127.0.0.1:" + std::to_string(redis.Port()), "--port", "0",
+                          "--port-file", verifyPortFile, "--verify-with", CORSAVIA_GAME_PROGRAM, "--verify-threads",
+                          std::to_string(kReplayThreads), "--rate-account", "0", "--rate-address", "0"});
+  verifying.Start();
+  const int verifyPort = verifying.WaitForNumberIn(verifyPortFile, std::chrono::seconds(60));
 
   std::vector<std::string> tokens;
   {
@@ -151,6 +195,25 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
         }
       });
     }
+    // Real runs, spread over the load, each to be replayed by the verifying server.
+    std::vector<std::string> runIds;
+    std::chrono::steady_clock::time_point firstRunPosted;
+    std::thread runPoster;
+    if (runValue > 0 && verifyPort > 0) {
+      runPoster = std::thread([&] {
+        httplib::Client client("127.0.0.1", verifyPort);
+        while (!go.load()) std::this_thread::yield();
+        firstRunPosted = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRunsToVerify; ++i) {
+          const std::string id = "verified-run-" + std::to_string(i);
+          auto answer = client.Post((std::string("/v1/leaderboards/") + kRunBoard + "/scores").c_str(),
+                                    {{"Authorization", "Bearer " + tokens[static_cast<std::size_t>(i)]}},
+                                    json{{"value", runValue}, {"resultId", id}, {"run", run}}.dump(), "application/json");
+          if (answer && answer->status == 202) runIds.push_back(id);
+          std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds / kRunsToVerify));
+        }
+      });
+    }
     while (connected.load() < kClients) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     std::vector<double> cpuBefore;
@@ -162,6 +225,7 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
     go = true;
     for (std::thread& client : clients) client.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (runPoster.joinable()) runPoster.join();
     const double commandMicroseconds = RedisCommandMicroseconds(redis.Port()) - commandsBefore;
     double serverCpu = 0;
     for (std::size_t i = 0; i < servers.size(); ++i) serverCpu += CpuSeconds(servers[i]->Pid()) - cpuBefore[i];
@@ -189,6 +253,30 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
                 posts.size(), seconds, static_cast<double>(posts.size()) / seconds, Percentile(posts, 0.5),
                 Percentile(posts, 0.99), queries.size(), Percentile(queries, 0.5), Percentile(queries, 0.99),
                 failed.load(), kClients, kServers);
+    if (!runIds.empty()) {
+      // Every verdict, within a bound: a replay that never ends shows as one not decided.
+      int ranked = 0, other = 0;
+      httplib::Client client("127.0.0.1", verifyPort);
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+      for (std::size_t i = 0; i < runIds.size() && std::chrono::steady_clock::now() < limit;) {
+        auto answer = client.Get(("/v1/results/" + runIds[i]).c_str(), {{"Authorization", "Bearer " + tokens[i]}});
+        const json status = answer ? json::parse(answer->body, nullptr, false) : json{};
+        const std::string verdict = status.is_object() ? status.value("status", "") : "";
+        if (verdict == "verifying" || verdict.empty()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          continue;
+        }
+        (verdict == "ranked" ? ranked : other) += 1;
+        ++i;
+      }
+      const double replaySeconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - firstRunPosted).count();
+      state.counters["replays_per_s"] = ranked / replaySeconds;
+      std::printf("replays: %zu real runs posted to a verifying server during the load, %d ranked, %d not, %zu not "
+                  "decided; %.2f verdicts/s over %.1f s with %d replay threads\n",
+                  runIds.size(), ranked, other, runIds.size() - ranked - other, (ranked + other) / replaySeconds,
+                  replaySeconds, kReplayThreads);
+    }
     std::printf("CPU per request: servers %.1f us, Redis %.1f us (%.1f us of it running the commands); machine load "
                 "%.1f %.1f %.1f on %ld cores\n",
                 requests > 0 ? serverCpu * 1e6 / requests : 0, requests > 0 ? redisCpu * 1e6 / requests : 0,
