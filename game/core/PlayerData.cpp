@@ -21,6 +21,8 @@ PlayerData* PlayerData::instance = nullptr;
 
 namespace {
 
+constexpr std::chrono::seconds kRetryInterval{3};
+
 // Stands in for a region whose parameters the scene did not set.
 const GlobalGameParams& NoParams() {
   static const GlobalGameParams none;
@@ -180,7 +182,7 @@ void PlayerData::WriteToCloud(const std::string& key, const CloudValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) arrived = cloud.SetString(key, *text);
   else if (const auto* number = std::get_if<int64_t>(&value)) arrived = cloud.SetLong(key, *number);
   else arrived = cloud.SetDouble(key, std::get<double>(value));
-  WroteToCloud(key, arrived);
+  WroteToCloud(key, value, arrived);
 }
 
 void PlayerData::FlushMigrations() {
@@ -194,35 +196,46 @@ void PlayerData::FlushMigrations() {
   }
 }
 
-void PlayerData::LateUpdate() { FlushMigrations(); }
+void PlayerData::LateUpdate() {
+  FlushMigrations();
+  // A full disk or a folder gone read-only may come back at any time; trying every few seconds costs
+  // nothing while everything is saved.
+  if (!HasSaveProblem()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextRetry_) return;
+  nextRetry_ = now + kRetryInterval;
+  RetrySave();
+}
 
-void PlayerData::WroteToCloud(const std::string& key, bool arrived) {
+void PlayerData::WroteToCloud(const std::string& key, const CloudValue& value, bool arrived) {
   if (!arrived) {
-    cloudUnsaved_.insert(key);
+    cloudUnsaved_.insert_or_assign(key, value);
     return;
   }
   cloudUnsaved_.erase(key);
-  if (batchDepth_ > 0) batchCloudKeys_.push_back(key);
+  if (batchDepth_ > 0) batchCloudWrites_.insert_or_assign(key, value);
 }
 
 void PlayerData::SetString(const std::string& key, const std::string& value) {
   if (platform_ == nullptr) return;
   migrations_.erase(key);
-  if (platform_->cloud().IsInitialized()) WroteToCloud(key, platform_->cloud().SetString(key, value));
+  if (platform_->cloud().IsInitialized()) WroteToCloud(key, value, platform_->cloud().SetString(key, value));
   platform_->settings().SetString(key, value);
 }
 
 void PlayerData::SetInt(const std::string& key, int32_t value) {
   if (platform_ == nullptr) return;
   migrations_.erase(key);
-  if (platform_->cloud().IsInitialized()) WroteToCloud(key, platform_->cloud().SetLong(key, value));
+  if (platform_->cloud().IsInitialized()) WroteToCloud(key, int64_t{value}, platform_->cloud().SetLong(key, value));
   platform_->settings().SetInt(key, value);
 }
 
 void PlayerData::SetFloat(const std::string& key, float value) {
   if (platform_ == nullptr) return;
   migrations_.erase(key);
-  if (platform_->cloud().IsInitialized()) WroteToCloud(key, platform_->cloud().SetDouble(key, value));
+  if (platform_->cloud().IsInitialized()) {
+    WroteToCloud(key, static_cast<double>(value), platform_->cloud().SetDouble(key, value));
+  }
   platform_->settings().SetFloat(key, value);
 }
 
@@ -293,9 +306,13 @@ void PlayerData::Load() {
 // --- Joining the local and the cloud copy ---------------------------------------------------------
 
 // Progress only moves forward: whichever copy is ahead on a key gives the value to the other, so a
-// lost, damaged or older copy never pulls the player back.
+// lost, damaged or older copy never pulls the player back. Inside a batch the cloud store is locked
+// for writing from the first read to the commit, so another installation's result cannot come in
+// between the join's reads and its writes.
 void PlayerData::JoinProgress(const std::vector<const CarDefinition*>& cars) {
   if (platform_ == nullptr || !platform_->cloud().IsInitialized()) return;
+  // Before the completions: the points join asks which completions each copy lacks.
+  JoinPoints(cars);
   for (const CarDefinition* car : cars) {
     if (car == nullptr) continue;
     JoinOwned(Keys::Owned(car->ID));
@@ -305,7 +322,39 @@ void PlayerData::JoinProgress(const std::vector<const CarDefinition*>& cars) {
       JoinAtLeast(Keys::Completed(challenge->name));
     }
   }
-  JoinAtLeast(Keys::kPoints);
+}
+
+// Each copy's points count the completions that copy holds. A completion one copy lacks brings its
+// points along: two installations that each won a different challenge add up, one won on both counts
+// once. A max of the two totals would drop one installation's points; a sum would count the shared
+// progress twice. Points beyond the completions (developer options) stay with their copy: the larger
+// of the two joined totals wins, so neither copy's points ever go down.
+void PlayerData::JoinPoints(const std::vector<const CarDefinition*>& cars) {
+  engine::StoredSettings& local = platform_->settings();
+  int64_t missingHere = 0;
+  int64_t missingThere = 0;
+  for (const CarDefinition* car : cars) {
+    if (car == nullptr) continue;
+    for (const ChallengeDefinition* challenge : car->challenges) {
+      if (challenge == nullptr) continue;
+      const std::string key = Keys::Completed(challenge->name);
+      const bool here = local.GetInt(key, 0) == 1;
+      const bool there = CloudInt(key).value_or(0) == 1;
+      if (there && !here) missingHere += challenge->pointsOnCompletion;
+      if (here && !there) missingThere += challenge->pointsOnCompletion;
+    }
+  }
+  const std::optional<int32_t> there = CloudInt(Keys::kPoints);
+  const int32_t here = local.GetInt(Keys::kPoints, 0);
+  const int64_t joined = std::max(here + missingHere, there.value_or(0) + missingThere);
+  const int32_t most = static_cast<int32_t>(std::min<int64_t>(joined, std::numeric_limits<int32_t>::max()));
+  if (most <= 0) return;
+  if (here != most) local.SetInt(Keys::kPoints, most);
+  if (there != most) {
+    WroteToCloud(Keys::kPoints, int64_t{most}, platform_->cloud().SetLong(Keys::kPoints, most));
+  } else {
+    JoinedInCloud(Keys::kPoints);
+  }
 }
 
 void PlayerData::JoinOwned(const std::string& key) {
@@ -313,7 +362,11 @@ void PlayerData::JoinOwned(const std::string& key) {
   const std::string here = local.GetString(key, "");
   const std::string there = platform_->cloud().FindString(key).value_or("");
   if (here.empty() && !there.empty()) local.SetString(key, there);
-  if (there.empty() && !here.empty()) WroteToCloud(key, platform_->cloud().SetString(key, here));
+  if (there.empty() && !here.empty()) {
+    WroteToCloud(key, here, platform_->cloud().SetString(key, here));
+  } else if (!there.empty()) {
+    JoinedInCloud(key);
+  }
 }
 
 void PlayerData::JoinBest(const std::string& key, bool higherIsBetter) {
@@ -325,7 +378,11 @@ void PlayerData::JoinBest(const std::string& key, bool higherIsBetter) {
   float best = here > 0 ? here : there;
   if (here > 0 && there > 0) best = higherIsBetter ? std::max(here, there) : std::min(here, there);
   if (here != best) local.SetFloat(key, best);
-  if (there != best) WroteToCloud(key, platform_->cloud().SetDouble(key, best));
+  if (there != best) {
+    WroteToCloud(key, static_cast<double>(best), platform_->cloud().SetDouble(key, best));
+  } else {
+    JoinedInCloud(key);
+  }
 }
 
 void PlayerData::JoinAtLeast(const std::string& key) {
@@ -335,7 +392,66 @@ void PlayerData::JoinAtLeast(const std::string& key) {
   const int32_t most = std::max(here, there.value_or(0));
   if (most <= 0) return;
   if (here != most) local.SetInt(key, most);
-  if (there != most) WroteToCloud(key, platform_->cloud().SetLong(key, most));
+  if (there != most) {
+    WroteToCloud(key, int64_t{most}, platform_->cloud().SetLong(key, most));
+  } else {
+    JoinedInCloud(key);
+  }
+}
+
+void PlayerData::CatchUpWithCloud() {
+  if (platform_ == nullptr || !platform_->cloud().IsInitialized()) return;
+  const std::vector<const CarDefinition*> cars =
+      links.validCarDefinitions ? links.validCarDefinitions() : std::vector<const CarDefinition*>{};
+  JoinProgress(cars);
+  // The join brought the local copy up to the cloud; memory follows it, forward only.
+  const engine::StoredSettings& local = platform_->settings();
+  for (const CarDefinition* car : cars) {
+    if (car == nullptr) continue;
+    for (const ChallengeDefinition* challenge : car->challenges) {
+      if (challenge == nullptr) continue;
+      const std::string& name = challenge->name;
+      const float best = local.GetFloat(Keys::BestScore(name), 0.0f);
+      if (best <= 0) continue;
+      auto known = challengeScores.find(name);
+      if (known == challengeScores.end()) {
+        challengeScores[name] = best;
+      } else if (challenge->higherScoreIsBetter ? best > known->second : best < known->second) {
+        known->second = best;
+      }
+      if (local.GetInt(Keys::Completed(name), 0) == 1 && !IsChallengeCompleted(*challenge)) {
+        challengeCompletion.push_back(name);
+        ++completedChallenges;
+      }
+    }
+  }
+  const int32_t points = local.GetInt(Keys::kPoints, 0);
+  if (points > totalPoints) PointsChanged(points);
+}
+
+std::string PlayerData::saveProblem() const {
+  if (!saveProblem_.empty()) return saveProblem_;
+  if (platform_ == nullptr) return {};
+  std::string local = platform_->settings().SaveProblem();
+  if (!local.empty()) return local;
+  if (!cloudUnsaved_.empty()) return "the cloud store refused it";
+  return {};
+}
+
+bool PlayerData::HasSaveProblem() const { return !saveProblem().empty(); }
+
+void PlayerData::RetrySave() {
+  if (platform_ == nullptr || !HasSaveProblem()) return;
+  engine::Log::Info("Trying again to save the progress ({})", saveProblem());
+  std::map<std::string, CloudValue> unsaved = cloudUnsaved_;
+  SaveBatch batch(*this);
+  // The progress keys go through the join, never as the value this run last tried: another
+  // installation may have added to them since.
+  CatchUpWithCloud();
+  for (const auto& [key, value] : unsaved) {
+    if (cloudUnsaved_.contains(key)) WriteToCloud(key, value);
+  }
+  // The stored settings write what they hold in memory when the batch ends.
 }
 
 PlayerData::SaveBatch::SaveBatch(PlayerData& data) : data_(data) {
@@ -354,8 +470,10 @@ PlayerData::SaveBatch::~SaveBatch() {
   const bool localSaved = data_.platform_->settings().EndBatch();
   if (--data_.batchDepth_ > 0) return;
   // The batch's cloud writes were undone together: their keys read the local copy for this run.
-  if (!cloudSaved) data_.cloudUnsaved_.insert(data_.batchCloudKeys_.begin(), data_.batchCloudKeys_.end());
-  data_.batchCloudKeys_.clear();
+  if (!cloudSaved) {
+    for (auto& [key, value] : data_.batchCloudWrites_) data_.cloudUnsaved_.insert_or_assign(key, std::move(value));
+  }
+  data_.batchCloudWrites_.clear();
   if (cloudSaved && localSaved) {
     if (!data_.saveProblem_.empty()) engine::Log::Info("Progress is saved again");
     data_.saveProblem_.clear();

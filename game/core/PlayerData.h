@@ -24,7 +24,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -103,8 +102,14 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
     PlayerData& data_;
     bool cloud_ = false;
   };
-  // Why the last change could not be saved (it is kept in memory for this run), or empty.
-  const std::string& saveProblem() const { return saveProblem_; }
+  // Why a change could not be saved, or empty: the last change's batch, a single write the stored
+  // settings or the cloud store refused. What was not saved is kept in memory for this run, tried
+  // again now and then (RetrySave), and the problem clears once it is saved.
+  std::string saveProblem() const;
+  bool HasSaveProblem() const;
+  // Tries again to save what the disk or the cloud store refused, in one batch, joining the progress
+  // with the cloud's first as a result does. Runs by itself every few seconds while there is a problem.
+  void RetrySave();
   // Rebuilds carUnlockDate from the remote keys <carID>_Unlock_<country>.
   void HandleRemoteUpdate();
   void OnKeyValueStoreInitialised(bool success);
@@ -170,12 +175,21 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   void JoinOwned(const std::string& key);
   void JoinBest(const std::string& key, bool higherIsBetter);
   void JoinAtLeast(const std::string& key);
+  void JoinPoints(const std::vector<const CarDefinition*>& cars);
+  // Inside a batch: joins the progress with the cloud's (another installation may have played since)
+  // and takes what the cloud had ahead into memory, so a result is added to the newest progress.
+  void CatchUpWithCloud();
+  // Points moved to `total`: the unlocks rebuilt, a new colour noted, the bonus car granted once.
+  void PointsChanged(int32_t total);
   // The cloud's integer as 32 bits, nothing when absent or beyond that range (logged).
   std::optional<int32_t> CloudInt(const std::string& key) const;
   std::optional<float> CloudFloat(const std::string& key) const;
-  // Notes whether a cloud write arrived; a key whose value did not reads the local copy.
-  void WroteToCloud(const std::string& key, bool arrived);
   using CloudValue = std::variant<std::string, int64_t, double>;
+  // Notes whether a cloud write arrived; a key whose value did not reads the local copy and is
+  // written again by RetrySave.
+  void WroteToCloud(const std::string& key, const CloudValue& value, bool arrived);
+  // The cloud already holds the joined value of this key: nothing of it is waiting to be written.
+  void JoinedInCloud(const std::string& key) { cloudUnsaved_.erase(key); }
   // Copies a local value into the cloud, as a read found it missing there.
   void Migrate(const std::string& key, CloudValue value);
   void WriteToCloud(const std::string& key, const CloudValue& value);
@@ -185,9 +199,10 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   bool loaded_ = false;
   bool loadWhenCloudAnswers_ = false;
   std::string saveProblem_;
-  std::set<std::string> cloudUnsaved_;
+  std::map<std::string, CloudValue> cloudUnsaved_;
   int batchDepth_ = 0;
-  std::vector<std::string> batchCloudKeys_;
+  std::map<std::string, CloudValue> batchCloudWrites_;
+  std::chrono::steady_clock::time_point nextRetry_{};
   std::map<std::string, CloudValue> migrations_;
   engine::CallbackId cloudSubscription_ = 0;
   engine::CallbackId remoteSubscription_ = 0;

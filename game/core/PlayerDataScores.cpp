@@ -45,6 +45,9 @@ void PlayerData::AddChallengeScore(const ChallengeDefinition& challenge, float s
     // Best, completion, points, unlocks, the bonus car and the queued report are one change: a kill
     // at any moment leaves all of it or none, never a completion without its points.
     SaveBatch batch(*this);
+    // Another installation sharing the cloud may have played since: the result is added to the
+    // newest progress, and the batch holds the cloud until it is saved.
+    CatchUpWithCloud();
     if (!challengeScores.contains(name)) {
       engine::Log::Info("Setting as new high score for this challenge");
       challengeScores[name] = score;
@@ -122,14 +125,19 @@ std::string PlayerData::FormattedScore(const ChallengeDefinition& challenge, flo
 }
 
 void PlayerData::AddPoints(int32_t amount) {
-  const bool bonusCarBefore = IsIDUnlocked(Unlock::kBonusCar);
-  const size_t colorsBefore = unlockedColors.size();
   // Saturated: a total past the 32-bit range (developer options can set any) stays at the top.
   const int64_t total = static_cast<int64_t>(totalPoints) + amount;
-  totalPoints = static_cast<int32_t>(std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(),
-                                                          std::numeric_limits<int32_t>::max()));
   ++completedChallenges;
-  SetInt(Keys::kPoints, totalPoints);
+  const auto saturated = static_cast<int32_t>(
+      std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  SetInt(Keys::kPoints, saturated);
+  PointsChanged(saturated);
+}
+
+void PlayerData::PointsChanged(int32_t total) {
+  const bool bonusCarBefore = IsIDUnlocked(Unlock::kBonusCar);
+  const size_t colorsBefore = unlockedColors.size();
+  totalPoints = total;
   PopulateUnlockedItems();
   if (unlockedColors.size() > colorsBefore) colorJustUnlocked = true;
   if (!bonusCarBefore && IsIDUnlocked(Unlock::kBonusCar)) UnlockBonusCar();
