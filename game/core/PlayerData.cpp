@@ -21,8 +21,6 @@ PlayerData* PlayerData::instance = nullptr;
 
 namespace {
 
-constexpr std::chrono::seconds kRetryInterval{3};
-
 // Stands in for a region whose parameters the scene did not set.
 const GlobalGameParams& NoParams() {
   static const GlobalGameParams none;
@@ -203,7 +201,7 @@ void PlayerData::LateUpdate() {
   if (!HasSaveProblem()) return;
   const auto now = std::chrono::steady_clock::now();
   if (now < nextRetry_) return;
-  nextRetry_ = now + kRetryInterval;
+  nextRetry_ = now + retryInterval;
   RetrySave();
 }
 

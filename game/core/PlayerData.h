@@ -63,6 +63,8 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   bool colorJustUnlocked = false;  // the garage shows a notice and clears it
   bool novaJustUnlocked = false;   // the bonus car was granted; the garage clears it
   bool leaderboardLoading = false;  // a leaderboard query is outstanding
+  // How long a change the disk or the cloud store refused waits before it is tried again.
+  std::chrono::milliseconds retryInterval{3000};
 
   PlayerDataLinks links;
 

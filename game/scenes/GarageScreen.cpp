@@ -27,6 +27,7 @@
 #include "game/garage/HelpPanel.h"
 #include "game/garage/LeaderboardManager.h"
 #include "game/garage/SlidingPanel.h"
+#include "game/scenes/SaveProblemBanner.h"
 #include "game/scenes/SettingsPanel.h"
 #include "game/scenes/UiLayout.h"
 
@@ -678,6 +679,8 @@ void BuildGarageScreen() {
   Ref<GarageUIManager> self(ui);
   ui->screenCanvas = screen;
   BuildTopBar(screen, ui, self);
+  // Under the top bar, between the progress and the car panels; the popups come over it.
+  BuildSaveProblemBanner(screen, Pinned(kTop, {0, -72}, {560, 76}), 19);
   Object* carUI = Group(screen, "CarUI", Spanning({0, 0}, {1, 1}));
   ui->carUI = carUI;
   BuildProgress(carUI, ui);

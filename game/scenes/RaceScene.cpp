@@ -35,6 +35,7 @@
 #include "game/race/ResultsPanel.h"
 #include "game/race/TopLeftBlockLine.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/SaveProblemBanner.h"
 #include "game/scenes/SettingsPanel.h"
 #include "game/scenes/UiLayout.h"
 
@@ -134,6 +135,7 @@ constexpr UiFrame kObjectiveTitleFrame = Pinned(kTopLeft, {32, -184}, {236, 56})
 constexpr UiFrame kObjectiveFrame = Pinned(kTopRight, {-32, -184}, {284, 56});
 constexpr UiFrame kGapFrame = Pinned(kTop, {0, -268}, {536, 56});
 constexpr UiFrame kLeaderboardPositionFrame = Pinned(kBottom, {0, 28}, {536, 56});
+constexpr UiFrame kSaveProblemFrame = Pinned(kBottom, {0, -84}, {600, 72});
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kSoftGrey{0.8f, 0.82f, 0.86f, 1};
@@ -395,6 +397,8 @@ RacingHudDisplay* BuildHud() {
   panel->leaderboardPositionText = Label(panelObject, "LeaderboardPosition", kLeaderboardPositionFrame, kLeaderboardPositionStyle);
   panel->GoodColor = Color(0.1f, 0.6f, 0.2f, 1);
   panel->BadColor = Color(0.7f, 0.1f, 0.1f, 1);
+  // Just under the panel, shown with it while a save fails.
+  BuildSaveProblemBanner(panelObject, kSaveProblemFrame, 20);
   hud->resultsPanel = panel;
   panelObject->SetActive(false);
   return hud;
