@@ -42,9 +42,35 @@ StoredSettings::StoredSettings(const std::filesystem::path& databaseFile) : data
     }
   }
   if (!database_) {
-    Log::Error("Cannot open the stored settings {}: {}; settings are kept in memory for this run",
+    Log::Error("Cannot open the stored settings {}: {}; settings are kept in memory and saved once the file can "
+               "be opened",
                databaseFile_.string(), error);
+    // Nothing this run changes reaches the disk until then: that is a save problem like a full disk's.
+    saveProblem_ = error;
   }
+}
+
+bool StoredSettings::Reopen() {
+  std::map<std::string, Value, std::less<>> thisRun;
+  thisRun.swap(values_);
+  std::string error;
+  bool damaged = false;
+  if (!OpenDatabase(&error, &damaged)) {
+    values_ = std::move(thisRun);
+    if (error != saveProblem_) {
+      Log::Error("Cannot open the stored settings {}: {}; {} changed values are kept in memory", databaseFile_.string(),
+                 error, pending_.size());
+    }
+    saveProblem_ = error;
+    return false;
+  }
+  // The file's values fill in what this run did not touch; what it set or deleted stands.
+  if (deleteAllPending_) values_.clear();
+  for (auto& [key, value] : thisRun) values_.insert_or_assign(key, std::move(value));
+  for (const std::string& key : pending_) {
+    if (!thisRun.contains(key)) values_.erase(key);
+  }
+  return true;
 }
 
 StoredSettings::~StoredSettings() = default;
@@ -126,7 +152,12 @@ void StoredSettings::Store(std::string_view key, Value value) {
 }
 
 bool StoredSettings::Commit() {
-  if (!database_ || (pending_.empty() && !deleteAllPending_)) return true;
+  if (!database_ && !Reopen()) return false;
+  if (pending_.empty() && !deleteAllPending_) {
+    if (!saveProblem_.empty()) Log::Info("The stored settings {} are open again", databaseFile_.string());
+    saveProblem_.clear();
+    return true;
+  }
   bool ok = database_->Begin();
   if (ok && deleteAllPending_) ok = database_->Execute("DELETE FROM prefs");
   for (auto key = pending_.begin(); ok && key != pending_.end(); ++key) {

@@ -9,8 +9,9 @@
 //
 // A file that SQLite cannot read (not a database, corrupt, not our table) is moved aside with the time
 // in its name, logged, and a fresh one is started. When the database cannot be opened at all
-// (unwritable folder) the settings keep working in memory for this run. A write the disk refuses (a
-// full disk) keeps its value in memory and is tried again with the next commit.
+// (unwritable folder, full disk) the settings keep working in memory, SaveProblem says why, and each
+// commit tries to open it again. A write the disk refuses (a full disk) keeps its value in memory and
+// is tried again with the next commit.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -52,7 +53,7 @@ class StoredSettings {
   void BeginBatch();
   bool EndBatch();
 
-  // False when the settings live in memory only because the database could not be used.
+  // False while the settings live in memory only because the database could not be opened.
   bool IsPersistent() const;
   // Why values are waiting in memory (the last failed commit), or empty when everything is on disk.
   std::string SaveProblem() const;
@@ -65,6 +66,8 @@ class StoredSettings {
 
   bool OpenDatabase(std::string* error, bool* damaged);
   bool LoadValues(std::string* error, bool* damaged);
+  // Opens the database that could not be opened before, keeping this run's changes over the file's.
+  bool Reopen();
   void Store(std::string_view key, Value value);
   bool Commit();
   template <typename T>

@@ -440,16 +440,24 @@ bool PlayerData::HasSaveProblem() const { return !saveProblem().empty(); }
 
 void PlayerData::RetrySave() {
   if (platform_ == nullptr || !HasSaveProblem()) return;
-  engine::Log::Info("Trying again to save the progress ({})", saveProblem());
-  std::map<std::string, CloudValue> unsaved = cloudUnsaved_;
-  SaveBatch batch(*this);
-  // The progress keys go through the join, never as the value this run last tried: another
-  // installation may have added to them since.
-  CatchUpWithCloud();
-  for (const auto& [key, value] : unsaved) {
-    if (cloudUnsaved_.contains(key)) WriteToCloud(key, value);
+  // Once per problem: a disk that stays full must not fill the log as well.
+  if (!retrying_) engine::Log::Info("Saving the progress again every {} ms ({})", retryInterval.count(), saveProblem());
+  retrying_ = true;
+  const bool batchReports = !saveProblem_.empty();
+  {
+    std::map<std::string, CloudValue> unsaved = cloudUnsaved_;
+    SaveBatch batch(*this);
+    // The progress keys go through the join, never as the value this run last tried: another
+    // installation may have added to them since.
+    CatchUpWithCloud();
+    for (const auto& [key, value] : unsaved) {
+      if (cloudUnsaved_.contains(key)) WriteToCloud(key, value);
+    }
+    // The stored settings write what they hold in memory when the batch ends.
   }
-  // The stored settings write what they hold in memory when the batch ends.
+  if (HasSaveProblem()) return;
+  retrying_ = false;
+  if (!batchReports) engine::Log::Info("Progress is saved again");
 }
 
 PlayerData::SaveBatch::SaveBatch(PlayerData& data) : data_(data) {

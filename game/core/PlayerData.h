@@ -205,6 +205,7 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   int batchDepth_ = 0;
   std::map<std::string, CloudValue> batchCloudWrites_;
   std::chrono::steady_clock::time_point nextRetry_{};
+  bool retrying_ = false;
   std::map<std::string, CloudValue> migrations_;
   engine::CallbackId cloudSubscription_ = 0;
   engine::CallbackId remoteSubscription_ = 0;

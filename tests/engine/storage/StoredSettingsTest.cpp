@@ -311,5 +311,38 @@ TEST_F(StoredSettingsTest, UnopenableLocationWorksInMemory) {
   EXPECT_EQ(settings.GetString("Country"), "ID");
 }
 
+// A database that could not be opened at start is a save problem until it opens; then this run's
+// changes are written over the file's values, which fill in the rest.
+TEST_F(StoredSettingsTest, ADatabaseThatCouldNotBeOpenedIsSavedOnceItCan) {
+  std::filesystem::create_directories(folder_ / "later");
+  {
+    StoredSettings before(folder_ / "later" / "settings.db");
+    before.SetInt("Points", 250);
+    before.SetString("Country", "MY");
+    before.SetInt("CameraMode", 1);
+  }
+  std::filesystem::rename(folder_ / "later", folder_ / "away");
+  std::ofstream(folder_ / "later") << "a file where the folder should be";
+  LogCapture log;
+  StoredSettings settings(folder_ / "later" / "settings.db");
+  EXPECT_FALSE(settings.IsPersistent());
+  EXPECT_FALSE(settings.SaveProblem().empty()) << "nothing of this run would reach the disk";
+  settings.SetInt("Points", 350);
+  settings.DeleteKey("CameraMode");
+  EXPECT_FALSE(settings.SaveProblem().empty());
+
+  std::filesystem::remove(folder_ / "later");
+  std::filesystem::rename(folder_ / "away", folder_ / "later");
+  settings.SetString("LanguageCode", "ms");
+  EXPECT_TRUE(settings.IsPersistent());
+  EXPECT_EQ(settings.SaveProblem(), "");
+  EXPECT_EQ(settings.GetString("Country"), "MY") << "the file's value fills in";
+  StoredSettings reread(folder_ / "later" / "settings.db");
+  EXPECT_EQ(reread.GetInt("Points"), 350);
+  EXPECT_EQ(reread.GetString("LanguageCode"), "ms");
+  EXPECT_EQ(reread.GetString("Country"), "MY");
+  EXPECT_FALSE(reread.HasKey("CameraMode"));
+}
+
 }  // namespace
 }  // namespace engine
