@@ -135,7 +135,9 @@ constexpr UiFrame kObjectiveTitleFrame = Pinned(kTopLeft, {32, -184}, {236, 56})
 constexpr UiFrame kObjectiveFrame = Pinned(kTopRight, {-32, -184}, {284, 56});
 constexpr UiFrame kGapFrame = Pinned(kTop, {0, -268}, {536, 56});
 constexpr UiFrame kLeaderboardPositionFrame = Pinned(kBottom, {0, 28}, {536, 56});
-constexpr UiFrame kSaveProblemFrame = Pinned(kBottom, {0, -84}, {600, 72});
+// Just above the results panel, clear of the information lines and the photo finish (the challenge
+// title there is gone by the results).
+constexpr UiFrame kSaveProblemFrame = Pinned(kTop, {0, 80}, {580, 72});
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kSoftGrey{0.8f, 0.82f, 0.86f, 1};
@@ -397,7 +399,7 @@ RacingHudDisplay* BuildHud() {
   panel->leaderboardPositionText = Label(panelObject, "LeaderboardPosition", kLeaderboardPositionFrame, kLeaderboardPositionStyle);
   panel->GoodColor = Color(0.1f, 0.6f, 0.2f, 1);
   panel->BadColor = Color(0.7f, 0.1f, 0.1f, 1);
-  // Just under the panel, shown with it while a save fails.
+  // Shown with the panel while a save fails.
   BuildSaveProblemBanner(panelObject, kSaveProblemFrame, 20);
   hud->resultsPanel = panel;
   panelObject->SetActive(false);

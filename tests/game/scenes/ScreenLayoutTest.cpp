@@ -68,7 +68,8 @@ struct ScreenCase {
 // beneath the control choice, which covers it while open, and is gone a second into the race; the
 // reverse hint shows only while driving. The pause menu opens over the race (and stands beneath the
 // control choice, whose pause shows it); the wrong-way warning shows only while driving, under the
-// pause menu when the player pauses; the tap-to-brake hint only in the countdown.
+// pause menu when the player pauses; the tap-to-brake hint only in the countdown, and the challenge
+// title too (the results' save warning takes its place).
 const std::set<std::pair<std::string, std::string>> kRacingHudPanelTurns = [] {
   std::set<std::pair<std::string, std::string>> turns = {
     {"ControlChoicePanel", "ResultsPanel"}, {"CountdownLabel", "ControlChoicePanel"},
@@ -76,7 +77,7 @@ const std::set<std::pair<std::string, std::string>> kRacingHudPanelTurns = [] {
     {"PausePanel", "ControlChoicePanel"},   {"PausePanel", "ResultsPanel"},
     {"CountdownLabel", "PausePanel"},       {"WrongWayLabel", "PausePanel"},
     {"WrongWayLabel", "ControlChoicePanel"}, {"WrongWayLabel", "ResultsPanel"},
-    {"TapToBrake", "ResultsPanel"}};
+    {"TapToBrake", "ResultsPanel"},         {"ChallengeText", "ResultsPanel"}};
   // The settings panel opens from the pause menu over the whole race, its backing hiding all beneath.
   for (const char* under : {"FirstLine", "SecondLine", "ThirdLine", "ChallengeText", "CountdownLabel", "PausePanel",
                             "ControlChoicePanel", "ResultsPanel", "WrongWayLabel", "BrakeToReverseLabel", "DamageGaugeFrame",
