@@ -30,6 +30,9 @@ class Camera : public Component {
   // Cleared to the sky (the background colour graded to the horizon) or to the plain background colour.
   enum class ClearFlags { Skybox, SolidColor };
   ClearFlags clearFlags = ClearFlags::Skybox;
+  // Whether the sun's shadows are drawn in its picture (a map seen from high above needs none, and
+  // leaving them out spares a shadow pass).
+  bool shadows = true;
   // How lights are applied: per object in one pass (forward) or from screen buffers (deferred).
   enum class RenderingPath { Forward, DeferredShading };
   RenderingPath renderingPath = RenderingPath::Forward;

@@ -4,43 +4,69 @@
 #include "engine/window/Gl.h"
 
 #include <algorithm>
+#include <string>
+#include <cstdlib>
 #include <vector>
 
 namespace engine {
 
 namespace {
-// Instance matrices ride in attributes 3..6 (one column each).
-const char* kVertexSource = R"(#version 330 core
+// Shading variants: each program is built with only the work its draws need, because a software
+// renderer pays for every instruction of every pixel (a branch on a uniform still costs both sides).
+// Instance matrices ride in attributes 3..6 (one column each); products are taken vector first, so
+// that each vertex pays two matrix-vector products rather than a matrix-matrix one.
+const char* kVertexSource = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 layout(location = 3) in mat4 instance;
 uniform mat4 viewProjection;
 uniform mat4 model;
+uniform vec3 cameraPosition;
+uniform mat4 lightViewProjection;
 out vec3 worldPosition;
 out vec3 worldNormal;
+#ifdef TEXTURED
 out vec2 pictureUv;
+#endif
+#ifdef SHADOWED
+out vec3 shadowCoord;
+#endif
 void main() {
-  mat4 world = model * instance;
-  vec4 p = world * vec4(position, 1.0);
+  vec4 p = model * (instance * vec4(position, 1.0));
   worldPosition = p.xyz;
-  worldNormal = mat3(world) * normal;
+  worldNormal = mat3(model) * (mat3(instance) * normal);
+#ifdef TEXTURED
   pictureUv = uv;
+#endif
+#ifdef SHADOWED
+  // Looked up a little off the surface on the side seen, so that a face never shadows itself. The
+  // sun's projection is affine, so the coordinate interpolates exactly across the triangle.
+  vec3 n = normalize(worldNormal);
+  if (dot(n, cameraPosition - p.xyz) < 0.0) n = -n;
+  shadowCoord = (lightViewProjection * vec4(p.xyz + n * 0.06, 1.0)).xyz * 0.5 + 0.5;
+#endif
   gl_Position = viewProjection * p;
 }
 )";
 
 // Normals are turned towards the eye: meshes built from colliders are wound either way, and a thin
 // sheet is lit on whichever side is seen.
-const char* kFragmentSource = R"(#version 330 core
+const char* kFragmentSource = R"(
 in vec3 worldPosition;
 in vec3 worldNormal;
+#ifdef TEXTURED
 in vec2 pictureUv;
+uniform sampler2D picture;
+#endif
+#ifdef SHADOWED
+in vec3 shadowCoord;
+uniform sampler2DShadow shadowMap;
+uniform float shadowTexel;
+#endif
 uniform vec4 color;
 uniform float emission;
 uniform float gloss;
-uniform bool textured;
-uniform sampler2D picture;
 uniform vec3 towardsSun;
 uniform vec3 sunColor;
 uniform vec3 ambientSky;
@@ -48,25 +74,21 @@ uniform vec3 ambientGround;
 uniform vec3 cameraPosition;
 uniform vec3 fogColor;
 uniform float fogDensity;
-uniform bool shadows;
-uniform bool softShadows;
-uniform sampler2DShadow shadowMap;
-uniform float shadowTexel;
-uniform mat4 lightViewProjection;
 out vec4 fragColor;
 
-// Looked up a little off the surface along its normal, so that a face never shadows itself.
-float Sunlit(vec3 n) {
-  if (!shadows) return 1.0;
-  vec4 lightClip = lightViewProjection * vec4(worldPosition + n * 0.06, 1.0);
-  vec3 p = lightClip.xyz / lightClip.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  if (!softShadows) return texture(shadowMap, p);
+#ifdef SHADOWED
+// Outside the map the border reads as lit.
+float Sunlit() {
+#ifdef SOFT_SHADOWS
   float sum = 0.0;
   for (int i = -1; i <= 1; i += 2)
-    for (int j = -1; j <= 1; j += 2) sum += texture(shadowMap, vec3(p.xy + vec2(i, j) * shadowTexel * 0.7, p.z));
+    for (int j = -1; j <= 1; j += 2) sum += texture(shadowMap, shadowCoord + vec3(vec2(i, j) * shadowTexel * 0.7, 0.0));
   return sum * 0.25;
+#else
+  return texture(shadowMap, shadowCoord);
+#endif
 }
+#endif
 
 void main() {
   vec3 n = normalize(worldNormal);
@@ -75,30 +97,48 @@ void main() {
   vec3 v = toEye / max(distance, 1e-4);
   if (dot(n, v) < 0.0) n = -n;
   vec4 base = color;
-  if (textured) base *= texture(picture, pictureUv);
+#ifdef TEXTURED
+  base *= texture(picture, pictureUv);
+#endif
   float direct = max(dot(n, towardsSun), 0.0);
-  if (direct > 0.0) direct *= Sunlit(n);
+#ifdef SHADOWED
+  direct *= Sunlit();
+#endif
   vec3 ambient = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5);
-  vec3 halfway = normalize(towardsSun + v);
-  float highlight = gloss * pow(max(dot(n, halfway), 0.0), 24.0 + 96.0 * gloss) * (direct > 0.0 ? 1.0 : 0.0);
-  vec3 lit = base.rgb * (ambient + sunColor * direct) + sunColor * highlight * 0.6;
+  vec3 lit = base.rgb * (ambient + sunColor * direct);
+#ifdef GLOSSY
+  // s^k where a highlight shows (s near 1) is exp(k (s - 1)) to well within a shade: one exponential
+  // instead of a logarithm and an exponential.
+  float s = max(dot(n, normalize(towardsSun + v)), 0.0);
+  float highlight = gloss * exp2((24.0 + 96.0 * gloss) * 1.442695 * (s - 1.0)) * (direct > 0.0 ? 1.0 : 0.0);
+  lit += sunColor * highlight * 0.6;
+#endif
   lit = mix(lit, base.rgb, emission);
-  float haze = 1.0 - exp(-distance * fogDensity);
+  float haze = 1.0 - exp2(-1.442695 * distance * fogDensity);
   fragColor = vec4(mix(lit, fogColor, haze), base.a);
 }
 )";
 
+// Positions only, placed by one matrix that takes the model's frame straight into the sun's view.
 const char* kDepthVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 3) in mat4 instance;
-uniform mat4 viewProjection;
-uniform mat4 model;
-void main() { gl_Position = viewProjection * model * instance * vec4(position, 1.0); }
+uniform mat4 modelViewProjection;
+void main() { gl_Position = modelViewProjection * (instance * vec4(position, 1.0)); }
 )";
 
 const char* kDepthFragmentSource = R"(#version 330 core
 void main() {}
 )";
+
+std::string WithFeatures(const char* source, unsigned features) {
+  std::string text = "#version 330 core\n";
+  if (features & MeshDrawer::kTextured) text += "#define TEXTURED\n";
+  if (features & MeshDrawer::kGlossy) text += "#define GLOSSY\n";
+  if (features & MeshDrawer::kShadowed) text += "#define SHADOWED\n";
+  if (features & MeshDrawer::kSoftShadows) text += "#define SOFT_SHADOWS\n";
+  return text + source;
+}
 
 void SetMatrix(int location, const Matrix4x4& m) {
   // Rows in memory, so GL is asked to transpose into its column order.
@@ -108,17 +148,28 @@ void SetMatrix(int location, const Matrix4x4& m) {
 void SetColor3(int location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 }  // namespace
 
+MeshDrawer::Program::Program(unsigned features)
+    : shader("mesh", WithFeatures(kVertexSource, features).c_str(), WithFeatures(kFragmentSource, features).c_str()),
+      viewProjection(shader.Uniform("viewProjection")),
+      model(shader.Uniform("model")),
+      color(shader.Uniform("color")),
+      emission(shader.Uniform("emission")),
+      gloss(shader.Uniform("gloss")),
+      picture(shader.Uniform("picture")),
+      towardsSun(shader.Uniform("towardsSun")),
+      sunColor(shader.Uniform("sunColor")),
+      ambientSky(shader.Uniform("ambientSky")),
+      ambientGround(shader.Uniform("ambientGround")),
+      cameraPosition(shader.Uniform("cameraPosition")),
+      fogColor(shader.Uniform("fogColor")),
+      fogDensity(shader.Uniform("fogDensity")),
+      shadowMap(shader.Uniform("shadowMap")),
+      shadowTexel(shader.Uniform("shadowTexel")),
+      lightViewProjection(shader.Uniform("lightViewProjection")) {}
+
 MeshDrawer::MeshDrawer()
-    : program_("mesh", kVertexSource, kFragmentSource), depthProgram_("shadow", kDepthVertexSource, kDepthFragmentSource) {
-  const ShaderProgram& p = program_;
-  u_ = {p.Uniform("viewProjection"), p.Uniform("model"),        p.Uniform("color"),          p.Uniform("emission"),
-        p.Uniform("gloss"),          p.Uniform("textured"),     p.Uniform("picture"),        p.Uniform("towardsSun"),
-        p.Uniform("sunColor"),       p.Uniform("ambientSky"),   p.Uniform("ambientGround"),  p.Uniform("cameraPosition"),
-        p.Uniform("fogColor"),       p.Uniform("fogDensity"),   p.Uniform("shadows"),        p.Uniform("softShadows"),
-        p.Uniform("shadowMap"),      p.Uniform("shadowTexel"),  p.Uniform("lightViewProjection")};
-  depthViewProjection_ = depthProgram_.Uniform("viewProjection");
-  depthModel_ = depthProgram_.Uniform("model");
-}
+    : depthProgram_("shadow", kDepthVertexSource, kDepthFragmentSource),
+      depthModelViewProjection_(depthProgram_.Uniform("modelViewProjection")) {}
 
 MeshDrawer::~MeshDrawer() {
   for (auto& [key, gpu] : meshes_) Release(gpu);
@@ -151,7 +202,7 @@ void MeshDrawer::BeginShadows(const Matrix4x4& lightViewProjection) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(depthProgram_.id());
-  SetMatrix(depthViewProjection_, lightViewProjection);
+  lightViewProjection_ = lightViewProjection;
 }
 
 void MeshDrawer::DrawShadow(const DrawItem& item) {
@@ -160,7 +211,7 @@ void MeshDrawer::DrawShadow(const DrawItem& item) {
   if (!gpu || gpu->indexCount == 0) return;
   const int instances = std::min(item.instanceCount, gpu->instanceCount);
   if (instances <= 0) return;
-  SetMatrix(depthModel_, item.world);
+  SetMatrix(depthModelViewProjection_, lightViewProjection_ * item.world);
   glBindVertexArray(gpu->vertexArray);
   glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, instances);
   stats_.drawCalls += 1;
@@ -175,25 +226,41 @@ void MeshDrawer::Begin(const Lighting& lighting) {
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUseProgram(program_.id());
-  SetMatrix(u_.viewProjection, lighting.viewProjection);
-  const Vector3 sun = lighting.towardsSun.normalized();
-  glUniform3f(u_.towardsSun, sun.x, sun.y, sun.z);
-  SetColor3(u_.sunColor, lighting.sunColor);
-  SetColor3(u_.ambientSky, lighting.ambientSky);
-  SetColor3(u_.ambientGround, lighting.ambientGround);
-  glUniform3f(u_.cameraPosition, lighting.cameraPosition.x, lighting.cameraPosition.y, lighting.cameraPosition.z);
-  SetColor3(u_.fogColor, lighting.fogColor);
-  glUniform1f(u_.fogDensity, lighting.fogDensity);
-  glUniform1i(u_.shadows, lighting.shadows && lighting.shadowMap ? 1 : 0);
-  glUniform1i(u_.softShadows, lighting.softShadows ? 1 : 0);
-  glUniform1f(u_.shadowTexel, 1.0f / static_cast<float>(std::max(lighting.shadowMapSize, 1)));
-  SetMatrix(u_.lightViewProjection, lighting.lightViewProjection);
-  glUniform1i(u_.picture, 0);
-  glUniform1i(u_.shadowMap, 1);
+  lighting_ = lighting;
+  lighting_.shadows = lighting.shadows && lighting.shadowMap;
+  ++lightingVersion_;
+  current_ = nullptr;
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, lighting.shadows ? lighting.shadowMap : 0);
+  glBindTexture(GL_TEXTURE_2D, lighting_.shadows ? lighting_.shadowMap : 0);
   glActiveTexture(GL_TEXTURE0);
+}
+
+MeshDrawer::Program* MeshDrawer::Use(unsigned features) {
+  std::unique_ptr<Program>& slot = programs_[features];
+  if (!slot) slot = std::make_unique<Program>(features);
+  Program* program = slot.get();
+  if (!program->shader.valid()) return nullptr;
+  if (program != current_) {
+    glUseProgram(program->shader.id());
+    current_ = program;
+  }
+  if (program->lightingVersion == lightingVersion_) return program;
+  program->lightingVersion = lightingVersion_;
+  const Lighting& l = lighting_;
+  SetMatrix(program->viewProjection, l.viewProjection);
+  const Vector3 sun = l.towardsSun.normalized();
+  glUniform3f(program->towardsSun, sun.x, sun.y, sun.z);
+  SetColor3(program->sunColor, l.sunColor);
+  SetColor3(program->ambientSky, l.ambientSky);
+  SetColor3(program->ambientGround, l.ambientGround);
+  glUniform3f(program->cameraPosition, l.cameraPosition.x, l.cameraPosition.y, l.cameraPosition.z);
+  SetColor3(program->fogColor, l.fogColor);
+  glUniform1f(program->fogDensity, l.fogDensity);
+  glUniform1f(program->shadowTexel, 1.0f / static_cast<float>(std::max(l.shadowMapSize, 1)));
+  SetMatrix(program->lightViewProjection, l.lightViewProjection);
+  glUniform1i(program->picture, 0);
+  glUniform1i(program->shadowMap, 1);
+  return program;
 }
 
 const MeshDrawer::GpuMesh* MeshDrawer::Upload(const DrawItem& item) {
@@ -262,11 +329,17 @@ const MeshDrawer::GpuMesh* MeshDrawer::Upload(const DrawItem& item) {
 }
 
 void MeshDrawer::Draw(const DrawItem& item) {
-  if (!item.mesh || !program_.valid()) return;
+  if (!item.mesh) return;
   const GpuMesh* gpu = Upload(item);
   if (!gpu || gpu->indexCount == 0) return;
   const int instances = std::min(item.instanceCount, gpu->instanceCount);
   if (instances <= 0) return;
+  const bool textured = item.texture && !item.mesh->uvs.empty();
+  unsigned features = (textured ? kTextured : 0u) | (item.gloss > 0.0f ? kGlossy : 0u);
+  if (lighting_.shadows) features |= lighting_.softShadows ? kShadowed | kSoftShadows : kShadowed;
+  static unsigned mask = getenv("MASK") ? atoi(getenv("MASK")) : 15u;
+  Program* program = Use(features & mask);
+  if (!program) return;
   const Color c = item.mesh->color * item.color;
   if (c.a < 1.0f) {
     glEnable(GL_BLEND);
@@ -276,13 +349,11 @@ void MeshDrawer::Draw(const DrawItem& item) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
-  glUniform4f(u_.color, c.r, c.g, c.b, c.a);
-  glUniform1f(u_.emission, item.emission);
-  glUniform1f(u_.gloss, item.gloss);
-  const bool textured = item.texture && !item.mesh->uvs.empty();
-  glUniform1i(u_.textured, textured ? 1 : 0);
-  glBindTexture(GL_TEXTURE_2D, textured ? item.texture : 0);
-  SetMatrix(u_.model, item.world);
+  glUniform4f(program->color, c.r, c.g, c.b, c.a);
+  glUniform1f(program->emission, item.emission);
+  glUniform1f(program->gloss, item.gloss);
+  if (textured) glBindTexture(GL_TEXTURE_2D, item.texture);
+  SetMatrix(program->model, item.world);
   glBindVertexArray(gpu->vertexArray);
   glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, instances);
   stats_.drawCalls += 1;
@@ -290,6 +361,7 @@ void MeshDrawer::Draw(const DrawItem& item) {
 }
 
 void MeshDrawer::End() {
+  current_ = nullptr;
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

@@ -28,7 +28,7 @@ struct DrawItem {
   float gloss = 0.0f;
   unsigned texture = 0;
   bool castsShadow = true;
-  float distance = 0.0f;  // from the eye, for the drawing order
+  float distance = 0.0f;  // the drawing order: how far its far side is from the eye
   // A sphere round it in the world (radius < 0: unknown), to skip it where it cannot be seen.
   Vector3 centre;
   float radius = -1.0f;
@@ -52,6 +52,9 @@ struct Lighting {
 
 class MeshDrawer {
  public:
+  // What a draw's shading needs; each combination is a program of its own, built when first used.
+  enum Feature : unsigned { kTextured = 1, kGlossy = 2, kShadowed = 4, kSoftShadows = 8 };
+
   MeshDrawer();
   ~MeshDrawer();
   MeshDrawer(const MeshDrawer&) = delete;
@@ -81,14 +84,23 @@ class MeshDrawer {
   void ForgetGone();
   static void Release(GpuMesh& gpu);
 
-  ShaderProgram program_;
+  struct Program {
+    explicit Program(unsigned features);
+    ShaderProgram shader;
+    int viewProjection, model, color, emission, gloss, picture, towardsSun, sunColor, ambientSky, ambientGround,
+        cameraPosition, fogColor, fogDensity, shadowMap, shadowTexel, lightViewProjection;
+    unsigned lightingVersion = 0;  // the pass whose lighting its uniforms hold
+  };
+  // The program for these features, in use and holding the pass's lighting; nullptr when it is broken.
+  Program* Use(unsigned features);
+
+  std::unordered_map<unsigned, std::unique_ptr<Program>> programs_;
+  Program* current_ = nullptr;
+  Lighting lighting_;
+  unsigned lightingVersion_ = 0;
   ShaderProgram depthProgram_;
-  struct {
-    int viewProjection, model, color, emission, gloss, textured, picture, towardsSun, sunColor, ambientSky,
-        ambientGround, cameraPosition, fogColor, fogDensity, shadows, softShadows, shadowMap, shadowTexel,
-        lightViewProjection;
-  } u_;
-  int depthViewProjection_, depthModel_;
+  int depthModelViewProjection_;
+  Matrix4x4 lightViewProjection_ = Matrix4x4::identity;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   RenderStats stats_;
 };

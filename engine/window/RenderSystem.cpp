@@ -59,7 +59,12 @@ void RenderSystem::SetInputSource(SdlInputSource* source) {
   if (input_) input_->SetWindowSize(window_->drawableWidth(), window_->drawableHeight());
 }
 
-Picture RenderSystem::LastFrame() const { return drawn_ && frame_ ? frame_->ReadPixels() : Picture(); }
+Picture RenderSystem::LastFrame() const {
+  if (!drawn_) return Picture();
+  if (frame_) return frame_->ReadPixels();
+  // Shown already: what the window holds.
+  return RenderTarget::ReadPixels(0, GL_FRONT, drawnWidth_, drawnHeight_);
+}
 
 void RenderSystem::SetTextureSize(const std::string& name, int width, int height) {
   if (width <= 0 || height <= 0) {
@@ -136,7 +141,9 @@ unsigned RenderSystem::LiveTexture(std::string_view name) {
 void RenderSystem::OnDraw() {
   const int width = std::max(window_->drawableWidth(), 1);
   const int height = std::max(window_->drawableHeight(), 1);
-  if (!frame_ || frame_->width() != width || frame_->height() != height)
+  // A shown window is drawn into directly; copying a finished frame over costs a software renderer a
+  // full-screen pass. A hidden one draws off screen, where its frames are read back.
+  if (window_->hidden() && (!frame_ || frame_->width() != width || frame_->height() != height))
     frame_ = std::make_unique<RenderTarget>(width, height);
 
   std::vector<Camera*> cameras;
@@ -154,7 +161,7 @@ void RenderSystem::OnDraw() {
     scene_->Draw(*camera, target.width(), target.height(), cleared.insert(camera->targetTexture).second);
   }
 
-  frame_->Bind();
+  BindFrame(width, height);
   bool screenCleared = false;
   for (Camera* camera : cameras) {
     if (!camera->targetTexture.empty()) continue;
@@ -173,19 +180,25 @@ void RenderSystem::OnDraw() {
     return UiDrawer::Texture{FileTexture(name), false};
   });
   drawn_ = true;
+  drawnWidth_ = width;
+  drawnHeight_ = height;
   lastStats_ = scene_->stats();
 
   if (!capturePath_.empty()) {
     const std::filesystem::path path = std::exchange(capturePath_, {});
-    if (ImageFile::WritePng(path, frame_->ReadPixels())) Log::Info("Screenshot written to {}", path.string());
+    const Picture picture = frame_ ? frame_->ReadPixels() : RenderTarget::ReadPixels(0, GL_BACK, width, height);
+    if (ImageFile::WritePng(path, picture)) Log::Info("Screenshot written to {}", path.string());
   }
-
-  // Show the frame in the window.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderSystem::BindFrame(int width, int height) {
+  if (frame_) {
+    frame_->Bind();
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
 }
 
 void RenderSystem::WaitForDrawing() { glFinish(); }

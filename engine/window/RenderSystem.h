@@ -1,9 +1,9 @@
 #pragma once
 // The frame's drawing, as an engine system: every frame it draws what the enabled cameras see (cameras
-// with a target texture into that texture first, then the screen cameras in ascending depth), the
-// widget tree over them, and shows the result in the window; at the end of the frame it presents and
-// hands the window's events to the input source; F11 or Alt+Enter switches fullscreen. Screenshots read the drawn frame, so a hidden window
-// under a virtual display gives the same pictures as a visible one.
+// with a target texture into that texture first, then the screen cameras in ascending depth) and the
+// widget tree over them, into the window; at the end of the frame it presents and hands the window's
+// events to the input source; F11 or Alt+Enter switches fullscreen. A hidden window draws the same
+// frame off screen, so screenshots under a virtual display are the pictures a shown window gets.
 //
 //   auto* render = engine::RenderSystem::Install(engine, {});   // nullptr without a display (logged)
 //   if (render) render->SetInputSource(sdlInput);
@@ -68,6 +68,8 @@ class RenderSystem final : public EngineSystem {
   // The texture of a live picture (LiveTextures.h), uploaded again when it changed; 0 when none.
   unsigned LiveTexture(std::string_view name);
   void PumpEvents();
+  // Makes the frame the picture drawn on: the window's own, or the off-screen one of a hidden window.
+  void BindFrame(int width, int height);
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<SceneDrawer> scene_;
@@ -89,6 +91,7 @@ class RenderSystem final : public EngineSystem {
   SdlInputSource* input_ = nullptr;
   std::filesystem::path capturePath_;
   bool drawn_ = false;
+  int drawnWidth_ = 0, drawnHeight_ = 0;
   RenderStats lastStats_;
 };
 

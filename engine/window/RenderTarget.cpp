@@ -39,16 +39,22 @@ void RenderTarget::Bind() const {
   glViewport(0, 0, width_, height_);
 }
 
-Picture RenderTarget::ReadPixels() const {
-  Picture image(width_, height_);
-  std::vector<std::uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+Picture RenderTarget::ReadPixels() const { return ReadPixels(framebuffer_, GL_COLOR_ATTACHMENT0, width_, height_); }
+
+Picture RenderTarget::ReadPixels(unsigned framebuffer, unsigned colourBuffer, int width, int height) {
+  Picture image(width, height);
+  std::vector<std::uint8_t> rows(static_cast<size_t>(width) * height * 4);
+  GLint readBuffer = 0;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+  glReadBuffer(colourBuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  glReadBuffer(static_cast<GLenum>(readBuffer));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  for (int y = 0; y < height_; ++y) {
-    const std::uint8_t* row = rows.data() + static_cast<size_t>(height_ - 1 - y) * width_ * 4;
-    for (int x = 0; x < width_; ++x) {
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = rows.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+    for (int x = 0; x < width; ++x) {
       // The frame is opaque whatever the blending left in alpha.
       image.SetPixel(x, y, Color32{row[x * 4], row[x * 4 + 1], row[x * 4 + 2], 255});
     }

@@ -1,7 +1,7 @@
 #pragma once
-// A picture drawn off screen: a colour texture and a depth buffer in one framebuffer. The frame is
-// drawn into one of these and then shown in the window, so what is captured is exactly what is shown,
-// even for a hidden window; cameras with a target texture draw into their own.
+// A picture drawn off screen: a colour texture and a depth buffer in one framebuffer. A hidden
+// window's frame is drawn into one of these (nothing is shown, everything is read back); cameras with
+// a target texture draw into their own.
 #include "engine/image/Picture.h"
 
 namespace engine {
@@ -23,6 +23,8 @@ class RenderTarget {
   void Bind() const;
   // The pixels, row 0 at the top (GL keeps the bottom row first).
   Picture ReadPixels() const;
+  // The pixels of a colour buffer of any framebuffer (0 with GL_BACK or GL_FRONT: the window's).
+  static Picture ReadPixels(unsigned framebuffer, unsigned colourBuffer, int width, int height);
 
  private:
   int width_;

@@ -63,6 +63,9 @@ Matrix4x4 Orthographic(float halfWidth, float halfHeight, float nearPlane, float
   return m;
 }
 
+// The drawing order's place of what has no bounding sphere.
+constexpr float kUnknownDistance = 1e30f;
+
 float LargestScale(const Matrix4x4& m) {
   const float x = Vector3{m(0, 0), m(1, 0), m(2, 0)}.magnitude();
   const float y = Vector3{m(0, 1), m(1, 1), m(2, 1)}.magnitude();
@@ -102,7 +105,9 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
     item.radius = radius;
     if (item.castsShadow && item.color.a >= 1.0f) casters_.push_back(item);
     if (radius >= 0 && !frustum.Sees(centre, radius)) return;
-    item.distance = radius < 0 ? 0.0f : (centre - eye).magnitude();
+    // Ordered by the far side of their sphere: what stands on a floor or a field is drawn before it,
+    // so the ground's hidden pixels fail the depth test instead of being shaded and then covered.
+    item.distance = radius < 0 ? kUnknownDistance : (centre - eye).magnitude() + radius;
     (item.color.a < 1.0f ? seeThrough_ : opaque_).push_back(std::move(item));
   };
 
@@ -186,7 +191,8 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
     }
   }
   // The nearest opaque things first, so that what they hide is never shaded (the depth test comes
-  // before shading in a software renderer too); the ground under everything comes last.
+  // before shading in a software renderer too); the ground under everything, and what has no known
+  // size, comes last.
   std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
   // See-through things blend over what lies behind them, so the farthest go first.
   std::stable_sort(seeThrough_.begin(), seeThrough_.end(), [&eye](const DrawItem& a, const DrawItem& b) {
@@ -262,14 +268,16 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) 
     // The haze reaches `fog` of the way to the horizon's colour at the draw distance.
     const float fog = std::clamp(environment->fog, 0.0f, 0.999f);
     lighting.fogDensity = -std::log(1.0f - fog) / farPlane;
-    if (environment->shadows && quality.shadowMapSize > 0) DrawShadows(camera, *environment, lighting);
+    if (environment->shadows && camera.shadows && quality.shadowMapSize > 0) DrawShadows(camera, *environment, lighting);
   } else {
     lighting.towardsSun = -lightDirection.normalized();
   }
 
-  const bool sky = clear && environment && environment->sky;
+  const bool sky = clear && environment && environment->sky && camera.clearFlags == Camera::ClearFlags::Skybox;
   if (sky) {
-    glClear(GL_DEPTH_BUFFER_BIT);
+    const Color below = SkyDrawer::BelowDome(environment->skyHorizon);
+    glClearColor(below.r, below.g, below.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (clear) {
     const Color bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);

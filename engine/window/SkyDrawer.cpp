@@ -2,35 +2,48 @@
 
 #include "engine/window/Gl.h"
 
+#include <cmath>
+#include <iterator>
+#include <vector>
+
 namespace engine {
 
 namespace {
-// One triangle over the whole picture, its corners from the vertex number.
+// A dome round the eye, from a little below the lowest elevation the gradient reaches (its colour is
+// constant from there down, and that part is left to the clear) up to the zenith, pinned to the far
+// plane. Seen from its centre every point of a facet lies on the view ray of its pixel, so however
+// coarse the facets the colour is the ray's own; the dome only keeps the sky's pass off the ground.
+constexpr int kSegments = 32;
+constexpr float kLowestDegrees = -16.0f;
+const float kRingDegrees[] = {kLowestDegrees, -8.0f, -3.0f, 0.0f, 3.0f, 8.0f, 16.0f, 30.0f, 50.0f, 70.0f};
+
 const char* kVertexSource = R"(#version 330 core
-out vec2 ndc;
+layout(location = 0) in vec3 direction;
+uniform mat4 viewProjection;
+uniform vec3 cameraPosition;
+out vec3 ray;
 void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  ndc = p;
-  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything drawn before it
+  ray = direction;
+  gl_Position = viewProjection * vec4(cameraPosition + direction, 1.0);
+  gl_Position.z = gl_Position.w;  // on the far plane, behind everything drawn before it
 }
 )";
 
+// The powers near 1 are taken as exp(k (x - 1)), which is as good as x^k where they show.
 const char* kFragmentSource = R"(#version 330 core
-in vec2 ndc;
-uniform mat4 inverseViewProjection;
-uniform vec3 cameraPosition;
+in vec3 ray;
 uniform vec3 towardsSun;
 uniform vec3 zenith;
 uniform vec3 horizon;
 uniform vec3 sun;
 out vec4 fragColor;
 void main() {
-  vec4 far = inverseViewProjection * vec4(ndc, 1.0, 1.0);
-  vec3 ray = normalize(far.xyz / far.w - cameraPosition);
-  float up = ray.y;
+  vec3 r = normalize(ray);
+  float up = r.y;
   vec3 sky = up > 0.0 ? mix(horizon, zenith, pow(up, 0.55)) : mix(horizon, horizon * 0.8, clamp(-up * 4.0, 0.0, 1.0));
-  float facing = max(dot(ray, normalize(towardsSun)), 0.0);
-  sky += sun * (pow(facing, 900.0) * 3.0 + pow(facing, 12.0) * 0.22);
+  float facing = max(dot(r, towardsSun), 0.0);
+  float f2 = facing * facing, f4 = f2 * f2;
+  sky += sun * (exp2(900.0 * 1.442695 * (facing - 1.0)) * 3.0 + f4 * f4 * f4 * 0.22);
   fragColor = vec4(sky, 1.0);
 }
 )";
@@ -40,16 +53,52 @@ void SetMatrix(int location, const Matrix4x4& m) { glUniformMatrix4fv(location, 
 
 SkyDrawer::SkyDrawer()
     : program_("sky", kVertexSource, kFragmentSource),
-      inverseViewProjection_(program_.Uniform("inverseViewProjection")),
+      viewProjection_(program_.Uniform("viewProjection")),
       cameraPosition_(program_.Uniform("cameraPosition")),
       towardsSun_(program_.Uniform("towardsSun")),
       zenith_(program_.Uniform("zenith")),
       horizon_(program_.Uniform("horizon")),
       sun_(program_.Uniform("sun")) {
+  constexpr float kDegrees = 3.14159265f / 180.0f;
+  std::vector<float> vertices;
+  auto add = [&vertices](float elevation, float azimuth) {
+    vertices.insert(vertices.end(), {std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+                                     std::cos(elevation) * std::cos(azimuth)});
+  };
+  std::vector<unsigned> indices;
+  const int rings = static_cast<int>(std::size(kRingDegrees));
+  for (int ring = 0; ring < rings; ++ring)
+    for (int i = 0; i < kSegments; ++i) add(kRingDegrees[ring] * kDegrees, 2.0f * 3.14159265f * i / kSegments);
+  const unsigned top = static_cast<unsigned>(vertices.size() / 3);
+  add(90.0f * kDegrees, 0.0f);
+  for (int ring = 0; ring + 1 < rings; ++ring)
+    for (int i = 0; i < kSegments; ++i) {
+      const unsigned a = ring * kSegments + i, b = ring * kSegments + (i + 1) % kSegments;
+      indices.insert(indices.end(), {a, b, b + kSegments, a, b + kSegments, a + kSegments});
+    }
+  for (int i = 0; i < kSegments; ++i)
+    indices.insert(indices.end(), {(rings - 1) * kSegments + static_cast<unsigned>(i),
+                                   (rings - 1) * kSegments + static_cast<unsigned>((i + 1) % kSegments), top});
+  indexCount_ = static_cast<int>(indices.size());
   glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  glGenBuffers(2, buffers_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  glBindVertexArray(0);
 }
 
-SkyDrawer::~SkyDrawer() { glDeleteVertexArrays(1, &vertexArray_); }
+SkyDrawer::~SkyDrawer() {
+  glDeleteBuffers(2, buffers_);
+  glDeleteVertexArrays(1, &vertexArray_);
+}
+
+Color SkyDrawer::BelowDome(const Color& horizon) { return Color(horizon.r * 0.8f, horizon.g * 0.8f, horizon.b * 0.8f, 1.0f); }
 
 void SkyDrawer::Draw(const Matrix4x4& viewProjection, const Vector3& cameraPosition, const Vector3& towardsSun,
                      const Color& zenith, const Color& horizon, const Color& sun) {
@@ -60,14 +109,15 @@ void SkyDrawer::Draw(const Matrix4x4& viewProjection, const Vector3& cameraPosit
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glUseProgram(program_.id());
-  SetMatrix(inverseViewProjection_, viewProjection.inverse());
+  SetMatrix(viewProjection_, viewProjection);
   glUniform3f(cameraPosition_, cameraPosition.x, cameraPosition.y, cameraPosition.z);
-  glUniform3f(towardsSun_, towardsSun.x, towardsSun.y, towardsSun.z);
+  const Vector3 toSun = towardsSun.normalized();
+  glUniform3f(towardsSun_, toSun.x, toSun.y, toSun.z);
   glUniform3f(zenith_, zenith.r, zenith.g, zenith.b);
   glUniform3f(horizon_, horizon.r, horizon.g, horizon.b);
   glUniform3f(sun_, sun.r, sun.g, sun.b);
   glBindVertexArray(vertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   glUseProgram(0);
   glDepthMask(GL_TRUE);

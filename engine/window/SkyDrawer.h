@@ -1,6 +1,7 @@
 #pragma once
 // The sky behind everything: a gradient from the haze at the horizon to the zenith's blue, the sun's
-// disc and its glow, drawn over the whole picture from the camera's view rays.
+// disc and its glow, drawn from the camera's view rays where nothing else was drawn. Below the horizon
+// the gradient settles on one colour, which the picture is cleared to.
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
@@ -15,13 +16,17 @@ class SkyDrawer {
   SkyDrawer(const SkyDrawer&) = delete;
   SkyDrawer& operator=(const SkyDrawer&) = delete;
 
+  // The colour of the sky well below the horizon: the picture's clear colour under a sky.
+  static Color BelowDome(const Color& horizon);
   void Draw(const Matrix4x4& viewProjection, const Vector3& cameraPosition, const Vector3& towardsSun,
             const Color& zenith, const Color& horizon, const Color& sun);
 
  private:
   ShaderProgram program_;
   unsigned vertexArray_ = 0;
-  int inverseViewProjection_, cameraPosition_, towardsSun_, zenith_, horizon_, sun_;
+  unsigned buffers_[2] = {0, 0};
+  int indexCount_ = 0;
+  int viewProjection_, cameraPosition_, towardsSun_, zenith_, horizon_, sun_;
 };
 
 }  // namespace engine

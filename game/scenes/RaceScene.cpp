@@ -448,6 +448,7 @@ void BuildRaceScene(const char* sceneName) {
   auto* mapCamera = mapView->AddComponent<Camera>();
   mapCamera->fieldOfView = kMinimapFieldOfView;
   mapCamera->clearFlags = Camera::ClearFlags::SolidColor;
+  mapCamera->shadows = false;
   mapCamera->backgroundColor = Color(0.1f, 0.16f, 0.1f, 1);
   auto* minimapCamera = mapView->AddComponent<MinimapCamera>();
   if (Transform* picture = hud->transform()->Find("Minimap")) minimapCamera->minimapRenderer = picture->gameObject()->GetComponent<RectTransform>();
