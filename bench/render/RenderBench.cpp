@@ -1,8 +1,9 @@
 // Frames drawn in a real window at 1280x720 (software rendering under a virtual display): the garage
 // showroom with every car on its podium, and a race on the circuit seen by the chase camera, both cars
 // driving along the racing line past the full scenery; at each quality level. Prints frames per
-// second, frame time p50/p99, draw calls and triangles a frame. Needs a display: scripts/bench runs it
-// under xvfb-run when there is none.
+// second, frame time p50/p99, CPU time a frame (every thread's: steadier than frame time on a busy
+// machine), draw calls and triangles a frame. Needs a display: scripts/bench runs it under xvfb-run
+// when there is none.
 #include "SourceDir.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -115,6 +117,12 @@ struct Race : Scene {
   }
 };
 
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double Percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   return values[std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5))];
@@ -128,7 +136,8 @@ void BM_Render(benchmark::State& state) {
   WindowOptions options;
   options.width = kWidth;
   options.height = kHeight;
-  options.hidden = true;
+  // Shown, as a player's is: the frame goes to the screen and is presented.
+  options.hidden = false;
   options.vsync = false;
   RenderSystem* render = RenderSystem::Install(engine, options);
   if (!render) {
@@ -145,12 +154,15 @@ void BM_Render(benchmark::State& state) {
   }
   render->WaitForDrawing();
   std::vector<double> times;
+  double cpuSeconds = 0;
   for (auto _ : state) {
     scene->Step(frame++);
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     engine.loop().RunFrames(1);
     render->WaitForDrawing();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds += ProcessCpuSeconds() - cpuStart;
     state.SetIterationTime(seconds);
     times.push_back(seconds);
   }
@@ -160,6 +172,8 @@ void BM_Render(benchmark::State& state) {
   state.counters["fps"] = times.size() / std::max(total, 1e-9);
   state.counters["p50_ms"] = Percentile(times, 0.5) * 1000.0;
   state.counters["p99_ms"] = Percentile(times, 0.99) * 1000.0;
+  // Every thread's CPU time (the renderer's drawing threads too): steadier than wall time on a busy machine.
+  state.counters["cpu_ms"] = cpuSeconds * 1000.0 / std::max<size_t>(times.size(), 1);
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["triangles"] = static_cast<double>(stats.triangles);
   state.SetLabel(std::string(race ? "race" : "garage") + " " + RenderQuality::Name(level));

@@ -38,8 +38,11 @@ Model BuildShowroom(const std::string& texturesFolder) {
   }
   model.parts.push_back({"Floor", 0, std::make_shared<const Mesh>(floor.Build()), {Placement{}}});
   model.parts.back().castsShadow = false;
+  // The wall stands behind the cars from the light: its shadow falls where no one looks.
   model.parts.push_back({"Wall", 1, std::make_shared<const Mesh>(wall.Build()), {Placement{}}});
+  model.parts.back().castsShadow = false;
   model.parts.push_back({"LightBands", 2, std::make_shared<const Mesh>(bands.Build()), {Placement{}}});
+  model.parts.back().castsShadow = false;
   model.ComputeBounds();
   return model;
 }
