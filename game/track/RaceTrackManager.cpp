@@ -6,6 +6,7 @@
 #include "engine/math/Mathf.h"
 #include "game/track/GI_Math.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -51,8 +52,9 @@ const RaceTrackManager_TrackInterface* RaceTrackManager::GetInterface(int index)
   return &_trackInterfaces[index];
 }
 
-RaceTrackManager_TrackInterface* RaceTrackManager::GetInterface(int index) {
+RaceTrackManager_TrackInterface* RaceTrackManager::EditInterface(int index) {
   if (index < 0 || index >= GetInterfaceCount()) return nullptr;
+  LanesEdited();
   return &_trackInterfaces[index];
 }
 
@@ -194,16 +196,13 @@ void RaceTrackManager::RebuildTables() const {
           Length(here.GetMatchingRaceLineNode(k)->position() - behind.GetMatchingRaceLineNode(k)->position());
     }
   }
-  t.stamp = LaneLayoutStamp::Current();
-  t.begin = _trackInterfaces.data();
-  t.end = t.begin + n;
+  t.stale = false;
 }
 
 inline const RaceTrackManager::LaneTables& RaceTrackManager::Tables() const {
-  if (_laneTables.stamp != LaneLayoutStamp::Current() || _laneTables.begin != _trackInterfaces.data() ||
-      _laneTables.end != _trackInterfaces.data() + _trackInterfaces.size()) {
-    RebuildTables();
-  }
+  if (_laneTables.stale) RebuildTables();
+  // A change of the ring that did not mark the tables stale would show here first.
+  assert(_laneTables.forwardMerge.size() == _trackInterfaces.size() && "lane tables of another ring");
   return _laneTables;
 }
 

@@ -32,7 +32,9 @@ class RaceTrackManager : public Component {
   int GetInterfaceCount() const { return static_cast<int>(_trackInterfaces.size()); }
   // nullptr when index is outside 0 .. N - 1.
   const RaceTrackManager_TrackInterface* GetInterface(int index) const;
-  RaceTrackManager_TrackInterface* GetInterface(int index);
+  // The same interface to change (authoring, tools, tests). The lane tables are built again at the
+  // next query, so keep the pointer only for the edit at hand.
+  RaceTrackManager_TrackInterface* EditInterface(int index);
   // The section containing pos, or -1: the first section whose six bounding planes all hold.
   int GetInterface(const Vector3& pos) const;
   // The same for a position known to have been in section hint a moment ago: hint and the section
@@ -120,6 +122,7 @@ class RaceTrackManager : public Component {
 
  private:
   friend class TrackModelFile;
+  friend struct TrackModelTestSeam;
 
   // The interface behind interface i in the forward sense, wrapping.
   int Previous(int i) const { return (i == 0 ? GetInterfaceCount() : i) - 1; }
@@ -131,13 +134,12 @@ class RaceTrackManager : public Component {
   WallSample SampleWalls(int interfaceNum, const Vector3& p) const;
   static bool FillTrackData(const WallSample& sample, bool backwards, RaceTrackManager_TrackData& td);
 
-  // What the steering walk reads of the lanes, kept so each query does not work it out again. Rebuilt
-  // by the first query after LaneLayoutStamp has moved or the ring was replaced (so one track model is
-  // not to be queried from two threads at once).
+  // What the steering walk reads of the lanes, kept so each query does not work it out again. Each
+  // model keeps its own, built from its own ring: when it is loaded, and at the first query after an
+  // edit (an authoring operation, EditInterface or the file reader marks them stale), so one track
+  // model is not to be queried from two threads at once.
   struct LaneTables {
-    std::uint64_t stamp = 0;
-    const RaceTrackManager_TrackInterface* begin = nullptr;
-    const RaceTrackManager_TrackInterface* end = nullptr;
+    bool stale = true;
     // For every interface and both driving directions, the first interface from it onwards (itself
     // included) that has more lanes than the next one that way, or -1: where the walk meets a merge.
     std::vector<int> forwardMerge, reverseMerge;
@@ -147,6 +149,7 @@ class RaceTrackManager : public Component {
   };
   const LaneTables& Tables() const;
   void RebuildTables() const;
+  void LanesEdited() { _laneTables.stale = true; }
 
   static Ref<RaceTrackManager> _instance;
 

@@ -11,6 +11,7 @@
 namespace game {
 
 void RaceTrackManager::CreateNewInterface() {
+  LanesEdited();
   const std::uint32_t mask = CastMask();
   const int n = GetInterfaceCount();
   if (n == 0) {
@@ -46,6 +47,7 @@ void RaceTrackManager::CreateNewInterface() {
 }
 
 void RaceTrackManager::DeleteInterface() {
+  LanesEdited();
   const int n = GetInterfaceCount();
   if (n == 0) return;
   if (_currentInterface < 0 || _currentInterface >= n) {
@@ -66,11 +68,13 @@ void RaceTrackManager::DeleteInterface() {
 }
 
 void RaceTrackManager::Reset() {
+  LanesEdited();
   std::vector<RaceTrackManager_TrackInterface>().swap(_trackInterfaces);
   _currentInterface = 0;
 }
 
 void RaceTrackManager::GenerateTrackData() {
+  LanesEdited();
   const int n = GetInterfaceCount();
   Log::Info("Race Track Manager\n" + std::string(25, '-') + "\nGenerating Track Data ..." + std::to_string(n) +
             " Interfaces Detected.\n");
@@ -139,6 +143,7 @@ void RaceTrackManager::GenerateTrackData() {
 // road (its direction flag flips, since the ring's forward direction did); node positions, walls and
 // axes are recomputed from the new rotation.
 void RaceTrackManager::ReverseTrack() {
+  LanesEdited();
   std::reverse(_trackInterfaces.begin(), _trackInterfaces.end());
   const Quaternion halfTurn = Quaternion::AngleAxis(180.0f, Vector3::up);
   for (RaceTrackManager_TrackInterface& it : _trackInterfaces) {
@@ -154,10 +159,12 @@ void RaceTrackManager::ReverseTrack() {
 }
 
 void RaceTrackManager::SetWidth() {
+  LanesEdited();
   for (RaceTrackManager_TrackInterface& it : _trackInterfaces) it.width(8.0f);
 }
 
 void RaceTrackManager::MonoToDouble() {
+  LanesEdited();
   for (RaceTrackManager_TrackInterface& it : _trackInterfaces) {
     it.AddRaceLineNode(&it);
     if (RaceTrackManager_RaceLineNode* oncoming = it.GetRaceLineNode(0)) {
@@ -169,6 +176,7 @@ void RaceTrackManager::MonoToDouble() {
 }
 
 void RaceTrackManager::ChangeAllValues() {
+  LanesEdited();
   const int n = GetInterfaceCount();
   if (firstInterfaceToChange < 0 || lastInterfaceToChange >= n) {
     Log::Error("Race Track Manager: interfaces {} to {} are not all on the ring of {}; changing the ones that are",

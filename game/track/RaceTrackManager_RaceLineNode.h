@@ -2,7 +2,6 @@
 // One lane at one cross-section of the track: where across the road it runs, how fast the AI takes it
 // and which way it is driven.
 #include "engine/math/Vector3.h"
-#include "game/track/RaceTrackManager_LaneLayoutStamp.h"
 
 namespace game {
 using namespace engine;
@@ -15,10 +14,7 @@ class RaceTrackManager_RaceLineNode {
   float tValue() const { return _t; }
   void tValue(float t) { _t = t; }
   const Vector3& position() const { return _position; }
-  void position(const Vector3& p) {
-    _position = p;
-    LaneLayoutStamp::Bump();
-  }
+  void position(const Vector3& p) { _position = p; }
   // Target speed of an AI car on this lane at this cross-section, km/h.
   float speed() const { return _speed; }
   void speed(float s) { _speed = s; }
@@ -33,7 +29,6 @@ class RaceTrackManager_RaceLineNode {
   Vector3 _position;
   float _speed = 100.0f;
   bool _reverse = false;
-  [[no_unique_address]] LaneLayoutStamp _laneLayoutStamp;
 };
 
 }  // namespace game

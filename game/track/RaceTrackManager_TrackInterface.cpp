@@ -61,7 +61,6 @@ void RaceTrackManager_TrackInterface::AddRaceLineNode(const RaceTrackManager_Tra
   node.position(NodePositionAt(node.tValue()));
   _raceLineNodes[k] = node;
   _raceLineNodeCount = k + 1;
-  LaneLayoutStamp::Bump();
 }
 
 bool RaceTrackManager_TrackInterface::DeleteRaceLineNode(int i) {
@@ -69,7 +68,6 @@ bool RaceTrackManager_TrackInterface::DeleteRaceLineNode(int i) {
   for (int j = i; j + 1 < _raceLineNodeCount; ++j) _raceLineNodes[j] = _raceLineNodes[j + 1];
   --_raceLineNodeCount;
   _raceLineNodes[_raceLineNodeCount] = RaceTrackManager_RaceLineNode{};
-  LaneLayoutStamp::Bump();
   return true;
 }
 

@@ -4,7 +4,6 @@
 // without recomputing; the editing operations keep them consistent.
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
-#include "game/track/RaceTrackManager_LaneLayoutStamp.h"
 #include "game/track/RaceTrackManager_RaceLineNode.h"
 
 #include <array>
@@ -93,9 +92,7 @@ class RaceTrackManager_TrackInterface {
   float _trackDistance = 0.0f;
   // At most five lanes, kept inline so the per-step queries touch one block of memory per interface.
   std::array<RaceTrackManager_RaceLineNode, MaxRaceLineNodes> _raceLineNodes{};
-  // Changed only together with LaneLayoutStamp::Bump() (a fresh or copied interface bumps it itself).
   int _raceLineNodeCount = 0;
-  [[no_unique_address]] LaneLayoutStamp _laneLayoutStamp;
 };
 
 }  // namespace game

@@ -119,11 +119,11 @@ void GenerateLaneSpeeds(RaceTrackManager& m, const std::vector<std::optional<flo
   for (int i = 0; i < n; ++i) locked[i] = m.GetInterface(i)->isLocked();
   const float ringSpeed = m._autopop_MaxSpeed;
   for (float speed : speeds) {
-    for (int i = 0; i < n; ++i) m.GetInterface(i)->isLocked(locked[i] || maxSpeeds[i] != speed);
+    for (int i = 0; i < n; ++i) m.EditInterface(i)->isLocked(locked[i] || maxSpeeds[i] != speed);
     m._autopop_MaxSpeed = speed;
     m.GenerateTrackData();
   }
-  for (int i = 0; i < n; ++i) m.GetInterface(i)->isLocked(locked[i]);
+  for (int i = 0; i < n; ++i) m.EditInterface(i)->isLocked(locked[i]);
   m._autopop_MaxSpeed = ringSpeed;
 }
 
@@ -248,7 +248,7 @@ bool BuildTrack(const TrackLayout& layout, RaceTrackManager& m, TrackModelFeatur
   if (layout.monoToDouble) {
     m.MonoToDouble();
     for (int i = 0; i < m.GetInterfaceCount(); ++i) {
-      RaceTrackManager_TrackInterface& it = *m.GetInterface(i);
+      RaceTrackManager_TrackInterface& it = *m.EditInterface(i);
       const TrackStation& s = (*stations)[i];
       for (int k = 0; k < it.raceLineNodeCount() && k < static_cast<int>(s.lanes.size()); ++k) {
         it.RecalculateRaceLineNode(k, s.lanes[k].t);
@@ -256,7 +256,7 @@ bool BuildTrack(const TrackLayout& layout, RaceTrackManager& m, TrackModelFeatur
       }
     }
   }
-  for (int i = 0; i < m.GetInterfaceCount(); ++i) m.GetInterface(i)->RecalculateRaceLineNodes();
+  for (int i = 0; i < m.GetInterfaceCount(); ++i) m.EditInterface(i)->RecalculateRaceLineNodes();
   std::vector<std::optional<float>> maxSpeeds;
   for (size_t segment : line->segment) maxSpeeds.push_back(layout.segments[segment].maxSpeed);
   GenerateLaneSpeeds(m, maxSpeeds);
@@ -265,7 +265,7 @@ bool BuildTrack(const TrackLayout& layout, RaceTrackManager& m, TrackModelFeatur
     m.ReverseTrack();
     if (layout.reverseLaneDirections) {
       for (int i = 0; i < m.GetInterfaceCount(); ++i) {
-        RaceTrackManager_TrackInterface& it = *m.GetInterface(i);
+        RaceTrackManager_TrackInterface& it = *m.EditInterface(i);
         for (int k = 0; k < it.raceLineNodeCount(); ++k) it.GetRaceLineNode(k)->reverse(!it.GetRaceLineNode(k)->reverse());
       }
     }
@@ -276,7 +276,7 @@ bool BuildTrack(const TrackLayout& layout, RaceTrackManager& m, TrackModelFeatur
   float distance = 0.0f;
   for (int i = 0; i < m.GetInterfaceCount(); ++i) {
     if (i > 0) distance += Vector3::Distance(m.GetInterface(i)->position(), m.GetInterface(i - 1)->position());
-    m.GetInterface(i)->SetTrackDistance(distance);
+    m.EditInterface(i)->SetTrackDistance(distance);
   }
   m.minimap = layout.minimap;
 

@@ -426,6 +426,7 @@ bool TrackModelFile::FromText(std::string_view text, std::string_view sourceName
   if (!r.ok()) return false;
 
   CopyModel(m, manager);
+  manager.RebuildTables();
   features = std::move(f);
   return true;
 }
@@ -462,6 +463,7 @@ void TrackModelFile::CopyModel(const RaceTrackManager& from, RaceTrackManager& t
   to.lastInterfaceToChange = from.lastInterfaceToChange;
   to.multiplyFactor = from.multiplyFactor;
   to._trackInterfaces = from._trackInterfaces;
+  to._laneTables = from._laneTables;  // built or stale with the ring they were made from
 }
 
 bool TrackModelFile::Save(const RaceTrackManager& manager, const TrackModelFeatures& features,

@@ -7,7 +7,7 @@ namespace game {
 void AppendStation(RaceTrackManager& manager, const TrackStation& station) {
   if (manager.GetInterfaceCount() > 0) manager.currentInterface(manager.GetInterfaceCount() - 1);
   manager.CreateNewInterface();
-  RaceTrackManager_TrackInterface& it = *manager.GetInterface(manager.currentInterface());
+  RaceTrackManager_TrackInterface& it = *manager.EditInterface(manager.currentInterface());
   const std::uint32_t mask = 1u << (static_cast<unsigned>(manager.castLayer()) & 31u);
   it.SetRotation(station.rotation);
   it.SetPosition(station.position, mask);

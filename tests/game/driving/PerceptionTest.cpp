@@ -239,7 +239,7 @@ TEST(FreeLaneChange, BlockedOnNoLaneChangeInterfacesAndInReverse) {
   for (const bool reverse : {false, true}) {
     DrivingWorld world;
     if (!reverse) {
-      for (int i = 0; i < 40; ++i) world.track->GetInterface(i)->noLaneChange(true);
+      for (int i = 0; i < 40; ++i) world.track->EditInterface(i)->noLaneChange(true);
     }
     AICarController* ai = reverse ? world.MakeOpponent(30, 0, true) : world.MakeOpponent(2, 0);
     std::vector<Pacer> pacers;
@@ -358,7 +358,7 @@ void BuildNarrowingRoad(DrivingWorld& world, bool noLaneChange) {
     testing::AddInterface(*model, Vector3(0, 0, z), lanes, 12.0f);
   }
   for (int i = 0; i < model->GetInterfaceCount(); ++i) {
-    RaceTrackManager_TrackInterface* at = model->GetInterface(i);
+    RaceTrackManager_TrackInterface* at = model->EditInterface(i);
     at->noLaneChange(noLaneChange);
     for (int k = 0; k < at->raceLineNodeCount(); ++k) at->GetRaceLineNode(k)->speed(100);
   }

@@ -107,7 +107,7 @@ class RaceLaunchTest : public ::testing::Test {
         station.width = 8;
         AppendStation(*track, station);
         // The lanes exactly as the test says: t across the road from the left wall, direction.
-        RaceTrackManager_TrackInterface& it = *track->GetInterface(i);
+        RaceTrackManager_TrackInterface& it = *track->EditInterface(i);
         const int wanted = static_cast<int>(lanes.size());
         while (it.raceLineNodeCount() < wanted) it.AddRaceLineNode(&it);
         while (it.raceLineNodeCount() > wanted) it.DeleteRaceLineNode(it.raceLineNodeCount() - 1);

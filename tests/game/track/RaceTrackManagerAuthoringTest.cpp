@@ -41,8 +41,8 @@ TEST(RaceTrackManagerAuthoring, TheFirstInterfaceIsADefaultOneAtTheOrigin) {
 TEST(RaceTrackManagerAuthoring, AppendingPlacesTheNewInterfaceAheadAlongTheLastOnesLookWithItsLanes) {
   RaceTrackManager m;
   m.CreateNewInterface();
-  m.GetInterface(0)->SetRotation(Quaternion::AngleAxis(90.0f, Vector3::up));
-  m.GetInterface(0)->GetRaceLineNode(0)->speed(77.0f);
+  m.EditInterface(0)->SetRotation(Quaternion::AngleAxis(90.0f, Vector3::up));
+  m.EditInterface(0)->GetRaceLineNode(0)->speed(77.0f);
   m.CreateNewInterface();
   ASSERT_EQ(m.GetInterfaceCount(), 2);
   EXPECT_EQ(m.currentInterface(), 1);
@@ -217,8 +217,8 @@ TEST(RaceTrackManagerGeneration, TheLookAheadFollowsTheSpeedJustGeneratedBehind)
     for (int i = 0; i <= 20; ++i) AddInterface(m, Vector3(0, 0, i * 10.0f), {Lane(0.5f)});
     for (int i = 1; i <= 20; ++i) AddInterface(m, Vector3(0, 0, 200) + bent * static_cast<float>(i), {Lane(0.5f)});
     if (slowBehind) {
-      m.GetInterface(13)->isLocked(true);
-      m.GetInterface(13)->GetRaceLineNode(0)->speed(10.0f);
+      m.EditInterface(13)->isLocked(true);
+      m.EditInterface(13)->GetRaceLineNode(0)->speed(10.0f);
     }
     m.GenerateTrackData();
     if (slowBehind) {
@@ -232,9 +232,9 @@ TEST(RaceTrackManagerGeneration, TheLookAheadFollowsTheSpeedJustGeneratedBehind)
 TEST(RaceTrackManagerGeneration, LockedInterfacesKeepTheirSpeedsAndRadius) {
   RaceTrackManager m;
   StraightRing(m, 0, 300, 10, {Lane(0.5f)});
-  m.GetInterface(3)->isLocked(true);
-  m.GetInterface(3)->GetRaceLineNode(0)->speed(42.0f);
-  m.GetInterface(3)->SetRadius(7.0f);
+  m.EditInterface(3)->isLocked(true);
+  m.EditInterface(3)->GetRaceLineNode(0)->speed(42.0f);
+  m.EditInterface(3)->SetRadius(7.0f);
   m.GenerateTrackData();
   EXPECT_EQ(Speed(m, 3, 0), 42.0f);
   EXPECT_EQ(m.GetInterface(3)->radius(), 7.0f);
@@ -256,7 +256,7 @@ TEST(RaceTrackManagerGeneration, MatchedLanesAllTakeTheSlowestLanesSpeed) {
     for (int i = 0; i < 30; ++i) {
       float x = i == 3 ? 3.0f : 0.0f;
       AddInterface(m, Vector3(0, 0, i * 10.0f), {Lane(0.2f), Lane(0.8f)});
-      m.GetInterface(i)->GetRaceLineNode(1)->position(Vector3(2.0f + x, 0, i * 10.0f));
+      m.EditInterface(i)->GetRaceLineNode(1)->position(Vector3(2.0f + x, 0, i * 10.0f));
     }
     m._autopop_MatchLaneSpeeds = match;
     m.GenerateTrackData();
@@ -319,7 +319,7 @@ TEST(RaceTrackManagerBulk, MonoToDoubleMakesAnOncomingLaneOnTheLeft) {
   EXPECT_EQ(it.GetRaceLineNode(1)->speed(), 80.0f);
   // Positions wait for RecalculateRaceLineNodes.
   ExpectNear(it.GetRaceLineNode(0)->position(), Vector3(0, 0, 10));
-  m.GetInterface(1)->RecalculateRaceLineNodes();
+  m.EditInterface(1)->RecalculateRaceLineNodes();
   ExpectNear(it.GetRaceLineNode(0)->position(), Vector3(-2, 0, 10));
 }
 

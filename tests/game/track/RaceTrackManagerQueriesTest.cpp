@@ -273,7 +273,7 @@ TEST(RaceTrackManagerSteering, AMergeAcrossAHairpinCountsAlongTheLaneNotInAStrai
   // the merge is at interface 12, straight across from interface 0 (60 m) but 12 pieces along the lane.
   RaceTrackManager track;
   CircleRing(track, 24, 30.0f, {Lane(0.5f), Lane(0.8f)});
-  for (int i = 13; i < 24; ++i) track.GetInterface(i)->DeleteRaceLineNode(1);
+  for (int i = 13; i < 24; ++i) track.EditInterface(i)->DeleteRaceLineNode(1);
   const Vector3 car = track.GetInterface(0)->GetRaceLineNode(0)->position();
   const float piece = Vector3::Distance(car, track.GetInterface(1)->GetRaceLineNode(0)->position());
   struct Case {
@@ -346,18 +346,18 @@ TEST_F(SteeringAfterEdits, AnswersAreThoseOfARingEditedBeforeAnyQuestion) {
   const Edit edits[] = {
       {"lane dropped from z = 100",
        [](RaceTrackManager& t) {
-         for (float z = 100; z < 300; z += 10) t.GetInterface(At(z))->DeleteRaceLineNode(0);
+         for (float z = 100; z < 300; z += 10) t.EditInterface(At(z))->DeleteRaceLineNode(0);
        }},
       {"third lane from z = 60 to 80",
        [](RaceTrackManager& t) {
-         for (float z = 60; z <= 80; z += 10) t.GetInterface(At(z))->AddRaceLineNode(t.GetInterface(At(z)));
+         for (float z = 60; z <= 80; z += 10) t.EditInterface(At(z))->AddRaceLineNode(t.EditInterface(At(z)));
        }},
       {"one-lane interface copied over z = 120",
        [](RaceTrackManager& t) {
          // Its own place, with the lanes of the first one-lane interface.
-         RaceTrackManager_TrackInterface& it = *t.GetInterface(At(120));
+         RaceTrackManager_TrackInterface& it = *t.EditInterface(At(120));
          const Vector3 place = it.position();
-         it = *t.GetInterface(At(300));
+         it = *t.EditInterface(At(300));
          it.SetPosition(place, 1u);
        }},
       {"the one-lane stretch moved to z = 150 (ring rebuilt)",
@@ -368,18 +368,18 @@ TEST_F(SteeringAfterEdits, AnswersAreThoseOfARingEditedBeforeAnyQuestion) {
          }
        }},
       {"lane node moved across the road at z = 30",
-       [](RaceTrackManager& t) { t.GetInterface(At(30))->RecalculateRaceLineNode(1, 0.9f); }},
+       [](RaceTrackManager& t) { t.EditInterface(At(30))->RecalculateRaceLineNode(1, 0.9f); }},
       {"lane nodes at z = 20 and 40 placed by hand",
        [](RaceTrackManager& t) {
-         t.GetInterface(At(20))->GetRaceLineNode(1)->position(Vector3(3, 0, 22));
-         t.GetInterface(At(40))->GetRaceLineNode(0)->position(Vector3(-1, 0, 38));
+         t.EditInterface(At(20))->GetRaceLineNode(1)->position(Vector3(3, 0, 22));
+         t.EditInterface(At(40))->GetRaceLineNode(0)->position(Vector3(-1, 0, 38));
        }},
       {"lane node at z = 20 copied over lane 1 there",
        [](RaceTrackManager& t) {
-         RaceTrackManager_TrackInterface& it = *t.GetInterface(At(20));
+         RaceTrackManager_TrackInterface& it = *t.EditInterface(At(20));
          *it.GetRaceLineNode(1) = *it.GetRaceLineNode(0);
        }},
-      {"interface at z = 30 moved sideways", [](RaceTrackManager& t) { t.GetInterface(At(30))->SetPosition(Vector3(1.5f, 0, 31), 1u); }},
+      {"interface at z = 30 moved sideways", [](RaceTrackManager& t) { t.EditInterface(At(30))->SetPosition(Vector3(1.5f, 0, 31), 1u); }},
       {"interfaces inserted before z = 50",
        [](RaceTrackManager& t) {
          for (int k = 0; k < 3; ++k) {

@@ -50,34 +50,34 @@ TEST_P(TrackInspectionFaults, AreReportedWithWhereTheyAre) {
 INSTANTIATE_TEST_SUITE_P(
     Rings, TrackInspectionFaults,
     ::testing::Values(
-        Fault{"a lane moved off its place", [](RaceTrackManager& m) { m.GetInterface(5)->GetRaceLineNode(1)->position(Vector3(0, 0, 0)); },
+        Fault{"a lane moved off its place", [](RaceTrackManager& m) { m.EditInterface(5)->GetRaceLineNode(1)->position(Vector3(0, 0, 0)); },
               "interface 5: lane 1 is not at its place t between the walls"},
-        Fault{"a width changed without its walls", [](RaceTrackManager& m) { m.GetInterface(7)->width(20.0f); },
+        Fault{"a width changed without its walls", [](RaceTrackManager& m) { m.EditInterface(7)->width(20.0f); },
               "interface 7: its wall nodes are not half its width either side of its position"},
-        Fault{"a rotation changed without its axes", [](RaceTrackManager& m) { m.GetInterface(8)->rotation(Quaternion::identity); },
+        Fault{"a rotation changed without its axes", [](RaceTrackManager& m) { m.EditInterface(8)->rotation(Quaternion::identity); },
               "interface 8: its look, right and up axes are not the axes of its rotation"},
-        Fault{"an interface moved far away", [](RaceTrackManager& m) { m.GetInterface(9)->SetPosition(Vector3(500, 0, 500), 1); },
+        Fault{"an interface moved far away", [](RaceTrackManager& m) { m.EditInterface(9)->SetPosition(Vector3(500, 0, 500), 1); },
               "section 9:"},
         Fault{"an interface turned around",
               [](RaceTrackManager& m) {
-                RaceTrackManager_TrackInterface& it = *m.GetInterface(12);
+                RaceTrackManager_TrackInterface& it = *m.EditInterface(12);
                 it.SetRotation(it.rotation() * Quaternion::AngleAxis(180.0f, Vector3::up));
               },
               "section 12: interfaces 11 and 12 do not both face along it"},
-        Fault{"a zero speed", [](RaceTrackManager& m) { m.GetInterface(3)->GetRaceLineNode(0)->speed(0.0f); },
+        Fault{"a zero speed", [](RaceTrackManager& m) { m.EditInterface(3)->GetRaceLineNode(0)->speed(0.0f); },
               "interface 3: lane 0 has speed 0"},
-        Fault{"a lane outside the road", [](RaceTrackManager& m) { m.GetInterface(4)->RecalculateRaceLineNode(0, 1.5f); },
+        Fault{"a lane outside the road", [](RaceTrackManager& m) { m.EditInterface(4)->RecalculateRaceLineNode(0, 1.5f); },
               "interface 4: lane 0 has t 1.5 outside 0 .. 1"},
         Fault{"a lane lifted out of its section",
               [](RaceTrackManager& m) {
-                RaceTrackManager_RaceLineNode& node = *m.GetInterface(20)->GetRaceLineNode(0);
+                RaceTrackManager_RaceLineNode& node = *m.EditInterface(20)->GetRaceLineNode(0);
                 node.position(node.position() + Vector3::up * 5.0f);
               },
               "interface 20: lane 0 lies in section"},
         Fault{"no forward lane anywhere",
               [](RaceTrackManager& m) {
                 for (int i = 0; i < m.GetInterfaceCount(); ++i)
-                  for (int k = 0; k < 2; ++k) m.GetInterface(i)->GetRaceLineNode(k)->reverse(true);
+                  for (int k = 0; k < 2; ++k) m.EditInterface(i)->GetRaceLineNode(k)->reverse(true);
               },
               "no interface has a forward lane"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return "Case" + std::to_string(info.index); });

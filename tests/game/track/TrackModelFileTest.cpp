@@ -35,12 +35,12 @@ void AwkwardModel(RaceTrackManager& m, TrackModelFeatures& f) {
   CircleRing(m, 17, 73.3f, {Lane(0.137f, true), Lane(0.5f), Lane(0.91f)}, 11.7f, 3.3f, 7.1f);
   m.GenerateTrackData();
   m.AdaptToCar(13.7f);
-  m.GetInterface(3)->isLocked(true);
-  m.GetInterface(4)->noLaneChange(true);
-  m.GetInterface(5)->SetTrackDistance(1234.5678f);
-  m.GetInterface(6)->GetRaceLineNode(1)->speed(1e-7f);
-  m.GetInterface(7)->GetRaceLineNode(0)->speed(-0.0f);
-  m.GetInterface(8)->GetRaceLineNode(2)->speed(3.4028235e38f);
+  m.EditInterface(3)->isLocked(true);
+  m.EditInterface(4)->noLaneChange(true);
+  m.EditInterface(5)->SetTrackDistance(1234.5678f);
+  m.EditInterface(6)->GetRaceLineNode(1)->speed(1e-7f);
+  m.EditInterface(7)->GetRaceLineNode(0)->speed(-0.0f);
+  m.EditInterface(8)->GetRaceLineNode(2)->speed(3.4028235e38f);
   m.minimap = "minimaps/Awkward.png";
   m._minTrackPrediction = 4.1f;
   m._maxTrackPrediction = 29.9f;
@@ -137,7 +137,7 @@ TEST(TrackModelFile, RandomFloatsReturnBitForBit) {
     std::uint32_t bits = static_cast<std::uint32_t>(random.Range(0, 1 << 30)) << 2 | static_cast<std::uint32_t>(random.Range(0, 4));
     float value = std::bit_cast<float>(bits);  // positive floats of every magnitude
     if (!std::isfinite(value)) continue;
-    m.GetInterface(0)->GetRaceLineNode(0)->speed(value);
+    m.EditInterface(0)->GetRaceLineNode(0)->speed(value);
     m._trackSlipModifier = -value;
     TrackModelFeatures f;
     RaceTrackManager back;
@@ -151,7 +151,7 @@ TEST(TrackModelFile, RandomFloatsReturnBitForBit) {
 TEST(TrackModelFile, ANonFiniteValueIsRefusedInsteadOfWrittenAsNull) {
   RaceTrackManager m;
   m.CreateNewInterface();
-  m.GetInterface(0)->GetRaceLineNode(0)->speed(std::numeric_limits<float>::quiet_NaN());
+  m.EditInterface(0)->GetRaceLineNode(0)->speed(std::numeric_limits<float>::quiet_NaN());
   LogCapture log;
   EXPECT_FALSE(TrackModelFile::ToText(m, {}, "bad"));
   EXPECT_TRUE(log.Contains("bad: interfaces[0]._raceLineNodes[0]._speed: nan cannot be stored; the track model was not written"));

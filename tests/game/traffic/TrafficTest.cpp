@@ -151,7 +151,7 @@ TEST_F(Traffic, CarsArePlacedBeyondTheSpawnDistanceOnTheCarriagewayOfTheirDirect
 
 TEST_F(Traffic, AnInterfaceWithoutALaneOfTheDirectionDrawnEndsTheAttemptWithoutACar) {
   FillPool();
-  track->GetInterface(16)->GetRaceLineNode(0)->reverse(false);  // z = 160: both lanes forward now
+  track->EditInterface(16)->GetRaceLineNode(0)->reverse(false);  // z = 160: both lanes forward now
   traffic->ratioReverse = 1.0f;
   traffic->SpawnNewTraffic();
   EXPECT_EQ(ActiveCars(), 0) << "later interfaces would fit, but the search ends at the first taken";
