@@ -3,6 +3,22 @@
 // query the drivers, the race launch and the timing ask of it. Section i is the road between interface
 // i - 1 (N - 1 for i = 0) and interface i. At run time the ring is read-only apart from AdaptToCar; the
 // authoring operations (RaceTrackManagerAuthoring.cpp) build and tune it beforehand.
+//
+// The words and short names of the model, here and in the drivers:
+//   interface      one cross-section of the ring (RaceTrackManager_TrackInterface): its frame, its two
+//                  wall nodes (the road's edges) and one to five lane nodes; "interfacenum" is its index.
+//   race line      a lane round the ring. Lane k is the same lane at every interface; where an
+//                  interface has fewer lanes, its last one stands in (the matching node).
+//   lane node, RLN a race line at one interface (RaceTrackManager_RaceLineNode): its place t across the
+//                  road (0 at the left wall, 1 at the right), its target speed and whether it runs
+//                  against the ring (oncoming); "rlnindex" is its lane index, "prevrlnindex" the lane a
+//                  car is leaving.
+//   merge          where a lane ends: the next interface in the driving direction has fewer lanes.
+//   td             a car's wall data (RaceTrackManager_TrackData).
+//   prediction     the steering look-ahead distance: the speed times the ratio, within the minimum and
+//                  maximum.
+//   autopop        auto-population: lane speeds generated from the road's curvature (GenerateTrackData).
+//   cast layer     the physics layer of the authoring tool's ray casts (kept with the model, unused).
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
