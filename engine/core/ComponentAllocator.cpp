@@ -9,7 +9,16 @@ namespace engine::ComponentAllocator {
 
 namespace {
 
+// Under the address sanitizer every component gets a block of its own, so a use after destruction
+// is caught (GCC says so by a macro, clang by a feature test).
 #if defined(__SANITIZE_ADDRESS__)
+#define CORSAVIA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORSAVIA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(CORSAVIA_ADDRESS_SANITIZER)
 constexpr bool kPooled = false;
 #else
 constexpr bool kPooled = true;
@@ -55,7 +64,8 @@ void* Allocate(std::size_t size) {
     pool.free = block->next;
     return block;
   }
-  if (pool.cursor + blockBytes > pool.end || !pool.cursor) {
+  // Room measured as a count: a pointer moved past the chunk's end (or off a null one) is undefined.
+  if (!pool.cursor || static_cast<std::size_t>(pool.end - pool.cursor) < blockBytes) {
     pools.chunks.push_back(std::make_unique<char[]>(kChunkBytes));  // 16-aligned, as new[] gives
     pool.cursor = pools.chunks.back().get();
     pool.end = pool.cursor + kChunkBytes;
