@@ -31,6 +31,8 @@ bool OpenGameWindow(engine::Engine& engine, const GameWindowOptions& options) {
   window.hidden = options.hidden;
   window.fullscreen = options.fullscreen;
   window.vsync = options.vsync;
+  window.width = options.width;
+  window.height = options.height;
   engine::RenderSystem* render = engine::RenderSystem::Install(engine, window);
   if (!render) {
     engine::Log::Warning("corsavia: no window, running headless");

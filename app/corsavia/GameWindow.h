@@ -12,6 +12,7 @@ struct GameWindowOptions {
   bool windowInput = true;  // false when a script (autoplay) gives the input
   bool fullscreen = false;
   bool vsync = true;
+  int width = 1280, height = 720;
 };
 
 // False (logged) when no window can be opened; the run then goes on headless.

@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"low", "medium", "high"}));
   app.add_flag("--fullscreen", fullscreen, "Start fullscreen (F11 or Alt+Enter switches while playing)");
   app.add_flag("--no-vsync", noVsync, "Present frames as soon as they are drawn instead of at the display's pace");
+  std::pair<int, int> windowSize{1280, 720};
+  app.add_option("--window", windowSize, "The window's size in pixels, WIDTH HEIGHT (default 1280 720)")
+      ->check(CLI::Range(64, 16384));
   CLI11_PARSE(app, argc, argv);
   engine::RenderQuality::Set(*engine::RenderQuality::Parse(quality));
 
@@ -140,7 +143,8 @@ int main(int argc, char** argv) {
   platform.application().SetQuitHandler(engine::Engine::Quit);
   InstallEngineSystems(engine, headless || !screenshot.empty());
   if (drawn)
-    OpenGameWindow(engine, {.hidden = !screenshot.empty(), .windowInput = !autoplay, .fullscreen = fullscreen, .vsync = !noVsync});
+    OpenGameWindow(engine, {.hidden = !screenshot.empty(), .windowInput = !autoplay, .fullscreen = fullscreen, .vsync = !noVsync,
+                            .width = windowSize.first, .height = windowSize.second});
 
   // A headless run has no camera unless it is given pictures.
   engine::ar::CameraDevice::Configure(camera, !headless || !camera.empty());

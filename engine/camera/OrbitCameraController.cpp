@@ -1,10 +1,13 @@
 #include "engine/camera/OrbitCameraController.h"
 
+#include "engine/camera/Camera.h"
+#include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -12,6 +15,17 @@ namespace engine {
 Transform* OrbitCameraController::moved() const {
   Transform* t = movedObject.get();
   return t ? t : transform();
+}
+
+float OrbitCameraController::DistanceScale() const {
+  if (!(authoredAspect > 0.0f)) return 1.0f;
+  const Camera* camera = GetComponent<Camera>();
+  if (!camera) {
+    Transform* m = moved();
+    camera = m ? m->gameObject()->GetComponent<Camera>() : nullptr;
+  }
+  if (!camera || !(camera->aspect > 0.0f)) return 1.0f;
+  return std::max(1.0f, authoredAspect / camera->aspect);
 }
 
 void OrbitCameraController::ResetAngles() {
@@ -25,7 +39,7 @@ void OrbitCameraController::ResetAngles() {
     pitch_ = std::asin(Mathf::Clamp(dir.y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
   }
   pitch_ = Mathf::Clamp(pitch_, minPitch, maxPitch);
-  distance_ = Mathf::Clamp(length, minDistance, maxDistance);
+  distance_ = Mathf::Clamp(length, MinDistance(), MaxDistance());
   Apply();
 }
 
@@ -38,7 +52,7 @@ void OrbitCameraController::Orbit(const Vector2& pixels) {
 
 void OrbitCameraController::Zoom(float pixels) {
   if (!target) return;
-  distance_ = Mathf::Clamp(distance_ - pixels * zoomPerPixel, minDistance, maxDistance);
+  distance_ = Mathf::Clamp(distance_ - pixels * zoomPerPixel, MinDistance(), MaxDistance());
   Apply();
 }
 

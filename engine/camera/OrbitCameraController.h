@@ -29,8 +29,16 @@ class OrbitCameraController : public Component {
   float zoomPerPixel = 0.02f;          // metres per pixel of pinch
   float minPitch = 2.0f;               // degrees above the target's horizon
   float maxPitch = 80.0f;
+  // The distances are meant for a view at least this wide for its height (0: for any). A narrower view
+  // (a window of 4:3, a phone held upright) sees less across at the same distance, so every distance
+  // grows by authoredAspect / the camera's aspect, keeping the target as wide in the picture.
+  float authoredAspect = 0.0f;
 
   Transform* moved() const;
+  // The distance limits for the present view: minDistance and maxDistance times DistanceScale().
+  float DistanceScale() const;
+  float MinDistance() const { return minDistance * DistanceScale(); }
+  float MaxDistance() const { return maxDistance * DistanceScale(); }
 
   // Takes yaw, pitch and distance (clamped to their limits) from the moved object's place around the
   // target, and puts the moved object there.

@@ -49,7 +49,7 @@ void GameManager::SetCameraTarget() {
   if (cameraTweens) cameraTweens->CompleteAll(moved);
   if (PlayerData::instance) PlayerData::instance->SetInt("LastSelectedCar", carSelectedIndex);
 
-  const float m = (orbit->minDistance + orbit->maxDistance) * 0.5f;
+  const float m = (orbit->MinDistance() + orbit->MaxDistance()) * 0.5f;
   const Vector3 carAt = t->position();
   CameraMove move;
   move.moved = moved;
@@ -65,7 +65,7 @@ void GameManager::SetCameraTarget() {
     Vector3 a = carAt + Vector3::up * kAboveCar + (t->forward() * (kSideOffset * kWideScreenAspect)) * sign / camera->aspect;
     const float distance = Vector3::Distance(a, carAt);
     Log::Info("{}", Format("Distance : {0}", distance));
-    if (distance < orbit->minDistance) a = carAt + (a - carAt).normalized() * (orbit->minDistance * 1.1f);
+    if (distance < orbit->MinDistance()) a = carAt + (a - carAt).normalized() * (orbit->MinDistance() * 1.1f);
     move.Append(MoveTo(a, kShortMove)).Join(LookAt(carAt, kShortMove));
   } else {
     const Vector3 forward = t->forward().normalized();
@@ -102,7 +102,7 @@ void GameManager::SetCameraTarget(Transform* target) {
   if (!orbit || !target) return;
   Transform* moved = orbit->moved();
   if (IsCar(orbit->target.get())) {
-    const float m = (orbit->minDistance + orbit->maxDistance) * 0.5f;
+    const float m = (orbit->MinDistance() + orbit->MaxDistance()) * 0.5f;
     Vector3 d = target->position() + (moved->position() - target->position()).normalized() * m;
     d.y = std::max(d.y, kMinimumHeight);
     CameraMove move;

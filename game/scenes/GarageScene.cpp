@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleSettings.h"
@@ -56,6 +57,8 @@ const int kAddOrder[kAnchorCount] = {6, 7, 5, 8, 4, 9, 3, 10, 2, 11, 1, 12, 0, 1
 
 constexpr float kOrbitMinDistance = 4.0f;
 constexpr float kOrbitMaxDistance = 9.0f;
+// The distances frame a car on a 16:9 screen; narrower ones stand further back.
+constexpr float kAuthoredAspect = 16.0f / 9.0f;
 const Vector3 kCameraStart{0, 2.5f, -9.0f};
 
 // The fader's layers cover the whole screen; a loading message reads in its middle. Canvas orders: the
@@ -69,8 +72,8 @@ constexpr TextStyle kLoadingTextStyle{36, TextAnchor::MiddleCenter, Color(1, 1, 
 // The keyboard's selection line and key hint sit above the garage screen's car bar, under the fader.
 constexpr int kKeysCanvasOrder = 20;
 constexpr Vector2 kBottom{0.5f, 0};
-constexpr UiFrame kSelectionLineFrame = Pinned(kBottom, {0, 140}, {1200, 44});
-constexpr UiFrame kKeysHintFrame = Pinned(kBottom, {0, 100}, {1200, 32});
+constexpr UiFrame kSelectionLineFrame = Pinned(kBottom, {0, 184}, {1000, 44});
+constexpr UiFrame kKeysHintFrame = Pinned(kBottom, {0, 144}, {1000, 32});
 constexpr TextStyle kSelectionLineStyle{30, TextAnchor::MiddleCenter, Color(1, 1, 1, 1)};
 constexpr TextStyle kKeysHintStyle{22, TextAnchor::MiddleCenter, Color(0.78f, 0.8f, 0.84f, 1)};
 
@@ -97,6 +100,7 @@ void BuildCamera() {
   auto* orbit = camera->AddComponent<OrbitCameraController>();
   orbit->minDistance = kOrbitMinDistance;
   orbit->maxDistance = kOrbitMaxDistance;
+  orbit->authoredAspect = kAuthoredAspect;
   camera->AddComponent<GarageTaps>();
 }
 
@@ -138,6 +142,7 @@ void BuildFader(Object* parent) {
 void BuildKeyboardControls() {
   Object* root = Object::Create("GarageKeys");
   root->AddComponent<Canvas>()->sortingOrder = kKeysCanvasOrder;
+  root->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};  // the garage screen's own
   auto* keys = root->AddComponent<GarageKeyboardControls>();
   keys->selectionText = Label(root, "SelectionLine", kSelectionLineFrame, kSelectionLineStyle);
   keys->hintText = Label(root, "KeysHint", kKeysHintFrame, kKeysHintStyle);

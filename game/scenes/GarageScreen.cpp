@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -19,6 +20,7 @@
 #include "game/driving/ControlsConfig.h"
 #include "game/frontend/ImageVersionSwitch.h"
 #include "game/frontend/LocalizedLabel.h"
+#include "game/garage/CarBarUI.h"
 #include "game/garage/CarHistoryPanel.h"
 #include "game/garage/ChallengeSelectionPanel.h"
 #include "game/garage/ColorPicker.h"
@@ -45,6 +47,8 @@ namespace {
 constexpr int kScreenOrder = 30;
 constexpr int kOverlayOrder = 40;
 constexpr int kPopupOrder = 60;
+// The layout's own screen size; other screens scale it to fit whole.
+constexpr Vector2 kAuthoredAt{1280, 720};
 
 constexpr Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kBottom{0.5f, 0}, kBottomLeft{0, 0},
     kBottomRight{1, 0}, kCentre{0.5f, 0.5f}, kLeft{0, 0.5f}, kRight{1, 0.5f};
@@ -74,6 +78,8 @@ constexpr int kPaintButtons = 6;
 constexpr int kTopRows = 6, kCenteredRows = 3;
 constexpr int kHelpPages = 4;
 constexpr float kGaugeUnits = 100;  // a full bar
+constexpr float kBottomBarHeight = 136, kButtonRowHeight = 92;
+constexpr float kDrawerBottom = kBottomBarHeight + 16;
 
 using Action = std::function<void(GarageUIManager&)>;
 
@@ -202,7 +208,7 @@ void BuildTopBar(Object* screen, GarageUIManager* ui, Ref<GarageUIManager> self)
   });
   ui->nameChangeButton = edit->gameObject();
 
-  KeyLabel(bar, "PointsTitle", Pinned(kCentre, {-60, 0}, {140, 40}), kSmall, "GarageUI.Points");
+  KeyLabel(bar, "PointsTitle", Pinned(kCentre, {-60, 0}, {120, 40}), kSmall, "GarageUI.Points");
   ui->pointsTotal = Label(bar, "PointsTotal", Pinned(kCentre, {60, 0}, {120, 44}), kBigNumber);
   // The region's flag, once the region is known.
   Image* flag = Widget<Image>(bar, "RegionFlag", Pinned(kCentre, {170, 0}, {48, 48}));
@@ -238,7 +244,7 @@ void BuildProgress(Object* carUI, GarageUIManager* ui) {
   for (const Row& row : rows) {
     Object* group = Group(block, row.name, Pinned(kTopLeft, {12, top}, {276, 54}));
     if (*row.key) KeyLabel(group, "Title", Pinned(kTopLeft, {0, 0}, {150, 26}), kSmall, row.key);
-    *row.count = Label(group, "Count", Pinned(kTopLeft, {*row.key ? 150.0f : 0.0f, 0}, {*row.key ? 60.0f : 200.0f, 26}), kSmall);
+    *row.count = Label(group, "Count", Pinned(kTopLeft, {*row.key ? 150.0f : 0.0f, 0}, {*row.key ? 56.0f : 200.0f, 26}), kSmall);
     if (row.total) {
       *row.total = Label(group, "Total", Pinned(kTopRight, {0, 0}, {70, 26}), kSmall);
     } else {
@@ -253,22 +259,26 @@ void BuildProgress(Object* carUI, GarageUIManager* ui) {
 
 // The bottom bar: the browsing arrows, the challenge and leaderboard buttons (which grey themselves
 // without a car to take) and the scan; the controls that need a playable car form the car bar within it.
+// The bottom bar: the browsing arrows, the challenge and leaderboard buttons (which grey themselves
+// without a car to take) and the scan in its lower row; the car bar within it, shown for a playable
+// car, puts the car's name and year above the row and its own controls in the row's middle.
 void BuildCarBar(Object* carUI, GarageUIManager* ui, Ref<GarageUIManager> self) {
-  Object* bottom = Panel(carUI, "BottomBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 92}}, kPanel);
+  Object* bottom = Panel(carUI, "BottomBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kBottomBarHeight}}, kPanel);
+  Object* row = Group(bottom, "ButtonRow", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kButtonRowHeight}});
   for (auto [name, arrow, left] : {std::tuple{"PreviousCarButton", "<", true}, std::tuple{"NextCarButton", ">", false}}) {
-    Button* button = UiButton(bottom, name, Pinned(left ? kLeft : kRight, {left ? 16.0f : -16.0f, 0}, {70, 64}), "", self,
+    Button* button = UiButton(row, name, Pinned(left ? kLeft : kRight, {left ? 16.0f : -16.0f, 0}, {70, 64}), "", self,
                               left ? Action([](GarageUIManager& g) { g.GoToLeftCar(); })
                                    : Action([](GarageUIManager& g) { g.GoToRightCar(); }));
     Label(button->gameObject(), "Arrow", Spanning({0, 0}, {1, 1}), kTitle)->text = arrow;
   }
-  Button* challenges = UiButton(bottom, "ChallengesButton", Pinned(kLeft, {110, 0}, {180, 64}), "GarageUI.Challenges",
+  Button* challenges = UiButton(row, "ChallengesButton", Pinned(kLeft, {110, 0}, {180, 64}), "GarageUI.Challenges",
                                 self, [](GarageUIManager& g) { g.OpenChallengeSelection(); }, kAccent);
   Widget<Image>(challenges->gameObject(), "Icon", Pinned(kLeft, {4, 0}, {28, 28}))->sprite = Sprite("Icon_Versus", {96, 96});
   auto* select = challenges->gameObject()->AddComponent<ChallengeSelectButton>();
   select->challengeText = challenges->transform()->Find("Label")->gameObject()->GetComponent<Text>();
   select->carSelectText = KeyLabel(challenges->gameObject(), "ChooseCar", Spanning({0, 0}, {1, 1}, 6), kButtonText,
                                    "GarageKeys.ChooseCar");
-  Button* leaderboards = UiButton(bottom, "LeaderboardsButton", Pinned(kLeft, {300, 0}, {190, 64}), "GarageUI.Leaderboards",
+  Button* leaderboards = UiButton(row, "LeaderboardsButton", Pinned(kLeft, {300, 0}, {190, 64}), "GarageUI.Leaderboards",
                                   self, [](GarageUIManager& g) {
                                     g.OpenLeaderBoard();
                                     if (GameManager::instance && GameManager::instance->SelectedCarDefinition())
@@ -277,11 +287,17 @@ void BuildCarBar(Object* carUI, GarageUIManager* ui, Ref<GarageUIManager> self) 
   // A mark the button greys with its label.
   Widget<Image>(leaderboards->gameObject(), "Icon", Pinned(kLeft, {4, 0}, {28, 28}))->sprite = Sprite("Icon_Trophy", {64, 64});
   leaderboards->gameObject()->AddComponent<LeaderboardButton>();
-  UiButton(bottom, "ScanButton", Pinned(kRight, {-96, 0}, {150, 64}), "GarageUI.Scan", self,
+  UiButton(row, "ScanButton", Pinned(kRight, {-96, 0}, {150, 64}), "GarageUI.Scan", self,
            [](GarageUIManager& g) { g.LaunchScan(); });
 
-  Object* bar = Group(bottom, "CarBar", Pinned(kCentre, {100, 0}, {500, 64}));
+  Object* bar = Group(bottom, "CarBar", Spanning({0, 0}, {1, 1}));
   ui->carBar = bar;
+  // The name plate: the name up to the middle of the screen, the year after it.
+  auto* plate = bar->AddComponent<CarBarUI>();
+  plate->carName = Label(bar, "CarBarName", Pinned(kTop, {-250, -6}, {580, 36}), {28, TextAnchor::MiddleRight, kWhite});
+  plate->carYear = Label(bar, "CarBarYear", Pinned(kTop, {100, -6}, {100, 36}), {26, TextAnchor::MiddleLeft, kGold});
+  plate->carInfoPanel = ui->carInfoPanel;
+  Object* controls = Group(bar, "CarControls", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kButtonRowHeight}});
   struct Entry {
     const char* name;
     const char* key;
@@ -294,17 +310,17 @@ void BuildCarBar(Object* carUI, GarageUIManager* ui, Ref<GarageUIManager> self) 
       {"ShareButton", "GarageUI.Share", [](GarageUIManager& g) { g.ScreenshotAndShare(); }},
       {"PhotoButton", "GarageUI.PhotoMode", [](GarageUIManager& g) { g.PhotoMode(); }},
   };
-  float x = -164;
+  float x = 100 - 164;
   for (const Entry& entry : entries) {
-    UiButton(bar, entry.name, Pinned(kCentre, {x, 0}, {156, 64}), entry.key, self, entry.action);
+    UiButton(controls, entry.name, Pinned(kCentre, {x, 0}, {156, 64}), entry.key, self, entry.action);
     x += 164;
   }
 }
 
 void BuildCarInfo(Object* carUI, GarageUIManager* ui) {
-  Object* panel = Panel(carUI, "CarInfoPanel", Pinned(kTopRight, {-16, -80}, {340, 150}), kPanel);
+  Object* panel = Panel(carUI, "CarInfoPanel", Pinned(kTopRight, {-16, -80}, {340, 130}), kPanel);
   ui->carInfoNameText = Label(panel, "CarName", Pinned(kTopLeft, {12, -8}, {316, 40}), kHeading);
-  ui->carInfoPanelText = Label(panel, "CarInfo", Pinned(kTopLeft, {12, -52}, {316, 90}), kBody);
+  ui->carInfoPanelText = Label(panel, "CarInfo", Pinned(kTopLeft, {12, -50}, {316, 72}), kBody);
   ui->carInfoPanel = panel;
 }
 
@@ -312,13 +328,13 @@ void BuildColorsDrawer(Object* carUI, GarageUIManager* ui, Ref<GarageUIManager> 
   // The drawer hangs off the right edge above the car bar; its tab stays on screen when closed.
   Object* colors = Group(carUI, "ColorsPanel", Spanning({0, 0}, {1, 1}));
   ui->colorsPanel = colors;
-  Object* drawer = Panel(colors, "ColorsDrawer", Pinned(kBottomRight, {0, 108}, {120, 420}), kPanel);
+  Object* drawer = Panel(colors, "ColorsDrawer", Pinned(kBottomRight, {0, kDrawerBottom}, {120, 356}), kPanel);
   auto* slide = drawer->AddComponent<SlidingPanel>();
   slide->rTransform = drawer->GetComponent<RectTransform>();
   slide->openXpos = -16;
-  slide->openYpos = 108;
+  slide->openYpos = kDrawerBottom;
   slide->closedXpos = 120;
-  slide->closedYpos = 108;
+  slide->closedYpos = kDrawerBottom;
   slide->openTime = 0.3f;
   Button* tab = MakeButton(drawer, "ColorsTab", Pinned(kLeft, {-56, 0}, {56, 120}), kAccent, "", kButtonText);
   Text* arrow = Label(tab->gameObject(), "Arrow", Spanning({0, 0}, {1, 1}), kTitle);
@@ -330,7 +346,7 @@ void BuildColorsDrawer(Object* carUI, GarageUIManager* ui, Ref<GarageUIManager> 
   });
   KeyLabel(drawer, "Title", Pinned(kTop, {0, -8}, {110, 30}), {20, TextAnchor::MiddleCenter, kWhite}, "GarageUI.Colors");
   for (int i = 0; i < kPaintButtons; ++i) {
-    Image* swatch = Widget<Image>(drawer, "PaintButton" + std::to_string(i), Pinned(kTop, {0, -44.0f - i * 62.0f}, {96, 56}));
+    Image* swatch = Widget<Image>(drawer, "PaintButton" + std::to_string(i), Pinned(kTop, {0, -42.0f - i * 52.0f}, {96, 46}));
     auto* button = swatch->gameObject()->AddComponent<Button>();
     button->targetGraphic = swatch;
     auto* picker = swatch->gameObject()->AddComponent<ColorPicker>();
@@ -393,10 +409,10 @@ ChallengeButton* ChallengeEntry(Object* parent, int i, const UiFrame& frame) {
   entry->button->targetGraphic = background;
   entry->icon = Widget<Image>(background->gameObject(), "TypeIcon", Pinned(kTopLeft, {8, -8}, {48, 48}));
   entry->icon->raycastTarget = false;
-  entry->challName = Label(background->gameObject(), "Name", Pinned(kTopLeft, {64, -6}, {196, 52}), {22, TextAnchor::MiddleLeft, kWhite});
+  entry->challName = Label(background->gameObject(), "Name", Pinned(kTopLeft, {64, -6}, {156, 52}), {22, TextAnchor::MiddleLeft, kWhite});
   entry->trackName = Label(background->gameObject(), "Track", Pinned(kTopLeft, {10, -62}, {250, 50}), {18, TextAnchor::UpperLeft, kSoft});
   entry->objectiveTitle = Label(background->gameObject(), "ObjectiveTitle", Pinned(kBottomLeft, {10, 34}, {250, 24}), {18, TextAnchor::MiddleLeft, kSoft});
-  entry->objective = Label(background->gameObject(), "Objective", Pinned(kBottomLeft, {10, 8}, {250, 28}), {22, TextAnchor::MiddleLeft, kGold});
+  entry->objective = Label(background->gameObject(), "Objective", Pinned(kBottomLeft, {10, 8}, {250, 26}), {22, TextAnchor::MiddleLeft, kGold});
   Object* stamp = Panel(background->gameObject(), "Stamp", Pinned(kTopRight, {-8, -8}, {36, 36}), kGold);
   Label(stamp, "Tick", Spanning({0, 0}, {1, 1}), {24, TextAnchor::MiddleCenter, Color(0.1f, 0.1f, 0.1f, 1)})->text = "OK";
   entry->stamp = stamp;
@@ -423,7 +439,7 @@ void BuildChallengeList(Object* screen, GarageUIManager* ui, Ref<GarageUIManager
   canvas->sortingOrder = kOverlayOrder;
   auto* list = panel->AddComponent<ChallengeSelectionPanel>();
   DressList(list);
-  list->carName = Label(panel, "Title", Pinned(kTop, {0, -24}, {1100, 56}), kTitle);
+  list->carName = Label(panel, "Title", Pinned(kTop, {0, -24}, {960, 56}), kTitle);
   list->unlockedSize = 1.0f;
   list->lockedSize = 0.92f;
   for (int i = 0; i < kChallengeEntries; ++i) {
@@ -528,14 +544,15 @@ void BuildLeaderboards(Object* screen, GarageUIManager* ui, Ref<GarageUIManager>
   board->playerScoreHidden = Panel(panel, "PlayerScoreHidden", Pinned(kTop, {300, -460}, {560, 40}), kCard);
   KeyLabel(board->playerScoreHidden.get(), "Text", Spanning({0, 0}, {1, 1}), {20, TextAnchor::MiddleCenter, kSoft}, "Leaderboard.PlayerScoreHidden");
 
-  board->loadingSprite = Panel(panel, "Loading", Pinned(kCentre, {0, -210}, {700, 50}), kCard);
+  // Under the lists, above the bottom row: what is loading, or the way to sign in again.
+  board->loadingSprite = Panel(panel, "Loading", Pinned(kBottom, {0, 100}, {700, 50}), kCard);
   board->loadingText = KeyLabel(board->loadingSprite.get(), "Text", Spanning({0, 0}, {1, 1}), {22, TextAnchor::MiddleCenter, kWhite},
                                 "Leaderboard.Retrieving")->GetComponent<LocalizedLabel>();
   board->loadingSprite->SetActive(false);
 
   for (Ref<Button>* reconnect : {&board->reconnectAndroid, &board->reconnectiOS}) {
     Button* button = MakeButton(panel, reconnect == &board->reconnectAndroid ? "ReconnectAndroid" : "ReconnectButton",
-                                Pinned(kCentre, {0, -270}, {260, 56}), kAccent, "Leaderboard.Reconnect", kButtonText);
+                                Pinned(kBottom, {0, 98}, {260, 56}), kAccent, "Leaderboard.Reconnect", kButtonText);
     button->onClick.Add(bound([](LeaderboardManager& b) { b.ReconnectGameServices(); }));
     button->gameObject()->SetActive(false);
     *reconnect = button;
@@ -599,7 +616,7 @@ void BuildHistory(Object* screen, GarageUIManager* ui, Ref<GarageUIManager> self
   history->garageUI = ui;
   history->carName = Label(card, "Name", Pinned(kTop, {0, -16}, {860, 50}), kTitle);
   history->carSide = Widget<Image>(card, "SideView", Pinned(kTopLeft, {24, -84}, {300, 150}));
-  history->carPerfs = Label(card, "Figures", Pinned(kTopLeft, {24, -250}, {300, 200}), kBody);
+  history->carPerfs = Label(card, "Figures", Pinned(kTopLeft, {24, -250}, {300, 190}), kBody);
   history->carHistory = Label(card, "History", Pinned(kTopRight, {-24, -84}, {520, 340}), kBody);
   Ref<CarHistoryPanel> historyRef(history);
   Button* previous = MakeButton(card, "HistoryPrevious", Pinned(kBottomLeft, {24, 20}, {80, 56}), kFace, "", kButtonText);
@@ -660,6 +677,7 @@ void BuildSettings(Object* screen, GarageUIManager* ui) {
 void BuildPhotoMode(GarageUIManager* ui, Ref<GarageUIManager> self) {
   Object* overlay = Object::Create("PhotoMode");
   overlay->AddComponent<Canvas>()->sortingOrder = kOverlayOrder;
+  overlay->AddComponent<CanvasScaler>()->referenceResolution = kAuthoredAt;
   UiButton(overlay, "PhotoShare", Pinned(kBottomRight, {-24, 24}, {200, 64}), "GarageUI.Share", self,
            [](GarageUIManager& g) { g.ScreenshotAndShare(); }, kAccent);
   UiButton(overlay, "PhotoBack", Pinned(kBottomLeft, {24, 24}, {160, 64}), "GarageUI.Back", self,
@@ -674,7 +692,10 @@ void BuildPhotoMode(GarageUIManager* ui, Ref<GarageUIManager> self) {
 
 void BuildGarageScreen() {
   Object* screen = Object::Create("GarageScreen");
+  // A frame of its own, so the screens on their own canvases below it lie in its scaled frame too.
+  Place(screen, Spanning({0, 0}, {1, 1}));
   screen->AddComponent<Canvas>()->sortingOrder = kScreenOrder;
+  screen->AddComponent<CanvasScaler>()->referenceResolution = kAuthoredAt;
   auto* ui = screen->AddComponent<GarageUIManager>();
   Ref<GarageUIManager> self(ui);
   ui->screenCanvas = screen;
@@ -684,8 +705,8 @@ void BuildGarageScreen() {
   Object* carUI = Group(screen, "CarUI", Spanning({0, 0}, {1, 1}));
   ui->carUI = carUI;
   BuildProgress(carUI, ui);
-  BuildCarBar(carUI, ui, self);
   BuildCarInfo(carUI, ui);
+  BuildCarBar(carUI, ui, self);
   BuildColorsDrawer(carUI, ui, self);
   BuildNoCar(screen, ui, self);
   BuildChallengeList(screen, ui, self);

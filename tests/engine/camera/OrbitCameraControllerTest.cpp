@@ -113,6 +113,33 @@ TEST_F(OrbitCameraTest, PinchZoomStaysBetweenMinimumAndMaximumDistance) {
   EXPECT_NEAR(Distance(), 3, 1e-3);
 }
 
+// Distances meant for 16:9: a squarer or upright view stands further back by the ratio of the shapes,
+// a wider one keeps them (never closer than authored).
+TEST_F(OrbitCameraTest, ANarrowerViewThanAuthoredMovesEveryDistanceOut) {
+  auto* camera = cameraObject->AddComponent<Camera>();
+  orbit->target = targetObject->transform();
+  orbit->authoredAspect = 16.0f / 9.0f;
+  struct Case {
+    float aspect, scale;
+  };
+  const Case cases[] = {{16.0f / 9.0f, 1.0f}, {4.0f / 3.0f, 4.0f / 3.0f}, {9.0f / 16.0f, 256.0f / 81.0f}, {21.0f / 9.0f, 1.0f}};
+  for (const Case& c : cases) {
+    camera->aspect = c.aspect;
+    EXPECT_NEAR(orbit->DistanceScale(), c.scale, 1e-4f) << c.aspect;
+    orbit->Zoom(-10000);
+    EXPECT_NEAR(Distance(), 8 * c.scale, 1e-3) << c.aspect;
+    orbit->Zoom(10000);
+    EXPECT_NEAR(Distance(), 3 * c.scale, 1e-3) << c.aspect;
+  }
+  // Upright, a camera left closer than the new minimum is put back at it when it hands over.
+  camera->aspect = 9.0f / 16.0f;
+  cameraObject->transform()->SetPosition(targetObject->transform()->position() + Vector3(0, 1, -4));
+  orbit->ResetAngles();
+  EXPECT_NEAR(Distance(), orbit->MinDistance(), 1e-3);
+  orbit->authoredAspect = 0;
+  EXPECT_FLOAT_EQ(orbit->DistanceScale(), 1.0f) << "unset: the distances as they are";
+}
+
 TEST_F(OrbitCameraTest, DisabledOrWithoutTargetItLeavesTheCameraAlone) {
   script->Drag(1, {100, 200}, {400, 200}, 5);
   engine.loop().RunFrames(7);  // no target

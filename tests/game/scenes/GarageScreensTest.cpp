@@ -191,6 +191,27 @@ TEST_F(GarageScreensTest, BackInTheGarageTheChosenCarIsInViewWithItsPanels) {
   EXPECT_GT(Vector3::Dot(camera->transform()->forward(), toCar), 0.99f);
 }
 
+// The car bar above the bottom row: the selected car's name and year while it is playable; for the
+// bonus car's placeholder, which has no record and cannot be driven, the bar goes.
+TEST_F(GarageScreensTest, TheCarBarNamesThePlayableCarSelected) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  ASSERT_NO_FATAL_FAILURE(CloseWelcomeAndSelect());
+  GarageUIManager* ui = GarageUI();
+  for (const char* id : {"ALDA", "LUMA"}) {
+    ASSERT_NO_FATAL_FAILURE(SelectCar(id));
+    EXPECT_TRUE(ui->carBar->activeInHierarchy()) << id;
+    EXPECT_EQ(TextIn(ui->carBar.get(), "CarBarName"), manager().SelectedCarDefinition()->carNameText);
+    EXPECT_EQ(TextIn(ui->carBar.get(), "CarBarYear"), manager().SelectedCarDefinition()->yearText);
+  }
+  CarCusto* placeholder = nullptr;
+  for (const auto& car : manager().ownedCars)
+    if (car && !car->playable) placeholder = car.get();
+  ASSERT_NE(placeholder, nullptr);
+  manager().SelectCar(placeholder);
+  Frames(1);
+  EXPECT_FALSE(ui->carBar->activeInHierarchy());
+}
+
 TEST_F(GarageScreensTest, NewColourAndBonusCarNotices) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
   ASSERT_NO_FATAL_FAILURE(CloseWelcomeAndSelect());

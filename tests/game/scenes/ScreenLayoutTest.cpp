@@ -1,12 +1,16 @@
-// The texts of the garage's key lines, of the loading screen and of the racing HUD all fit on a 1280 x 720 screen and none covers
-// another one that can be shown with it (panels that are never open together may share the middle).
+// The texts of the garage screens with its key lines, of the loading screen and of the racing HUD all fit
+// on a 1280 x 720 screen and none covers another one that can be shown with it (panels that are never
+// open together may share the middle); the garage, which scales its layout to the screen, also on
+// smaller, larger, squarer, wider and upright windows.
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/GameScenes.h"
@@ -46,7 +50,10 @@ void CollectTexts(Transform* t, std::vector<Box>& boxes, const std::string& pane
   }
   for (int i = 0; i < t->childCount(); ++i) {
     Transform* child = t->GetChild(i);
-    CollectTexts(child, boxes, panel.empty() ? child->gameObject()->name() : panel);
+    // A popup drawn on its own canvas over its panel is a panel of its own.
+    const auto* canvas = child->gameObject()->GetComponent<Canvas>();
+    const bool popup = canvas && canvas->overrideSorting;
+    CollectTexts(child, boxes, panel.empty() || popup ? child->gameObject()->name() : panel);
   }
 }
 
@@ -56,12 +63,13 @@ bool Overlap(const Box& a, const Box& b) {
 
 struct ScreenCase {
   const char* scene;
-  const char* root;
+  std::vector<std::string> roots;
   // Texts that take turns in one place, never shown together.
   std::set<std::pair<std::string, std::string>> turns;
   // Panels that take turns in the middle of the screen, never open together.
   std::set<std::pair<std::string, std::string>> panelTurns = {};
-  friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.scene; }
+  int width = 1280, height = 720;
+  friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.scene << " " << c.width << "x" << c.height; }
 };
 
 // The control choice is made in the countdown, the results come at the end. The countdown number sits
@@ -86,12 +94,43 @@ const std::set<std::pair<std::string, std::string>> kRacingHudPanelTurns = [] {
   return turns;
 }();
 
+// Over the garage: the screens that cover it whole (the challenge list, the leaderboards) and the
+// popups and panels that dim it and take every click while open, one at a time; the garage's own texts
+// with cars and without take turns, as do the keys' lines (shown only with a car) and the empty garage.
+const std::set<std::pair<std::string, std::string>> kGaragePanelTurns = [] {
+  const char* const over[] = {"ChallengeSelection", "LeaderBoardPanel", "CarHistory", "HelpCanvas", "SettingsCanvas",
+                              "InfoPopup", "ColorsUnlockedPopup", "NoticePopup", "PrivacyPopup", "FirstTimePopup"};
+  const char* const under[] = {"TopBar", "CarUI", "NoCarUI", "SelectionLine", "KeysHint", "SaveProblem"};
+  std::set<std::pair<std::string, std::string>> turns = {{"CarUI", "NoCarUI"}, {"SelectionLine", "NoCarUI"},
+                                                         {"KeysHint", "NoCarUI"}};
+  for (const char* a : over) {
+    for (const char* b : over)
+      if (std::string(a) < b) turns.insert({a, b});
+    for (const char* b : under) turns.insert({a, b});
+  }
+  return turns;
+}();
+
+// The challenge button's label gives way to its hint while no car is chosen; the leaderboards' two
+// reconnect buttons are one per platform, and shown only while signed out, when nothing loads.
+const std::set<std::pair<std::string, std::string>> kGarageTurns = {
+    {"ChallengesButton/Label", "ChallengesButton/ChooseCar"},
+    {"ReconnectAndroid/Label", "ReconnectButton/Label"},
+    {"Loading/Text", "ReconnectButton/Label"},
+    {"Loading/Text", "ReconnectAndroid/Label"}};
+
+ScreenCase Garage(int width, int height) {
+  return ScreenCase{kGarageSceneName, {"GarageScreen", "GarageKeys"}, kGarageTurns, kGaragePanelTurns, width, height};
+}
+
 class ScreenLayoutTest : public ::testing::TestWithParam<ScreenCase> {
  protected:
   ScreenLayoutTest() {
     Log::SetConsole(false);
     MainThreadQueue::Clear();
-    Screen::SetResolution(1280, 720);
+    // The screen's size is the input system's to know.
+    InputSystem::Install(engine);
+    Screen::SetResolution(GetParam().width, GetParam().height);
     RegisterGameScenes();
   }
   ~ScreenLayoutTest() override { MainThreadQueue::Clear(); }
@@ -101,13 +140,16 @@ class ScreenLayoutTest : public ::testing::TestWithParam<ScreenCase> {
 TEST_P(ScreenLayoutTest, EveryTextIsOnTheScreenAndClearOfTheOthers) {
   const ScreenCase& c = GetParam();
   ASSERT_TRUE(SceneManager::LoadScene(c.scene));
-  Object* root = Object::Find(c.root);
-  ASSERT_NE(root, nullptr);
   std::vector<Box> boxes;
-  CollectTexts(root->transform(), boxes, "");
+  for (const std::string& name : c.roots) {
+    Object* root = Object::Find(name);
+    ASSERT_NE(root, nullptr) << name;
+    CollectTexts(root->transform(), boxes, "");
+  }
   ASSERT_FALSE(boxes.empty());
+  const float width = static_cast<float>(c.width), height = static_cast<float>(c.height);
   for (const Box& box : boxes) {
-    EXPECT_TRUE(box.xMin >= 0 && box.yMin >= 0 && box.xMax <= 1280 && box.yMax <= 720)
+    EXPECT_TRUE(box.xMin >= 0 && box.yMin >= 0 && box.xMax <= width && box.yMax <= height)
         << box.name << " spans " << box.xMin << "," << box.yMin << " .. " << box.xMax << "," << box.yMax;
     EXPECT_TRUE(box.xMax - box.xMin >= 1 && box.yMax - box.yMin >= 1) << box.name << " has no room";
   }
@@ -121,12 +163,16 @@ TEST_P(ScreenLayoutTest, EveryTextIsOnTheScreenAndClearOfTheOthers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
-                         ::testing::Values(ScreenCase{kGarageSceneName, "GarageKeys", {}},
-                                           ScreenCase{kLoadingSceneName, "LoadingScreen",
+                         ::testing::Values(Garage(1280, 720), Garage(800, 600), Garage(1920, 1080), Garage(720, 1280),
+                                           Garage(2560, 1080),
+                                           ScreenCase{kLoadingSceneName, {"LoadingScreen"},
                                                       {{"LoadingScreen/Progress", "LoadingScreen/PressToStart"}}},
-                                           ScreenCase{kCircuitSceneName, "RacingHud", {}, kRacingHudPanelTurns},
-                                           ScreenCase{kCoastSceneName, "RacingHud", {}, kRacingHudPanelTurns}),
-                         [](const auto& info) { return std::string(info.param.root) + std::to_string(info.index); });
+                                           ScreenCase{kCircuitSceneName, {"RacingHud"}, {}, kRacingHudPanelTurns},
+                                           ScreenCase{kCoastSceneName, {"RacingHud"}, {}, kRacingHudPanelTurns}),
+                         [](const auto& info) {
+                           return info.param.roots.front() + std::to_string(info.index) + "_" +
+                                  std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace game
