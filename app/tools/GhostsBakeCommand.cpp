@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -123,8 +124,15 @@ int Bake(const Options& options, Mode mode) {
     return 1;
   }
   const fs::path resources = assets / "Resources" / "Ghosts";
-  const fs::path work = fs::temp_directory_path() / ("corsavia-ghost-bake-" + std::to_string(::getpid()));
-  if ((mode == Mode::Keep && !engine::Files::CreateDirectory(resources)) || !engine::Files::CreateDirectory(work)) return 1;
+  if (mode == Mode::Keep && !engine::Files::CreateDirectory(resources)) return 1;
+  // A folder of its own: process numbers repeat across containers, and two checks sharing a folder
+  // delete each other's runs.
+  std::string pattern = (fs::temp_directory_path() / "corsavia-ghost-bake-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::cerr << "ghosts: no temporary folder at " << pattern << "\n";
+    return 1;
+  }
+  const fs::path work(pattern);
 
   std::map<pid_t, std::string> running;
   std::size_t next = 0;
