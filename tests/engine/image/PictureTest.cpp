@@ -1,6 +1,7 @@
 #include "engine/image/Picture.h"
 #include "engine/image/ImageFile.h"
 #include "engine/log/Log.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ TEST(Picture, HalfTransparentPaintBlendsOverWhatIsThere) {
 }
 
 TEST(ImageFile, APngReadsBackPixelForPixel) {
-  std::filesystem::path file = std::filesystem::temp_directory_path() / ("image_" + std::to_string(::getpid()) + ".png");
+  const testing_support::TemporaryFolder temporary;
+  const std::filesystem::path file = temporary / "image.png";
   Picture image(7, 5, Color32{10, 20, 30, 0});
   image.SetPixel(6, 4, Color32{1, 2, 3, 4});
   image.DrawLine(Vector2(0, 0), Vector2(7, 5), 2, kRed);
@@ -55,18 +57,17 @@ TEST(ImageFile, APngReadsBackPixelForPixel) {
     EXPECT_EQ(back->height(), 5);
     EXPECT_EQ(back->pixels(), image.pixels()) << static_cast<int>(compression);
   }
-  std::filesystem::remove(file);
 }
 
 TEST(ImageFile, ProblemsAreLoggedAndReported) {
   LogCapture log;
   EXPECT_FALSE(ImageFile::WritePng("/tmp/empty.png", Picture()));
   EXPECT_TRUE(log.Contains("/tmp/empty.png: an empty picture is not written"));
-  std::filesystem::path file = std::filesystem::temp_directory_path() / ("notpng_" + std::to_string(::getpid()) + ".png");
+  const testing_support::TemporaryFolder temporary;
+  const std::filesystem::path file = temporary / "notpng.png";
   { FILE* f = fopen(file.c_str(), "w"); fputs("hello", f); fclose(f); }
   EXPECT_FALSE(ImageFile::ReadPng(file));
   EXPECT_EQ(log.Lines().size(), 2u);
-  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -203,8 +204,8 @@ TEST_F(RenderSystemTest, ImagesFillByTheirAmountAndFadeWithTheirAlpha) {
 }
 
 TEST_F(RenderSystemTest, SpritesWithAPictureFileShowItUprightAndOthersTheirColour) {
-  const auto folder = std::filesystem::temp_directory_path() / ("corsavia-render-sprites-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const testing_support::TemporaryFolder temporary;
+  const std::filesystem::path& folder = temporary.Path();
   ASSERT_TRUE(WindowProbe::WriteTwoTonePng(folder / "flag.png", 8, 8, {255, 0, 0, 255}, {0, 255, 0, 255}));
   WindowProbe::RegisterTextureFile("Flag", folder / "flag.png");
   WindowProbe::RegisterTextureFile("Lost", folder / "missing.png");
@@ -295,11 +296,11 @@ TEST_F(RenderSystemTest, ScreenshotsAreTheDrawnFrameRowsTopFirst) {
   MakeBox({0, 0, 5}, "#FF0000");
   Canvas* canvas = MakeCanvas(0);
   Frame(canvas, {0, 0}, {20, 20})->gameObject()->AddComponent<Image>()->color = Color::green;
-  const auto path = std::filesystem::temp_directory_path() / ("corsavia-render-test-" + std::to_string(getpid()) + ".png");
+  const testing_support::TemporaryFolder temporary;
+  const auto path = temporary / "frame.png";
   WindowProbe::CaptureNextFrame(path);
   const Pixels frame = Draw();
   const Pixels file = WindowProbe::ReadPng(path);
-  std::filesystem::remove(path);
   ASSERT_EQ(file.width, kWidth);
   EXPECT_EQ(file, frame);
   // The green square is at the bottom-left of the screen, so in the last rows of the picture.

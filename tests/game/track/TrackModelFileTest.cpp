@@ -5,6 +5,7 @@
 #include "game/track/RaceTrackManager.h"
 
 #include "TrackRings.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -236,8 +237,8 @@ TEST(TrackModelFile, AMissingFileIsReportedAndChangesNothing) {
 }
 
 TEST(TrackModelFile, SavesAndLoadsAFile) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("track_model_file_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing_support::TemporaryFolder temporary;
+  const std::filesystem::path& dir = temporary.Path();
   RaceTrackManager m;
   TrackModelFeatures f;
   AwkwardModel(m, f);
@@ -247,7 +248,6 @@ TEST(TrackModelFile, SavesAndLoadsAFile) {
   ASSERT_TRUE(TrackModelFile::Load(dir / "Awkward.json", back, backFeatures));
   EXPECT_EQ(back.GetInterfaceCount(), 17);
   EXPECT_EQ(backFeatures, f);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

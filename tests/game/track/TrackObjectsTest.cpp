@@ -18,6 +18,7 @@
 #include "game/track/WaypointsContainer.h"
 
 #include "TrackRings.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -257,14 +258,13 @@ TEST_F(TrackModelObjects, TheCoastRoadMakesBothWaypointChainsOverEveryInterface)
 }
 
 TEST_F(TrackModelObjects, AnUnreadableModelMakesNoObject) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("broken_tracks_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing_support::TemporaryFolder temporary;
+  const std::filesystem::path& dir = temporary.Path();
   { std::ofstream(dir / "Broken.json") << "{ not json"; }
   EXPECT_EQ(RegisterTrackModelPrefabs(dir), 1);
   LogCapture log;
   EXPECT_EQ(Instantiate("Broken"), nullptr);
   EXPECT_GE(log.Lines().size(), 2u);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
