@@ -1,13 +1,18 @@
 #pragma once
-// A picture widget: a sprite tinted by the colour, optionally only partly filled (gauges).
+// A picture widget: a sprite tinted by the colour, optionally only partly filled (gauges), stretched
+// whole (Simple) or in nine parts by the sprite's border (Sliced: rounded panels and buttons of any
+// size from one small picture, their corners kept at the picture's own size).
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
 
+enum class ImageType { Simple, Sliced };
+
 class Image : public Graphic {
  public:
   Sprite sprite;
+  ImageType type = ImageType::Simple;
   float fillAmount = 1.0f;  // 0 .. 1 of the picture shown, for gauges
   bool preserveAspect = false;
 

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 
@@ -12,6 +13,9 @@ class Selectable : public Component {
  public:
   bool interactable = true;
   Ref<Graphic> targetGraphic;  // the graphic that shows the widget's state; optional
+  // Drawn instead of the target image's own sprite while the pointer holds the widget down; empty:
+  // the held widget is only darkened.
+  Sprite pressedSprite;
 
   // Usable now: interactable, active and enabled, and no canvas group above forbids it.
   bool IsInteractable() const;

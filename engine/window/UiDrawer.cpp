@@ -113,6 +113,15 @@ class Painter {
                         ImVec2(uvMin.x, v(uvMax.y)), ImVec2(uvMax.x, v(uvMax.y)), ImVec2(uvMax.x, v(uvMin.y)), color);
   }
 
+  // The sprite shown: a held button's pressed picture when it has one, else the image's own.
+  static const Sprite& ShownSprite(const Image& image) {
+    const auto* selectable = image.GetComponent<Selectable>();
+    if (selectable && selectable->targetGraphic.get() == &image && selectable->isPointerDown() &&
+        selectable->IsInteractable() && !selectable->pressedSprite.empty())
+      return selectable->pressedSprite;
+    return image.sprite;
+  }
+
   void DrawImage(const Image& image) {
     Quad q = QuadOf(*image.rectTransform());
     // Gauges fill from the left edge.
@@ -121,10 +130,42 @@ class Painter {
     auto lerp = [fill](ImVec2 a, ImVec2 b) { return ImVec2(a.x + (b.x - a.x) * fill, a.y + (b.y - a.y) * fill); };
     q.corners[2] = lerp(q.corners[1], q.corners[2]);
     q.corners[3] = lerp(q.corners[0], q.corners[3]);
+    const Sprite& sprite = ShownSprite(image);
     UiDrawer::Texture texture;
-    if (!image.sprite.empty()) texture = textures_(image.sprite.name);
-    FillQuad(q, ToImColor(StateColor(image), image.EffectiveAlpha() / std::max(image.color.a, 1e-6f)), &texture,
-             ImVec2(0, 0), ImVec2(fill, 1));
+    if (!sprite.empty()) texture = textures_(sprite.name);
+    const ImU32 color = ToImColor(StateColor(image), image.EffectiveAlpha() / std::max(image.color.a, 1e-6f));
+    if (image.type == ImageType::Sliced && texture.id != 0 && !sprite.border.empty() && sprite.size.x > 0 && sprite.size.y > 0) {
+      DrawSliced(q, *image.rectTransform(), sprite, color, texture);
+      return;
+    }
+    FillQuad(q, color, &texture, ImVec2(0, 0), ImVec2(fill, 1));
+  }
+
+  // Nine parts: the cuts at the border's widths (in canvas units, as the picture's pixels), shrunk
+  // together when the frame is smaller than the two borders; the picture cut at the same places.
+  void DrawSliced(const Quad& q, const RectTransform& rect, const Sprite& sprite, ImU32 color, const UiDrawer::Texture& texture) {
+    const Rect frame = rect.rect();
+    if (!(frame.width > 0) || !(frame.height > 0)) return;
+    const SpriteBorder& b = sprite.border;
+    const float shrinkX = std::min(1.0f, frame.width / std::max(b.left + b.right, 1e-6f));
+    const float shrinkY = std::min(1.0f, frame.height / std::max(b.bottom + b.top, 1e-6f));
+    const float cutX[4] = {0, b.left * shrinkX / frame.width, 1 - b.right * shrinkX / frame.width, 1};
+    const float cutY[4] = {0, b.bottom * shrinkY / frame.height, 1 - b.top * shrinkY / frame.height, 1};
+    const float uvX[4] = {0, b.left / sprite.size.x, 1 - b.right / sprite.size.x, 1};
+    const float uvY[4] = {0, b.bottom / sprite.size.y, 1 - b.top / sprite.size.y, 1};
+    // A point of the frame at (fx, fy), 0 to 1 from its bottom-left, in picture pixels.
+    auto at = [&q](float fx, float fy) {
+      const ImVec2 bottom(q.corners[0].x + (q.corners[3].x - q.corners[0].x) * fx, q.corners[0].y + (q.corners[3].y - q.corners[0].y) * fx);
+      const ImVec2 top(q.corners[1].x + (q.corners[2].x - q.corners[1].x) * fx, q.corners[1].y + (q.corners[2].y - q.corners[1].y) * fx);
+      return ImVec2(bottom.x + (top.x - bottom.x) * fy, bottom.y + (top.y - bottom.y) * fy);
+    };
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 3; ++x) {
+        if (cutX[x + 1] <= cutX[x] || cutY[y + 1] <= cutY[y]) continue;
+        const Quad cell{{at(cutX[x], cutY[y]), at(cutX[x], cutY[y + 1]), at(cutX[x + 1], cutY[y + 1]), at(cutX[x + 1], cutY[y])}};
+        FillQuad(cell, color, &texture, ImVec2(uvX[x], uvY[y]), ImVec2(uvX[x + 1], uvY[y + 1]));
+      }
+    }
   }
 
   void DrawRawImage(const RawImage& raw) {

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the widget tree with Dear ImGui's draw lists: root canvases in ascending sorting order (nested
 // canvases that override sorting at their own order), widgets in hierarchy order within a canvas.
-// Images are their sprite's texture when one is known, else a rectangle of their colour (cut by their
-// fill amount); raw images show their texture (a camera's render target); texts are laid out in their
+// Images are their sprite's texture when one is known (in nine parts for a sliced image, a held button's
+// pressed picture while held), else a rectangle of their colour (cut by their fill amount); raw images show their texture (a camera's render target); texts are laid out in their
 // frame by their alignment; buttons darken while held and fade when unusable; sliders show their value
 // as a fill and a handle, toggles a check box, a focused input field a frame. Clicks do not go through
 // ImGui: the pointer reaches the widgets through the input system and the event system.

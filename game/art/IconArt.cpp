@@ -57,8 +57,21 @@ std::optional<Picture> BuildIcon(const nlohmann::json& d, std::string& error) {
       const Vector2 a = at(v[0], v[1]), b = at(v[0] + v[2], v[1]), c = at(v[0] + v[2], v[1] + v[3]), e = at(v[0], v[1] + v[3]);
       image.FillTriangle(a, b, c, color);
       image.FillTriangle(a, c, e, color);
+    } else if (shape.contains("roundrect")) {
+      if (!ReadNumbers(shape["roundrect"], 5, v)) return error = which + "\"roundrect\" is left, top, width, height and corner radius", std::nullopt;
+      const float r = std::clamp(v[4], 0.0f, std::min(v[2], v[3]) * 0.5f);
+      // Two crossed bands and a disc in each corner; opaque colours keep the overlaps invisible.
+      auto rect = [&](float x, float y, float w, float h) {
+        const Vector2 a = at(x, y), b = at(x + w, y), c = at(x + w, y + h), e = at(x, y + h);
+        image.FillTriangle(a, b, c, color);
+        image.FillTriangle(a, c, e, color);
+      };
+      rect(v[0] + r, v[1], v[2] - 2 * r, v[3]);
+      rect(v[0], v[1] + r, v[2], v[3] - 2 * r);
+      for (const float cx : {v[0] + r, v[0] + v[2] - r})
+        for (const float cy : {v[1] + r, v[1] + v[3] - r}) image.FillCircle(at(cx, cy), r * s, color);
     } else {
-      return error = which + "a circle, triangle, line or rect", std::nullopt;
+      return error = which + "a circle, triangle, line, rect or roundrect", std::nullopt;
     }
   }
   return image;

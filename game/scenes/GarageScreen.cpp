@@ -33,6 +33,7 @@
 #include "game/scenes/SettingsPanel.h"
 #include "game/scenes/UiLayout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <string>
@@ -690,6 +691,27 @@ void BuildPhotoMode(GarageUIManager* ui, Ref<GarageUIManager> self) {
 }
 }  // namespace
 
+// The pictures of the garage screens: every button without a picture of its own gets the rounded face
+// (the challenge entries show their tracks), and the panels that stand free on the screen the rounded
+// panel; the bars along the edges, the dimmed backdrops and the gauges stay plain.
+const char* const kRoundedPanels[] = {"Progress", "CarInfoPanel", "ColorsDrawer", "Card", "TopScores", "AroundYou",
+                                      "NoPlayerScore", "PlayerScoreHidden", "Loading", "Stamp"};
+
+void DressWithArt(Object* object) {
+  auto* image = object->GetComponent<Image>();
+  const std::string& name = object->name();
+  if (image && image->sprite.empty()) {
+    Button* button = object->GetComponent<Button>();
+    if (button && button->targetGraphic.get() == image && name.rfind("ChallengeEntry", 0) != 0) {
+      DressAsButton(button);
+    } else if (!button && std::find(std::begin(kRoundedPanels), std::end(kRoundedPanels), name) != std::end(kRoundedPanels)) {
+      DressAsPanel(image);
+    }
+  }
+  Transform* t = object->transform();
+  for (int i = 0; i < t->childCount(); ++i) DressWithArt(t->GetChild(i)->gameObject());
+}
+
 void BuildGarageScreen() {
   Object* screen = Object::Create("GarageScreen");
   // A frame of its own, so the screens on their own canvases below it lie in its scaled frame too.
@@ -718,6 +740,8 @@ void BuildGarageScreen() {
   BuildPhotoMode(ui, self);
   AddClickSounds(screen, self);
   AddClickSounds(ui->photoModeCanvas.get(), self);
+  DressWithArt(screen);
+  DressWithArt(ui->photoModeCanvas.get());
   // The car panels wait for the first selection.
   ui->carInfoPanel->SetActive(false);
   ui->colorsPanel->SetActive(false);

@@ -47,6 +47,7 @@ Button* MakeButton(Object* parent, const std::string& name, const UiFrame& frame
   face->color = kFace;
   auto* button = face->gameObject()->AddComponent<Button>();
   button->targetGraphic = face;
+  DressAsButton(button);
   Label(face->gameObject(), "Label", kFill, kButtonStyle)->text = label;
   button->onClick.Add(std::move(onClick));
   return button;
@@ -87,7 +88,9 @@ void Gauge(Object* panel, int row, const char* valueName, float scaleMin, float 
 Object* BuildSettingsPanel(Object* parent) {
   Object* panel = Child(parent, "SettingsPanel");
   Place(panel, kPanelFrame);
-  Widget<Image>(panel, "Background", Spanning({0, 0}, {1, 1}))->color = kBacking;
+  Image* backing = Widget<Image>(panel, "Background", Spanning({0, 0}, {1, 1}));
+  backing->color = kBacking;
+  DressAsPanel(backing);
   auto* config = panel->AddComponent<ControlsConfig>();
   Ref<ControlsConfig> c = config;
   // The keyboard's rows, top to bottom, filled as the rows are made.

@@ -45,6 +45,28 @@ Text* KeyLabel(Object* parent, const std::string& name, const UiFrame& frame, co
   return text;
 }
 
+namespace {
+constexpr Vector2 kArtSize{64, 64};
+constexpr SpriteBorder kArtBorder{16, 16, 16, 16};
+}  // namespace
+
+Sprite PanelSprite() { return Sprite("Panel_Rounded", kArtSize, kArtBorder); }
+Sprite ButtonFaceSprite() { return Sprite("Button_Face", kArtSize, kArtBorder); }
+Sprite ButtonPressedSprite() { return Sprite("Button_Pressed", kArtSize, kArtBorder); }
+
+void DressAsPanel(Image* image) {
+  image->sprite = PanelSprite();
+  image->type = ImageType::Sliced;
+}
+
+void DressAsButton(Button* button) {
+  if (auto* face = dynamic_cast<Image*>(button->targetGraphic.get())) {
+    face->sprite = ButtonFaceSprite();
+    face->type = ImageType::Sliced;
+  }
+  button->pressedSprite = ButtonPressedSprite();
+}
+
 Button* MakeButton(Object* parent, const std::string& name, const UiFrame& frame, const Color& face,
                    const std::string& labelKey, const TextStyle& labelStyle) {
   Image* image = Widget<Image>(parent, name, frame);

@@ -5,10 +5,12 @@
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
 class Button;
+class Image;
 }
 
 #include <string>
@@ -64,6 +66,16 @@ Text* Label(Object* parent, const std::string& name, const UiFrame& frame, const
 // The same bound to a localisation key, so it follows the language.
 Text* KeyLabel(Object* parent, const std::string& name, const UiFrame& frame, const TextStyle& style,
                const std::string& key);
+// The screens' pictures from the art build (assets/art/sources/icons.json): a rounded panel and a
+// button's face and its held state, each drawn in nine parts by a 16-pixel border, tinted by the
+// widget's colour.
+Sprite PanelSprite();
+Sprite ButtonFaceSprite();
+Sprite ButtonPressedSprite();
+// Gives the image the rounded panel's picture, or the button its face and held pictures.
+void DressAsPanel(Image* image);
+void DressAsButton(Button* button);
+
 // A button: a face of `face` colour in the frame and, when `labelKey` is not empty, its label (a
 // localised text filling the face).
 Button* MakeButton(Object* parent, const std::string& name, const UiFrame& frame, const Color& face,

@@ -226,6 +226,28 @@ TEST_F(RenderSystemTest, SpritesWithAPictureFileShowItUprightAndOthersTheirColou
       << ::testing::PrintToString(log.Texts());
 }
 
+// A picture red above and green below, with a border of its top four rows: drawn in nine parts those
+// rows keep their four pixels at the top of a tall frame and the green stretches over the rest, where
+// drawn whole the red would fill the frame's upper half.
+TEST_F(RenderSystemTest, ASlicedImageKeepsItsBorderAtThePicturesOwnSize) {
+  const testing_support::TemporaryFolder temporary;
+  const std::filesystem::path& folder = temporary.Path();
+  ASSERT_TRUE(WindowProbe::WriteTwoTonePng(folder / "panel.png", 8, 8, {255, 0, 0, 255}, {0, 255, 0, 255}));
+  WindowProbe::RegisterTextureFile("Panel", folder / "panel.png");
+  Canvas* canvas = MakeCanvas(0);
+  const Sprite panel("Panel", {8, 8}, SpriteBorder{0, 0, 0, 4});
+  auto* sliced = Frame(canvas, {20, 20}, {80, 200})->gameObject()->AddComponent<Image>();
+  sliced->sprite = panel;
+  sliced->type = ImageType::Sliced;
+  auto* whole = Frame(canvas, {200, 20}, {80, 200})->gameObject()->AddComponent<Image>();
+  whole->sprite = panel;
+  const Pixels frame = Draw();
+  EXPECT_TRUE(IsRed(At(frame, 60, 217))) << "the border's rows at the top";
+  EXPECT_TRUE(IsGreen(At(frame, 60, 170))) << "below them the rest of the picture, stretched";
+  EXPECT_TRUE(IsGreen(At(frame, 60, 25)));
+  EXPECT_TRUE(IsRed(At(frame, 240, 170))) << "drawn whole, the red is the upper half";
+}
+
 TEST_F(RenderSystemTest, ACameraWithATargetTextureIsShownByARawImageOfThatName) {
   MakeBox({1000, 0, 5}, "#00FF00");  // out of the main camera's sight
   Camera* mirror = MakeCamera("Mirror Camera", {1000, 0, 0});
