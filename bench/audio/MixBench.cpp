@@ -13,7 +13,7 @@ namespace {
 void BM_MixFrame(benchmark::State& state) {
   engine::Log::SetConsole(false);
   engine::Engine engine;
-  engine::AudioSystem* audio = engine::AudioSystem::Install(engine, engine::AudioOutput::Silent);
+  engine::AudioSystem* audio = engine::AudioSystem::Install(engine, engine::AudioOutput::Offline);
   auto native = engine::AudioClip::Tone("native", 440.0f, 1.0f);
   auto low = engine::AudioClip::Tone("low", 440.0f, 1.0f, 1.0f, 22050);
   for (int i = 0; i < state.range(0); ++i) {

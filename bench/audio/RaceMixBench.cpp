@@ -31,7 +31,7 @@ AudioSource* Loop(const std::shared_ptr<AudioMixerGroup>& group, const std::stri
 void BM_RaceMixFrame(benchmark::State& state) {
   Log::SetConsole(false);
   Engine engine;
-  AudioSystem* audio = AudioSystem::Install(engine, AudioOutput::Silent);
+  AudioSystem* audio = AudioSystem::Install(engine, AudioOutput::Offline);
   const game::GameMixer mixer = game::GameMixer::Make();
   Loop(mixer.music, game::GameSounds::kRaceMusic, 1.0f, 0.4f);
   const char* cars[] = {"ALDA", "DAVI", "OSKA", "MIRO", "IVRA", "ESKO", "HUXE", "CORO"};

@@ -22,8 +22,9 @@ AudioSystem* AudioSystem::Install(Engine& engine, AudioOutput output) {
       Log::Info("Audio: no sound device ({}); playing silently", error);
     }
   }
+  const bool mixes = device || output == AudioOutput::Offline;
   if (!device) device = std::make_unique<SilentAudioDevice>(kSampleRate);
-  return engine.loop().AddSystem(std::make_unique<AudioSystem>(std::move(device)), SystemOrder::Audio);
+  return engine.loop().AddSystem(std::make_unique<AudioSystem>(std::move(device), mixes), SystemOrder::Audio);
 }
 
 AudioSystem* AudioSystem::Current() {
@@ -31,11 +32,15 @@ AudioSystem* AudioSystem::Current() {
   return engine ? engine->loop().GetSystem<AudioSystem>() : nullptr;
 }
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
-    : device_(std::move(device)), mixer_(device_->sampleRate()) {}
+AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device, bool mixes)
+    : device_(std::move(device)), mixes_(mixes), mixer_(device_->sampleRate()) {}
 
 void AudioSystem::Render(int frames) {
   if (frames <= 0) return;
+  if (!mixes_) {
+    mixer_.Advance(frames, listener_);
+    return;
+  }
   block_.resize(static_cast<std::size_t>(frames) * SoftwareMixer::kChannels);
   mixer_.Mix(block_, listener_);
   device_->Write(block_);

@@ -1,8 +1,9 @@
 #pragma once
 // The audio system: once a frame, at its end, it mixes as many frames as the frame lasted in real time
-// and hands them to the output device. The output is a sound card when one can be opened, otherwise a
-// silent device that still takes every frame, so sounds start, play and end the same with or without
-// sound (headless runs, CI).
+// and hands them to the output device. The output is a sound card when one can be opened. Without one
+// (headless runs, CI) nothing is mixed, since nobody would hear it, but playback still moves on by the
+// same frames, so sounds start, play and end the same with or without sound. Offline mixes in full into
+// a silent device that keeps the last block, for whoever wants to listen to it (tests, benchmarks).
 //
 //   engine::AudioSystem::Install(engine);                       // card if possible
 //   engine::AudioSystem::Install(engine, engine::AudioOutput::Silent);
@@ -18,7 +19,7 @@ namespace engine {
 
 class Engine;
 
-enum class AudioOutput { Device, Silent };
+enum class AudioOutput { Device, Silent, Offline };
 
 class AudioSystem final : public EngineSystem {
  public:
@@ -29,19 +30,23 @@ class AudioSystem final : public EngineSystem {
   static AudioSystem* Install(Engine& engine, AudioOutput output = AudioOutput::Device);
   static AudioSystem* Current();
 
-  explicit AudioSystem(std::unique_ptr<AudioDevice> device);
+  // `mixes` false: the device is given nothing and playback only moves on.
+  explicit AudioSystem(std::unique_ptr<AudioDevice> device, bool mixes = true);
+  bool mixes() const { return mixes_; }
 
   AudioDevice& device() { return *device_; }
   SoftwareMixer& mixer() { return mixer_; }
   ListenerState& listener() { return listener_; }
 
-  // Mixes and outputs `frames` frames now (the loop does this at every frame's end).
+  // Mixes and outputs `frames` frames now, or only moves playback on by them when nothing is mixed (the
+  // loop does this at every frame's end).
   void Render(int frames);
 
   void OnEndOfFrame() override;
 
  private:
   std::unique_ptr<AudioDevice> device_;
+  bool mixes_;
   SoftwareMixer mixer_;
   ListenerState listener_;
   double pendingFrames_ = 0.0;

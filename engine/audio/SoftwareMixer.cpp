@@ -19,8 +19,14 @@ bool Heard(const AudioSource& source, const ListenerState& listener) {
 
 void SoftwareMixer::Mix(std::span<float> out, const ListenerState& listener) {
   std::fill(out.begin(), out.end(), 0.0f);
-  const int frames = static_cast<int>(out.size()) / kChannels;
-  if (frames == 0) return;
+  Run(out.data(), static_cast<int>(out.size()) / kChannels, listener);
+}
+
+void SoftwareMixer::Advance(int frames, const ListenerState& listener) { Run(nullptr, frames, listener); }
+
+// Without `out`, every voice is skipped instead of rendered.
+void SoftwareMixer::Run(float* out, int frames, const ListenerState& listener) {
+  if (frames <= 0) return;
   ++block_;
   const auto& sources = AudioSource::All();
   // Ducking first: which groups carry a sound in this block, then every group's duck level moved on.
@@ -45,7 +51,7 @@ void SoftwareMixer::Mix(std::span<float> out, const ListenerState& listener) {
     auto play = [&](AudioVoice& voice, float scale, bool loop) {
       const float g = gain * scale;
       // A voice fading out ends its ramp at silence before it is skipped.
-      if (g > 0.0f || voice.lastGain > 0.0f) return voice.Render(out.data(), frames, sampleRate_, g, loop, pitch);
+      if (out && (g > 0.0f || voice.lastGain > 0.0f)) return voice.Render(out, frames, sampleRate_, g, loop, pitch);
       return voice.Skip(frames, sampleRate_, loop, pitch);
     };
     if (source->main_ && !source->paused_ && !play(*source->main_, 1.0f, source->loop)) source->main_.reset();

@@ -20,8 +20,13 @@ class SoftwareMixer {
   // active and enabled, scaled by its volume, its mixer group (ducking moved on by the block's length
   // first) and the listener, at its pitch.
   void Mix(std::span<float> out, const ListenerState& listener);
+  // Moves everything on by `frames` exactly as Mix would (ducking, playback positions, sounds that
+  // end) without making a sample: for an output nobody listens to.
+  void Advance(int frames, const ListenerState& listener);
 
  private:
+  void Run(float* out, int frames, const ListenerState& listener);
+
   int sampleRate_;
   std::uint64_t block_ = 0;
 };

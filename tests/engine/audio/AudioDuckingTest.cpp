@@ -22,7 +22,7 @@ class MixerBlocks : public ::testing::Test {
   void SetUp() override {
     Log::SetConsole(false);
     engine = std::make_unique<Engine>();
-    audio = AudioSystem::Install(*engine, AudioOutput::Silent);
+    audio = AudioSystem::Install(*engine, AudioOutput::Offline);
     device = dynamic_cast<SilentAudioDevice*>(&audio->device());
     mixer = AudioMixer::Create("Main");
     music = mixer->AddGroup("Music");

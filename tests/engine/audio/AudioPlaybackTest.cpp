@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -20,7 +22,7 @@ class AudioPlayback : public ::testing::Test {
  protected:
   void SetUp() override {
     engine = std::make_unique<Engine>();
-    audio = AudioSystem::Install(*engine, AudioOutput::Silent);
+    audio = AudioSystem::Install(*engine, AudioOutput::Offline);
     device = dynamic_cast<SilentAudioDevice*>(&audio->device());
     source = Object::Create("speaker")->AddComponent<AudioSource>();
   }
@@ -199,6 +201,60 @@ TEST_F(AudioPlayback, DestroyedSourcesLeaveTheMix) {
   EXPECT_EQ(device->lastPeak(), 0.0f);
 }
 
+// What nobody hears is not mixed, but must end and move on exactly as the mix does: a sound that
+// ended a frame late or early would hold back a fade or a jingle's follow-up only in headless runs.
+TEST(AudioOutputTest, UnmixedPlaybackMovesOnLikeTheMix) {
+  struct Case {
+    const char* label;
+    std::shared_ptr<AudioClip> clip;
+    float pitch;
+    bool loop;
+    bool oneShot;
+  };
+  const Case cases[] = {
+      {"one-shot ending on a frame's edge", AudioClip::Tone("edge", 440.0f, 0.25f), 1.0f, false, true},
+      {"clip of another rate", AudioClip::Tone("low", 100.0f, 0.5f, 1.0f, 22050), 1.0f, false, false},
+      {"pitched up, looping", AudioClip::Tone("loop", 300.0f, 0.3f, 1.0f, 44100), 1.7f, true, false},
+      {"pitched down one-shot", AudioClip::Tone("down", 200.0f, 0.2f), 0.55f, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto trace = [&](AudioOutput output) {
+      Engine engine;
+      AudioSystem* audio = AudioSystem::Install(engine, output);
+      EXPECT_EQ(audio->mixes(), output == AudioOutput::Offline);
+      auto* source = Object::Create("s")->AddComponent<AudioSource>();
+      source->pitch = c.pitch;
+      source->loop = c.loop;
+      if (c.oneShot) {
+        source->PlayOneShot(c.clip);
+      } else {
+        source->clip = c.clip;
+        source->Play();
+      }
+      std::vector<std::pair<bool, float>> frames;
+      for (int i = 0; i < 40; ++i) {
+        engine.loop().RunFrames(1);
+        frames.emplace_back(source->isPlaying(), source->time());
+      }
+      return frames;
+    };
+    const auto mixed = trace(AudioOutput::Offline);
+    const auto unmixed = trace(AudioOutput::Silent);
+    ASSERT_EQ(mixed.size(), unmixed.size());
+    // Each case reaches its end within the frames traced (a looping one wraps to its start).
+    bool ends = false;
+    for (std::size_t i = 1; i < mixed.size(); ++i)
+      ends = ends || (c.loop ? mixed[i].second < mixed[i - 1].second : !mixed[i].first);
+    EXPECT_TRUE(ends);
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(mixed[i].first, unmixed[i].first);
+      EXPECT_NEAR(mixed[i].second, unmixed[i].second, 1e-6f);
+    }
+  }
+}
+
 TEST(AudioOutputTest, MissingSoundDriverFallsBackToSilenceThatStillPlays) {
   testing_support::ScopedEnvironment driver("SDL_AUDIODRIVER", "no-such-driver");
   Engine engine;
@@ -206,6 +262,7 @@ TEST(AudioOutputTest, MissingSoundDriverFallsBackToSilenceThatStillPlays) {
   AudioSystem* audio = AudioSystem::Install(engine);
   ASSERT_NE(audio, nullptr);
   EXPECT_EQ(audio->device().name(), "silent");
+  EXPECT_FALSE(audio->mixes());  // nobody would hear it
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].text.rfind("Audio: no sound device (", 0), 0u);
   auto* source = Object::Create("s")->AddComponent<AudioSource>();
@@ -234,6 +291,7 @@ TEST(AudioOutputTest, SoundDeviceTakesTheMixWhenADriverOpens) {
   AudioSystem* audio = AudioSystem::Install(engine);
   ASSERT_NE(audio, nullptr);
   EXPECT_EQ(audio->device().name(), "SDL dummy");
+  EXPECT_TRUE(audio->mixes());
   auto* source = Object::Create("s")->AddComponent<AudioSource>();
   source->PlayOneShot(AudioClip::Tone("t", 440.0f, 0.05f));
   engine.loop().RunFrames(3);

@@ -38,7 +38,7 @@ class AudioManagerTest : public ::testing::Test {
   AudioManagerTest() : engine(GameLoopSettings{kFrame, false}) {
     Log::SetConsole(false);
     Time::SetFixedDeltaTime(1000.0f);
-    audio = AudioSystem::Install(engine, AudioOutput::Silent);
+    audio = AudioSystem::Install(engine, AudioOutput::Offline);
     device = dynamic_cast<SilentAudioDevice*>(&audio->device());
     TweenSystem::Install(engine);
     Object* root = Object::Create("Audio");

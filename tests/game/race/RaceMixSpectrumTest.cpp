@@ -43,7 +43,7 @@ class RaceMix : public ::testing::Test {
     settings.frameTime = 0.02;
     engine = std::make_unique<Engine>(settings);
     Time::SetFixedDeltaTime(0.02f);
-    audio = AudioSystem::Install(*engine, AudioOutput::Silent);
+    audio = AudioSystem::Install(*engine, AudioOutput::Offline);
     device = dynamic_cast<SilentAudioDevice*>(&audio->device());
     TweenSystem::Install(*engine);
     Object* desk = Object::Create("AudioManager");
