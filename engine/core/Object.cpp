@@ -132,6 +132,12 @@ Object* Object::parentObject() const {
   return parent ? parent->gameObject() : nullptr;
 }
 
+void Object::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (transform_) transform_->Changed();  // colliders sort their pairs by layer
+}
+
 int Object::childObjectCount() const { return transform_->childCount(); }
 
 Object* Object::childObject(int index) const { return transform_->GetChild(index)->gameObject(); }

@@ -38,6 +38,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = oldParent;
   engine->world().Reparent(this, parent);
+  ++parentChanges_;
+  Changed();
 }
 
 Transform* Transform::root() const {
@@ -82,6 +84,7 @@ Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(l
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -93,6 +96,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+  Changed();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {

@@ -7,6 +7,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -32,13 +33,25 @@ class Transform final : public Component {
 
   // Local values.
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    Changed();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q.normalized();
+    Changed();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    Changed();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  void SetLocalEulerAngles(const Vector3& degrees) {
+    localRotation_ = Quaternion::Euler(degrees);
+    Changed();
+  }
 
   // World values.
   Vector3 position() const;
@@ -78,10 +91,26 @@ class Transform final : public Component {
   // Moves by a vector along local axes (Self, rotation only) or world axes.
   void Translate(const Vector3& translation, Space relativeTo = Space::Self);
 
+  // Engine bookkeeping for copies of the scene that rarely change (the physics' static colliders): each
+  // change of a watched transform's pose, scale or parent, or of its object's layer, is counted in
+  // WatchedChanges(), so such a copy looks at its objects again only after one. A transform stays
+  // watched; a change of an unwatched one costs nothing.
+  void Watch() { watched_ = true; }
+  static std::uint64_t WatchedChanges() { return watchedChanges_; }
+  // Counts every change of any transform's parent (which can put an object under another body).
+  static std::uint64_t ParentChanges() { return parentChanges_; }
+
  private:
   friend class World;
   friend class Object;
 
+  void Changed() {
+    if (watched_) ++watchedChanges_;
+  }
+
+  static inline std::uint64_t watchedChanges_ = 0;
+  static inline std::uint64_t parentChanges_ = 0;
+  bool watched_ = false;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_;

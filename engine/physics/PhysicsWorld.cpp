@@ -95,13 +95,15 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
   if (it == list.end()) return;
   impl_->Detach(it->get());
   collider->SetProxy(nullptr);
+  std::erase(impl_->followingBodies, it->get());
   list.erase(it);
 }
 
 void PhysicsWorld::ColliderChanged(Collider* collider) {
   if (ColliderProxy* proxy = impl_->Find(collider)) {
     proxy->shapeDirty = true;
-    impl_->attachmentsDirty = true;  // a trigger flag change moves it between body and own object
+    proxy->attachmentPending = true;  // a trigger flag change moves it between body and own object
+    impl_->attachmentsDirty = true;
     proxy->inWorld = false;
     impl_->Detach(proxy);
   }
@@ -114,7 +116,7 @@ void PhysicsWorld::AddBody(Rigidbody* body) {
   impl_->AddBodyToWorld(state);
   state.inWorld = true;
   state.childrenDirty = true;
-  impl_->attachmentsDirty = true;
+  impl_->MarkAttachmentsPending(body->transform());
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* body) {
@@ -128,6 +130,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* body) {
     if (p->body == &state) {
       impl_->Detach(p.get());
       p->body = nullptr;
+      p->attachmentPending = true;
     }
   }
   state.children.clear();

@@ -68,6 +68,12 @@ struct ColliderProxy {
   bool shapeDirty = true;
   Vector3 builtScale{0, 0, 0};
   bool inWorld = false;
+  // The body above it may have changed (it is new, changed, or a body above it came or went).
+  bool attachmentPending = true;
+  // A static collider's pose, scale and layer were taken in and the transforms it hangs on are watched:
+  // it needs another look only after one of them changes.
+  bool staticSeen = false;
+  bool lookingNow = false;  // within one scene sync
   // A box or sphere trigger riding a body: kept out of the simulation's broadphase (RidingTriggerPlanner.h).
   bool outsideBroadphase = false;
   bool warnedDynamicMesh = false;

@@ -11,6 +11,7 @@
 #include "engine/physics/internal/PhysicsInternals.h"
 #include "engine/physics/internal/RidingTriggerPlanner.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,16 +53,28 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodies;                         // registration order
   bool attachmentsDirty = false;
   RidingTriggerPlanner riding;
+  // Static colliders (most of a track) are looked at when they arrive and again only after one of
+  // the transforms they hang on changed (Transform::WatchedChanges) or the layers did, not every step;
+  // colliders that move with a body are, in registration order. Which body a collider belongs to is
+  // worked out again for the colliders marked (attachmentPending), or for all after a parent changed.
+  std::vector<ColliderProxy*> followingBodies;
+  bool wholeSceneDirty = true;
+  std::uint64_t watchedChangesSeen = 0;
+  std::uint64_t parentChangesSeen = 0;
 
   ColliderProxy* Find(const Collider* collider) const;
   void AddOwnObject(ColliderProxy* proxy);
   void RemoveOwnObject(ColliderProxy* proxy);
   void Detach(ColliderProxy* proxy);
   void Attach(ColliderProxy* proxy);
-  void ResolveAttachments();
+  void ResolveAttachments(bool all);
+  // The colliders at or below `top` may belong to another body now.
+  void MarkAttachmentsPending(Transform* top);
   void RebuildCompound(BodyState& state);
   void AddBodyToWorld(BodyState& state);
   void SyncBody(BodyState& state);
+  void SyncCollider(ColliderProxy* proxy, bool refreshAll);
+  void FollowTransform(ColliderProxy* proxy);
   void WriteBack(BodyState& state);
   void Sync();
   void Step(float dt);

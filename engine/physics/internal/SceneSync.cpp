@@ -104,6 +104,7 @@ void PhysicsWorld::Impl::Detach(ColliderProxy* proxy) {
   }
   proxy->childIndex = -1;
   proxy->inWorld = false;
+  proxy->staticSeen = false;
 }
 
 void PhysicsWorld::Impl::Attach(ColliderProxy* proxy) {
@@ -123,15 +124,24 @@ void PhysicsWorld::Impl::Attach(ColliderProxy* proxy) {
   }
 }
 
-void PhysicsWorld::Impl::ResolveAttachments() {
+void PhysicsWorld::Impl::ResolveAttachments(bool all) {
   attachmentsDirty = false;
   for (auto& p : colliders) {
+    if (!all && !p->attachmentPending) continue;
+    p->attachmentPending = false;
     BodyState* body = BodyAbove(p->collider);
     if (body == p->body && p->inWorld) continue;
     Detach(p.get());
     p->body = body;
     Attach(p.get());
   }
+}
+
+void PhysicsWorld::Impl::MarkAttachmentsPending(Transform* top) {
+  for (Collider* collider : top->gameObject()->GetComponents<Collider>())
+    if (ColliderProxy* proxy = collider->proxy()) proxy->attachmentPending = true;
+  for (int i = 0; i < top->childCount(); ++i) MarkAttachmentsPending(top->GetChild(i));
+  attachmentsDirty = true;
 }
 
 // ---- bodies ----
@@ -252,50 +262,88 @@ void PhysicsWorld::Impl::WriteBack(BodyState& state) {
 
 // ---- the whole scene ----
 
+void PhysicsWorld::Impl::SyncCollider(ColliderProxy* proxy, bool refreshAll) {
+  const Vector3 scale = ShapeScale(proxy->collider->transform());
+  // The exact comparison first: nearly every scale is the one the shape was built at.
+  if (!proxy->shapeDirty && scale != proxy->builtScale && !Vector3::ApproxEqual(scale, proxy->builtScale, 1e-6f))
+    proxy->shapeDirty = true;
+  if (proxy->shapeDirty) {
+    Detach(proxy);
+    Attach(proxy);
+  }
+  const std::uint32_t bits = 1u << LayerOf(proxy->collider);
+  if (proxy->object) {
+    if (proxy->sim.layerBits != bits || refreshAll) {
+      proxy->sim.layerBits = bits;
+      riding.MarkDirty();
+      if (!proxy->outsideBroadphase) world.refreshBroadphaseProxy(proxy->object.get());
+    }
+  } else if (proxy->body && proxy->childIndex >= 0 && !((proxy->body->sim.layerBits >> LayerOf(proxy->collider)) & 1u)) {
+    proxy->body->childrenDirty = true;
+  }
+}
+
+// An own object follows its transform (a trigger riding a body follows it through the transform).
+void PhysicsWorld::Impl::FollowTransform(ColliderProxy* proxy) {
+  btCollisionObject* object = proxy->object.get();
+  if (!object) return;
+  const btTransform frame = OwnObjectFrame(proxy->collider);
+  if (proxy->outsideBroadphase) {
+    object->setWorldTransform(frame);  // only the trigger pass reads it; it rides a moving body anyway
+    return;
+  }
+  if (!SameTransform(frame, object->getWorldTransform())) {
+    if (proxy->body) object->setInterpolationWorldTransform(object->getWorldTransform());
+    else object->setInterpolationWorldTransform(frame);
+    object->setWorldTransform(frame);
+    world.updateSingleAabb(object);
+  }
+}
+
 void PhysicsWorld::Impl::Sync() {
-  if (attachmentsDirty) ResolveAttachments();
+  const std::uint64_t parentChanges = Transform::ParentChanges();
+  if (attachmentsDirty || parentChanges != parentChangesSeen) {
+    ResolveAttachments(parentChanges != parentChangesSeen);
+    parentChangesSeen = parentChanges;
+    wholeSceneDirty = true;
+  }
   const bool refreshAll = layers.TakeChanged();
-  for (auto& p : colliders) {
-    ColliderProxy* proxy = p.get();
-    const Vector3 scale = ShapeScale(proxy->collider->transform());
-    // The exact comparison first: nearly every scale is the one the shape was built at.
-    if (!proxy->shapeDirty && scale != proxy->builtScale && !Vector3::ApproxEqual(scale, proxy->builtScale, 1e-6f))
-      proxy->shapeDirty = true;
-    if (proxy->shapeDirty) {
-      Detach(proxy);
-      Attach(proxy);
-    }
-    const std::uint32_t bits = 1u << LayerOf(proxy->collider);
-    if (proxy->object) {
-      if (proxy->sim.layerBits != bits || refreshAll) {
-        proxy->sim.layerBits = bits;
-        riding.MarkDirty();
-        if (!proxy->outsideBroadphase) world.refreshBroadphaseProxy(proxy->object.get());
+  const std::uint64_t watchedChanges = Transform::WatchedChanges();
+  const bool staticsMoved = refreshAll || watchedChanges != watchedChangesSeen;
+  const bool wholeScene = wholeSceneDirty || staticsMoved;
+  if (wholeScene) {
+    wholeSceneDirty = false;
+    watchedChangesSeen = watchedChanges;
+    followingBodies.clear();
+    for (auto& p : colliders) {
+      ColliderProxy* proxy = p.get();
+      proxy->lookingNow = proxy->body || staticsMoved || !proxy->staticSeen;
+      if (!proxy->lookingNow) continue;
+      SyncCollider(proxy, refreshAll);
+      if (proxy->body) {
+        followingBodies.push_back(proxy);
+      } else {
+        // Every transform its pose hangs on, so that moving any of them is seen.
+        for (Transform* t = proxy->collider->transform(); t; t = t->parent()) t->Watch();
+        proxy->staticSeen = true;
       }
-    } else if (proxy->body && proxy->childIndex >= 0 && !((proxy->body->sim.layerBits >> LayerOf(proxy->collider)) & 1u)) {
-      proxy->body->childrenDirty = true;
     }
+  } else {
+    for (ColliderProxy* p : followingBodies) SyncCollider(p, false);
   }
   for (Rigidbody* rb : bodies) {
     BodyState& state = rb->state();
     SyncBody(state);
     if (refreshAll && state.body->getBroadphaseHandle()) world.refreshBroadphaseProxy(state.body.get());
   }
-  // Own objects follow their transforms (triggers riding a body follow it through the transform).
-  for (auto& p : colliders) {
-    btCollisionObject* object = p->object.get();
-    if (!object) continue;
-    const btTransform frame = OwnObjectFrame(p->collider);
-    if (p->outsideBroadphase) {
-      object->setWorldTransform(frame);  // only the trigger pass reads it; it rides a moving body anyway
-      continue;
+  if (wholeScene) {
+    for (auto& p : colliders) {
+      if (!p->lookingNow) continue;
+      p->lookingNow = false;
+      FollowTransform(p.get());
     }
-    if (!SameTransform(frame, object->getWorldTransform())) {
-      if (p->body) object->setInterpolationWorldTransform(object->getWorldTransform());
-      else object->setInterpolationWorldTransform(frame);
-      object->setWorldTransform(frame);
-      world.updateSingleAabb(object);
-    }
+  } else {
+    for (ColliderProxy* p : followingBodies) FollowTransform(p);
   }
 }
 
