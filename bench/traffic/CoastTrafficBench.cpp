@@ -2,7 +2,8 @@
 // one opponent) over the first 300 interfaces, with the road's portions streaming around the player:
 // without traffic, with the traffic the design spawns, and with 30 traffic cars on the road. Prints
 // each run's multiple of realtime, what a traffic car costs per physics step, and how much longer than
-// the median frame the frames were in which a portion scene was loaded or unloaded.
+// the median frame the frames were in which a portion scene was loaded or unloaded. The multiples over
+// the thread's CPU time are printed too: on a crowded machine the wall clock also counts waits for a core.
 #include "SourceDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace game {
@@ -66,8 +68,16 @@ struct CoastGarage : FixedRaceGarage {
 
 enum class Traffic { none, design, thirty };
 
+// CPU seconds this thread has used.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 struct RunFigures {
   double wall = 0;           // seconds
+  double cpu = 0;            // seconds
   double simulated = 0;      // seconds
   double trafficCarSteps = 0;  // the sum over steps of the traffic cars on the road
   double worstPortionFrameOverMedian = 0;  // ms
@@ -145,6 +155,7 @@ Vector3 OnRoad(const Vector3& p) {
   std::vector<double> frames(kLongest, 0.0);
   RunFigures figures;
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuSeconds();
   auto before = start;
   const auto arrived = [&] { return drivers[0]->hasArrived && drivers[1]->hasArrived; };
   while (!arrived() && step < kLongest) {
@@ -156,6 +167,7 @@ Vector3 OnRoad(const Vector3& p) {
     ++step;
   }
   figures.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  figures.cpu = ThreadCpuSeconds() - cpuStart;
   SceneManager::sceneLoaded().Remove(loaded);
   SceneManager::sceneUnloaded().Remove(unloaded);
   figures.simulated = step * kStep;
@@ -175,13 +187,11 @@ Vector3 OnRoad(const Vector3& p) {
 }
 
 void KeepBest(RunFigures& best, const RunFigures& run) {
-  if (best.wall <= 0 || run.wall < best.wall) {
-    const double worst = std::max(best.worstPortionFrameOverMedian, run.worstPortionFrameOverMedian);
-    best = run;
-    best.worstPortionFrameOverMedian = worst;
-  } else {
-    best.worstPortionFrameOverMedian = std::max(best.worstPortionFrameOverMedian, run.worstPortionFrameOverMedian);
-  }
+  const double worst = std::max(best.worstPortionFrameOverMedian, run.worstPortionFrameOverMedian);
+  const double cpu = best.cpu > 0 ? std::min(best.cpu, run.cpu) : run.cpu;
+  if (best.wall <= 0 || run.wall < best.wall) best = run;
+  best.worstPortionFrameOverMedian = worst;
+  best.cpu = cpu;
 }
 
 // Each round runs the three races one after the other, so a busy spell slows them alike; the best wall
@@ -197,6 +207,7 @@ void BM_CoastRaceWithTraffic(benchmark::State& state) {
     if (runs("thirty")) KeepBest(thirty, RunRace(Traffic::thirty));
   }
   const auto multiple = [](const RunFigures& f) { return f.simulated / f.wall; };
+  const auto cpuMultiple = [](const RunFigures& f) { return f.cpu > 0 ? f.simulated / f.cpu : 0.0; };
   const auto perStep = [](const RunFigures& f) { return f.wall / (f.simulated / kStep); };
   // What a traffic car costs per step: the run's extra time per step over the race without traffic,
   // divided by the cars on the road on average.
@@ -206,19 +217,22 @@ void BM_CoastRaceWithTraffic(benchmark::State& state) {
     return cars > 0 ? (perStep(f) - perStep(none)) / cars * 1e6 : 0.0;
   };
   const double designOver = perStep(design) / perStep(none) - 1.0;
+  const double designCpuOver = none.cpu > 0 && design.cpu > 0 ? (design.cpu / design.simulated) / (none.cpu / none.simulated) - 1.0 : 0.0;
   state.counters["none_x_realtime"] = multiple(none);
   state.counters["design_x_realtime"] = multiple(design);
   state.counters["thirty_x_realtime"] = multiple(thirty);
+  state.counters["thirty_cpu_x_realtime"] = cpuMultiple(thirty);
   state.counters["design_over_none"] = designOver;
   state.counters["us_per_traffic_car_step"] = perCar(thirty);
   state.counters["portion_frame_over_median_ms"] = std::max({none.worstPortionFrameOverMedian, design.worstPortionFrameOverMedian, thirty.worstPortionFrameOverMedian});
   std::printf("coast race to interface %d, best of %d rounds (%s):\n", kEnd, static_cast<int>(state.iterations()),
               none.finished && design.finished && thirty.finished ? "every race finished" : "A RACE DID NOT FINISH");
-  std::printf("  no traffic:      %.0fx realtime\n", multiple(none));
-  std::printf("  design traffic:  %.0fx realtime, %.1f traffic cars on the road on average, %+.1f %% per step over no traffic\n",
-              multiple(design), design.trafficCarSteps / (design.simulated / kStep), 100.0 * designOver);
-  std::printf("  30 traffic cars: %.0fx realtime, %.1f on the road on average, %.2f us per traffic car per step\n",
-              multiple(thirty), thirty.trafficCarSteps / (thirty.simulated / kStep), perCar(thirty));
+  std::printf("  no traffic:      %.0fx realtime (%.0fx over CPU time)\n", multiple(none), cpuMultiple(none));
+  std::printf("  design traffic:  %.0fx realtime (%.0fx over CPU time), %.1f traffic cars on the road on average, %+.1f %% per step over no traffic (%+.1f %% in CPU time)\n",
+              multiple(design), cpuMultiple(design), design.trafficCarSteps / (design.simulated / kStep), 100.0 * designOver,
+              100.0 * designCpuOver);
+  std::printf("  30 traffic cars: %.0fx realtime (%.0fx over CPU time), %.1f on the road on average, %.2f us per traffic car per step\n",
+              multiple(thirty), cpuMultiple(thirty), thirty.trafficCarSteps / (thirty.simulated / kStep), perCar(thirty));
   std::printf("  frames with a portion loaded or unloaded: at most %.2f ms longer than the median frame (%d, %d and %d such frames)\n",
               std::max({none.worstPortionFrameOverMedian, design.worstPortionFrameOverMedian, thirty.worstPortionFrameOverMedian}),
               none.portionFrames, design.portionFrames, thirty.portionFrames);

@@ -46,12 +46,13 @@ float WaypointDriver::WantedSpeed() const {
   const Vector3 forward = Flat(self->forward()).normalized();
   const Vector3 right(forward.z, 0.0f, -forward.x);
   float wanted = std::min(cruiseSpeed, speedLimit);
-  auto consider = [&](const Vector3& other, float otherSpeedAlong) {
+  // The other's speed along this car's heading is worked out only for a car in the lane ahead.
+  auto consider = [&](const Vector3& other, auto otherSpeedAlong) {
     const Vector3 d = other - at;
     const float along = Vector3::Dot(d, forward);
     if (along <= 0.0f || along > lookAhead || std::fabs(Vector3::Dot(d, right)) > laneHalfWidth) return;
     const float gap = along - carLength;
-    const float closing = std::max(otherSpeedAlong, 0.0f);
+    const float closing = std::max(otherSpeedAlong(), 0.0f);
     if (gap <= followGap) {
       // Too close: fall back behind it.
       wanted = std::min(wanted, std::max(0.0f, closing - (followGap - gap)));
@@ -62,11 +63,13 @@ float WaypointDriver::WantedSpeed() const {
   for (const WaypointDriver* other : Registry()) {
     if (other == this) continue;
     const Transform* t = other->transform();
-    consider(t->position(), other->speed_ * Vector3::Dot(Flat(t->forward()).normalized(), forward));
+    consider(t->position(), [&] { return other->speed_ * Vector3::Dot(Flat(t->forward()).normalized(), forward); });
   }
   if (const VehiclePhysics* player = VehicleSceneManager::Instance().activePlayerVehicle()) {
-    const Rigidbody* body = player->gameObject()->GetComponent<Rigidbody>();
-    consider(player->transform()->position(), body ? Vector3::Dot(body->velocity(), forward) : 0.0f);
+    consider(player->transform()->position(), [&] {
+      const Rigidbody* body = player->gameObject()->GetComponent<Rigidbody>();
+      return body ? Vector3::Dot(body->velocity(), forward) : 0.0f;
+    });
   }
   return wanted;
 }
