@@ -47,12 +47,14 @@ void VehiclePhysics::ApplyTuning(const VehicleTuning& newTuning) {
 }
 
 void VehiclePhysics::OnEnable() {
+  ++enabledChanges_;
   if (!dynamics_) return;
   dynamics_->gearbox().Reset();
   dynamics_->Attach(PhysicsWorld::Current());
 }
 
 void VehiclePhysics::OnDisable() {
+  ++enabledChanges_;
   if (dynamics_) dynamics_->Detach();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/vehicle/VehicleTuning.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -63,6 +64,10 @@ class VehiclePhysics : public Component {
   Rigidbody* rigidbody() const { return body_; }
   void ApplyTuning(const VehicleTuning& newTuning);
 
+  // Counts every car switched on or off (made, destroyed, its object shown or hidden): a list of the
+  // cars in the scene is still whole while this has not moved.
+  static std::uint64_t EnabledChanges() { return enabledChanges_; }
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -72,6 +77,7 @@ class VehiclePhysics : public Component {
   void OnCollisionEnter(const Collision& collision) override;
 
  private:
+  static inline std::uint64_t enabledChanges_ = 0;
   Rigidbody* body_ = nullptr;
   std::unique_ptr<VehicleDynamics> dynamics_;
 };

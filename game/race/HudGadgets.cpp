@@ -85,7 +85,11 @@ void MinimapCamera::LateUpdate() {
   engine::RectTransform* picture = minimapRenderer.get();
   const engine::Camera* camera = GetComponent<engine::Camera>();
   if (!picture || !camera) return;
-  const std::vector<engine::VehiclePhysics*> cars = engine::Object::FindObjectsOfType<engine::VehiclePhysics>();
+  if (carsSeen_ != engine::VehiclePhysics::EnabledChanges()) {
+    cars_ = engine::Object::FindObjectsOfType<engine::VehiclePhysics>();
+    carsSeen_ = engine::VehiclePhysics::EnabledChanges();
+  }
+  const std::vector<engine::VehiclePhysics*>& cars = cars_;
   const float size = picture->size().x;
   while (markers_.size() < cars.size()) {
     engine::Object* marker = engine::Object::Create("Marker");

@@ -7,6 +7,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ class MinimapCamera : public engine::Component {
  private:
   engine::Ref<engine::VehiclePhysics> player_;
   std::vector<engine::Ref<engine::Image>> markers_;
+  // The cars in the scene, looked up again only when one was switched on or off.
+  std::vector<engine::VehiclePhysics*> cars_;
+  std::uint64_t carsSeen_ = ~std::uint64_t{0};
 };
 
 }  // namespace game
