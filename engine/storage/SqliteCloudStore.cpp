@@ -34,6 +34,7 @@ SqliteCloudStore::SqliteCloudStore(std::filesystem::path folder)
 SqliteCloudStore::~SqliteCloudStore() = default;
 
 bool SqliteCloudStore::OpenDatabase(std::string* error, bool* damaged) {
+  select_.reset();
   database_ = SqliteDatabase::Open(folder_ / "cloud.db", error, 2000, damaged);
   if (!database_) return false;
   bool ok = database_->Execute("PRAGMA synchronous=FULL") &&
@@ -115,7 +116,16 @@ std::optional<T> SqliteCloudStore::Find(std::string_view key, std::string_view t
                                         T (*column)(const SqliteStatement&)) const {
   std::lock_guard lock(mutex_);
   if (!Ready("read", key)) return std::nullopt;
-  SqliteStatement select = database_->Prepare("SELECT type, value FROM kv WHERE key = ?");
+  if (!select_) select_.emplace(database_->Prepare("SELECT type, value FROM kv WHERE key = ?"));
+  SqliteStatement& select = *select_;
+  // Over when the read is: an unfinished statement would hold the file's read lock between frames.
+  struct Finish {
+    std::optional<SqliteStatement>& statement;
+    ~Finish() {
+      if (statement->IsValid()) statement->Reset();
+      else statement.reset();  // prepared again next time
+    }
+  } finish{select_};
   select.Bind(1, key);
   if (!select.Step()) {
     if (select.Failed()) Log::Error("Cannot read \"{}\" from the cloud store: {}", key, database_->LastError());

@@ -5,6 +5,7 @@
 // cloud.db that SQLite cannot read is moved aside with the time in its name (logged) and a fresh one
 // is started, so the installations' own copies fill it again.
 #include "engine/storage/CloudStore.h"
+#include "engine/storage/SqliteDatabase.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,9 +13,6 @@
 #include <optional>
 
 namespace engine {
-
-class SqliteDatabase;
-class SqliteStatement;
 
 class SqliteCloudStore : public CloudStore {
  public:
@@ -52,6 +50,9 @@ class SqliteCloudStore : public CloudStore {
   std::filesystem::path folder_;
   mutable std::mutex mutex_;
   std::unique_ptr<SqliteDatabase> database_;
+  // The read of one key, prepared once (the game reads some keys every frame); declared after the
+  // connection so that it is finalised first.
+  mutable std::optional<SqliteStatement> select_;
   bool initialized_ = false;
   bool initializing_ = false;
   int batchDepth_ = 0;

@@ -52,6 +52,13 @@ bool SqliteStatement::Run() {
   return !failed_;
 }
 
+void SqliteStatement::Reset() {
+  if (statement_ == nullptr) return;
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  failed_ = false;
+}
+
 SqliteStatement::ColumnType SqliteStatement::TypeOf(int column) const {
   switch (sqlite3_column_type(statement_, column)) {
     case SQLITE_INTEGER: return ColumnType::Integer;

@@ -31,6 +31,8 @@ class SqliteStatement {
   bool Step();
   // Runs to completion; false (logged by the database) on failure.
   bool Run();
+  // Ready to run again from the start with new bindings; a read it was in is over (no lock is held).
+  void Reset();
   bool Failed() const { return failed_; }
 
   enum class ColumnType { Integer, Real, Text, Blob, Null };

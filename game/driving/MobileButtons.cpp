@@ -227,7 +227,8 @@ void MobileButtons::PaintButtons(int32_t controlMode) {
 void MobileButtons::Update() {
   RacingHudDisplay* hud = RaceSequenceManager::Hud();
   if (hud && hud->pausePanel && hud->pausePanel->activeSelf()) return;
-  ShowButtons(StoredControlMode());
+  const int32_t controlMode = StoredControlMode();  // a read of the stored settings: once a frame
+  ShowButtons(controlMode);
   RaceSequenceManager* sequence = RaceSequenceManager::instance;
   const RaceSequence state = sequence ? sequence->current() : RaceSequence::DRIVE;
   if (state >= RaceSequence::DRIVE) {
@@ -248,7 +249,7 @@ void MobileButtons::Update() {
   if (state >= RaceSequence::COUNTDOWN && qualityWatch.Advance(Time::deltaTime(), Time::smoothDeltaTime())) {
     engine::QualitySettings::DecreaseLevel(false);
   }
-  PaintButtons(StoredControlMode());
+  PaintButtons(controlMode);
 }
 
 }  // namespace game
