@@ -1,6 +1,10 @@
 // The garage screens' layout, authored at 1280 x 720, and the bindings of their controls. Pictures that
 // are not drawn yet show as plain panels in their colours; their sprite names are what the art will be
 // registered under.
+//
+// Longer than our 600-line mark for now: every garage screen here is built from the palette, text
+// styles and widget builders at the top, and the screens are still being laid out. The leaderboard
+// screen, the largest, moves to a file of its own (with those builders in a header) once they settle.
 #include "game/scenes/GarageScreen.h"
 
 #include "engine/core/Object.h"
