@@ -39,7 +39,12 @@ class Painter {
  private:
   double U(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
   int I(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
-  cv::Scalar AnyColour() { return cv::Scalar(I(0, 255), I(0, 255), I(0, 255)); }
+  // Draws are made one statement each: the order of a call's arguments is the compiler's choice, and
+  // the committed pictures were painted drawing the last argument first.
+  cv::Scalar AnyColour() {
+    const int red = I(0, 255), green = I(0, 255), blue = I(0, 255);
+    return cv::Scalar(blue, green, red);
+  }
   cv::Scalar PaletteColour() {
     switch (I(0, 4)) {
       case 0: return Bgr(r_.primary);
@@ -70,7 +75,8 @@ class Painter {
   void Shapes(int count) {
     for (int i = 0; i < count; ++i) {
       cv::Mat layer = art_.clone();
-      const cv::Point centre(I(0, W()), I(0, H()));
+      const int y = I(0, H()), x = I(0, W());
+      const cv::Point centre(x, y);
       const int size = I(H() / 12, H() / 3);
       switch (I(0, 3)) {
         case 0: {
@@ -86,7 +92,11 @@ class Painter {
           break;
         }
         case 1: cv::circle(layer, centre, size / 2, PaletteColour(), cv::FILLED, cv::LINE_AA); break;
-        case 2: cv::circle(layer, centre, size / 2, PaletteColour(), I(3, 9), cv::LINE_AA); break;
+        case 2: {
+          const int thickness = I(3, 9);
+          cv::circle(layer, centre, size / 2, PaletteColour(), thickness, cv::LINE_AA);
+          break;
+        }
         default: {
           const cv::RotatedRect box(centre, cv::Size2f(static_cast<float>(size), static_cast<float>(size) * 0.4f),
                                     static_cast<float>(U(0, 180)));
@@ -115,7 +125,8 @@ class Painter {
   }
 
   void Halftone() {
-    const cv::Rect area(I(0, W() / 2), I(H() / 2, H() * 3 / 4), W() / 3, H() / 4);
+    const int top = I(H() / 2, H() * 3 / 4), left = I(0, W() / 2);
+    const cv::Rect area(left, top, W() / 3, H() / 4);
     const int step = I(7, 11);
     const cv::Scalar colour = PaletteColour();
     for (int y = area.y; y < area.y + area.height; y += step) {
@@ -130,7 +141,8 @@ class Painter {
   // A side view of a car: body, cabin and two wheels with spokes.
   void Silhouette() {
     const double length = W() * U(0.42, 0.55);
-    const cv::Point2d origin(U(W() * 0.3, W() * 0.55), U(H() * 0.55, H() * 0.72));
+    const double originY = U(H() * 0.55, H() * 0.72), originX = U(W() * 0.3, W() * 0.55);
+    const cv::Point2d origin(originX, originY);
     const double height = length * U(0.18, 0.26);
     auto at = [&](double fx, double fy) {
       return cv::Point(static_cast<int>(origin.x + fx * length), static_cast<int>(origin.y - fy * height));
@@ -178,7 +190,8 @@ class Painter {
 
   // A star burst with the model's scale.
   void Badge() {
-    const cv::Point centre(I(W() * 3 / 4, W() - 40), I(40, H() / 3));
+    const int y = I(40, H() / 3), x = I(W() * 3 / 4, W() - 40);
+    const cv::Point centre(x, y);
     const int points = I(10, 16);
     std::vector<cv::Point> star;
     for (int k = 0; k < points * 2; ++k) {
