@@ -5,6 +5,7 @@
 #include "engine/storage/Folders.h"
 #include "game/art/CarArt.h"
 #include "game/art/ShowroomArt.h"
+#include "game/art/HouseArt.h"
 #include "game/art/IconArt.h"
 #include "game/art/TextureArt.h"
 #include "game/art/TrackArt.h"
@@ -42,6 +43,9 @@ std::filesystem::path CarModelPath(const std::string& carID) {
 }
 std::filesystem::path TrackModelPath(const std::string& trackName) {
   return engine::Folders::AssetsPath() / "art" / "models" / "tracks" / (trackName + ".glb");
+}
+std::filesystem::path HouseModelPath() {
+  return engine::Folders::AssetsPath() / "art" / "models" / "scenery" / "Houses.glb";
 }
 std::filesystem::path ShowroomModelPath(const std::string& name) {
   return engine::Folders::AssetsPath() / "art" / "models" / "garage" / (name + ".glb");
@@ -97,6 +101,13 @@ bool BuildAllArt(const std::filesystem::path& assets, std::vector<ArtFile>& out,
     out.push_back({std::filesystem::path("art/models/tracks") / (stem + ".glb"),
                    engine::ModelFile::Encode(BuildTrackDressing(track, options))});
   }
+
+  nlohmann::json houses;
+  if (!ReadJson(sources / "houses.json", houses, error)) return false;
+  std::string why;
+  auto houseModel = BuildHouses(houses, why);
+  if (!houseModel) return error = (sources / "houses.json").string() + ": " + why, false;
+  out.push_back({"art/models/scenery/Houses.glb", engine::ModelFile::Encode(*houseModel)});
 
   out.push_back({"art/models/garage/Showroom.glb", engine::ModelFile::Encode(BuildShowroom("../../textures/"))});
   out.push_back({"art/models/garage/Podium.glb", engine::ModelFile::Encode(BuildPodium())});

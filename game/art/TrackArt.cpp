@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,7 +15,7 @@ namespace game::art {
 using namespace engine;
 
 namespace {
-constexpr int kStretch = 20;  // sections per cut stretch
+constexpr int kStretch = kSectionsPerStretch;
 constexpr float kPi = 3.14159265358979f;
 
 float Hash(std::uint32_t a, std::uint32_t b, std::uint32_t seed) {
@@ -479,12 +480,12 @@ class Dresser {
   }
 
   float GroundHeight(float wallHeight, float out, bool coast) const {
+    if (coast) return CoastInlandHeight(wallHeight, out);
     struct Point {
       float out, height;
     };
-    const std::vector<Point> land = coast ? std::vector<Point>{{0.25f, 0}, {7, 0.4f}, {30, 5}, {70, 20}, {140, 48}, {260, 70}}
-                                          : std::vector<Point>{{0.25f, 0}, {4, -0.05f}, {40, -0.15f}};
-    if (!coast && out > 40.0f) {
+    const std::vector<Point> land{{0.25f, 0}, {4, -0.05f}, {40, -0.15f}};
+    if (out > 40.0f) {
       const float ground = lowest_ - 0.3f;
       const float k = std::min((out - 40.0f) / 50.0f, 1.0f);
       return (wallHeight - 0.15f) + (ground - (wallHeight - 0.15f)) * k;
@@ -508,6 +509,18 @@ class Dresser {
   std::vector<Placement> railPosts_;
 };
 }  // namespace
+
+float CoastInlandHeight(float wallHeight, float out) {
+  // The inland steps of the coast road's land (Land), as heights above the wall.
+  constexpr float kOut[] = {0.25f, 7, 30, 70, 140, 260}, kHeight[] = {0, 0.4f, 5, 20, 48, 70};
+  for (size_t k = 0; k + 1 < std::size(kOut); ++k) {
+    if (out <= kOut[k + 1]) {
+      const float f = (out - kOut[k]) / (kOut[k + 1] - kOut[k]);
+      return wallHeight + kHeight[k] + (kHeight[k + 1] - kHeight[k]) * f;
+    }
+  }
+  return wallHeight + kHeight[std::size(kOut) - 1];
+}
 
 Model BuildTrackDressing(const RaceTrackManager& track, const TrackArtOptions& options) {
   return Dresser(track, options).Build();

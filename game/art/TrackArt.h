@@ -19,6 +19,9 @@ namespace game::art {
 
 enum class TrackKind { Circuit, Coast };
 
+// Sections of road per stretch; a part of one stretch ends its name in "_<stretch>".
+constexpr int kSectionsPerStretch = 20;
+
 struct TrackArtOptions {
   TrackKind kind = TrackKind::Circuit;
   unsigned seed = 1;
@@ -27,5 +30,8 @@ struct TrackArtOptions {
 };
 
 engine::Model BuildTrackDressing(const RaceTrackManager& track, const TrackArtOptions& options);
+
+// The height of the coast road's land `out` metres inland of a wall at `wallHeight`.
+float CoastInlandHeight(float wallHeight, float out);
 
 }  // namespace game::art
