@@ -181,8 +181,9 @@ void MeshDrawer::Release(GpuMesh& gpu) {
 }
 
 void MeshDrawer::ForgetGone() {
+  ++pass_;
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (it->second.source.expired()) {
+    if (it->second.source.expired() || pass_ - it->second.lastPass > kIdlePasses) {
       Release(it->second);
       it = meshes_.erase(it);
     } else {
@@ -267,7 +268,10 @@ const MeshDrawer::GpuMesh* MeshDrawer::Upload(const DrawItem& item) {
   const std::shared_ptr<const Mesh>& mesh = item.mesh;
   if (auto it = meshes_.find(mesh.get()); it != meshes_.end()) {
     // The same address may be a new mesh after the old one was freed.
-    if (it->second.source.lock() == mesh && it->second.placements == item.placements) return &it->second;
+    if (it->second.source.lock() == mesh && it->second.placements == item.placements) {
+      it->second.lastPass = pass_;
+      return &it->second;
+    }
     Release(it->second);
     meshes_.erase(it);
   }
@@ -277,6 +281,7 @@ const MeshDrawer::GpuMesh* MeshDrawer::Upload(const DrawItem& item) {
   }
   GpuMesh gpu;
   gpu.source = mesh;
+  gpu.lastPass = pass_;
   gpu.placements = item.placements;
   gpu.indexCount = static_cast<int>(mesh->indices.size());
   std::vector<float> vertices;

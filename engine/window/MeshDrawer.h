@@ -2,8 +2,9 @@
 // Draws meshes lit per pixel by one sun: a fill light that blends from the ground's colour below to the
 // sky's above, an optional picture, a highlight for glossy materials, the sun's shadow from a shadow map
 // and haze with distance. A mesh can be placed many times in one call (instances: a whole road's trees).
-// Each mesh is copied to the GPU the first time it is drawn and kept while the mesh lives; meshes that
-// are gone are let go at the start of the next pass.
+// Each mesh is copied to the GPU the first time it is drawn and kept while the mesh lives and is drawn;
+// meshes that are gone, or that no pass has drawn for kIdlePasses passes (a stretch of road streamed
+// out of sight), are let go at the start of a pass.
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
@@ -68,6 +69,8 @@ class MeshDrawer {
   void Draw(const DrawItem& item);
   void End();
 
+  static constexpr unsigned long long kIdlePasses = 1800;
+
   int uploadedMeshCount() const { return static_cast<int>(meshes_.size()); }
   RenderStats& stats() { return stats_; }
 
@@ -79,6 +82,7 @@ class MeshDrawer {
     unsigned buffers[3] = {0, 0, 0};  // vertices, indices, instance matrices
     int indexCount = 0;
     int instanceCount = 0;
+    unsigned long long lastPass = 0;
   };
   const GpuMesh* Upload(const DrawItem& item);
   void ForgetGone();
@@ -102,6 +106,7 @@ class MeshDrawer {
   int depthModelViewProjection_;
   Matrix4x4 lightViewProjection_ = Matrix4x4::identity;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  unsigned long long pass_ = 0;
   RenderStats stats_;
 };
 

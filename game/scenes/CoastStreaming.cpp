@@ -19,9 +19,13 @@
 #include "game/streaming/RTPortion.h"
 #include "game/track/RaceTrackManager.h"
 #include "game/track/TrackModelFile.h"
+#include "game/art/TrackArt.h"
+#include "game/visuals/HamletHouses.h"
+#include "game/visuals/TrackDressing.h"
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -31,6 +35,8 @@ using namespace engine;
 namespace {
 constexpr const char* kCoastTrackModel = "CoastRoad_ManagerA";
 constexpr int kInterfacesPerPortion = 100;  // about a kilometre
+// Each portion shows whole stretches of the road's dressing.
+static_assert(kInterfacesPerPortion % art::kSectionsPerStretch == 0);
 constexpr int kPostSpacing = 5;             // interfaces between roadside posts
 constexpr float kPostOffset = 1.5f;         // metres beyond the road's edge
 constexpr Vector3 kPostSize{0.3f, 1.2f, 0.3f};
@@ -97,6 +103,7 @@ void BuildPortion(int index) {
   portion->stdNextPortionID = PortionID((index + 1) % count);  // the road is a ring
   portion->stdPrevPortionID = PortionID((index + count - 1) % count);
   const auto [first, last] = PortionSpan(*ring, index);
+  DressPortion(root->transform(), kCoastTrackModel, first, last);
   Gate(root->transform(), *ring->GetInterface(first), "Gate In");
   Gate(root->transform(), *ring->GetInterface(last), "Gate Out");
   for (int i = first; i <= last; i += kPostSpacing) {
@@ -123,10 +130,18 @@ void BuildHamlet(int index) {
   Quaternion rotation;
   const Vector3 centre = HamletPlace(*ring, index, rotation);
   Object* root = Object::Create("Hamlet " + std::to_string(index + 1));
-  const Vector3 houses[] = {{-12, 3, -8}, {0, 4, 6}, {14, 3, -4}};
-  for (const Vector3& h : houses) {
-    Box("House", root->transform(), centre + rotation * h, rotation, {8, h.y * 2, 7}, "#E8D8B0");
+  root->transform()->SetPositionAndRotation(centre, rotation);
+  // A loose cluster facing the road (on the hamlet's -x side), the kinds turning from one hamlet to
+  // the next.
+  const HouseSpot spots[] = {{{-6, 0, -18}, 84, 0}, {{-4, 0, -4}, 92, 1}, {{-7, 0, 10}, 88, 2},
+                             {{8, 0, -12}, 95, 3},  {{10, 0, 4}, 80, 0},  {{6, 0, 18}, 100, 1}};
+  std::vector<HouseSpot> placed(std::begin(spots), std::end(spots));
+  for (HouseSpot& spot : placed) {
+    spot.kind += index;
+    // On the slope: the road turns right round its loop, so its right side is the land rising inland.
+    spot.position.y = art::CoastInlandHeight(0.0f, kHamletOffset + spot.position.x);
   }
+  BuildHamletHouses(root->transform(), placed);
 }
 }  // namespace
 
@@ -146,6 +161,8 @@ void BuildCoastStreaming() {
   Object* manager = Object::Create("RTLManager");
   auto* streaming = manager->AddComponent<RTLManager>();
   streaming->raceTrackID = "SeaRoad";
+  // The road's dressing comes and goes with the portions.
+  manager->AddComponent<StreamedTrackDressing>()->trackName = kCoastTrackModel;
   const RaceTrackManager* ring = CoastRing();
   if (!ring) return;
   Object* scenery = Object::Create("NonLinearRaceLoading");
