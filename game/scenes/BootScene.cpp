@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -99,6 +100,7 @@ Object* BuildPrivacyPopup(Object* screen, SplashScreen* splash) {
 void BuildBootScene() {
   Object* screen = Object::Create("Boot");
   screen->AddComponent<Canvas>();
+  screen->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};  // laid out at 1280x720
   Widget<Image>(screen, "Backdrop", kFullScreen)->color = kBackdrop;
   Label(screen, "GameTitle", kTitleFrame, kTitleStyle)->text = "Corsavia";
   auto* splash = screen->AddComponent<SplashScreen>();

@@ -10,6 +10,7 @@
 #include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -147,6 +148,7 @@ void BuildSupportPopup(Object* screen, CarScanManager* manager) {
 void BuildPhotoMode(CarScanManager* manager) {
   Object* photo = Object::Create("PhotoModeCanvas");
   photo->AddComponent<Canvas>()->sortingOrder = kPhotoModeOrder;
+  photo->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
   MakeButton(photo, "TakePicture", kShutterFrame, "O")->onClick.Add([manager] { manager->TakePicture(); });
   MakeButton(photo, "Back", kPhotoBackFrame, "<")->onClick.Add([manager] { manager->ClosePhotoMode(); });
   manager->photoModeCanvas = photo;
@@ -157,6 +159,7 @@ void BuildScreen(CarScanManager*& manager) {
   Object* screen = Object::Create("CarScanScreen");
   auto* canvas = screen->AddComponent<Canvas>();
   canvas->sortingOrder = kScreenOrder;
+  screen->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
   manager = screen->AddComponent<CarScanManager>();
   manager->screenCanvas = canvas;
   manager->gaugeFillTime = kGaugeFillTime;

@@ -2,6 +2,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/loading/Loading.h"
@@ -55,6 +56,7 @@ constexpr Color kMinimapTint{0.9f, 0.93f, 1.0f, 0.9f};
 void BuildLoadingScene() {
   Object* screen = Object::Create("LoadingScreen");
   screen->AddComponent<Canvas>()->sortingOrder = kCanvasOrder;
+  screen->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};  // laid out at 1280x720
   auto* loading = screen->AddComponent<Loading>();
   loading->BGSprite = Widget<Image>(screen, "Background", kBackgroundFrame);
   loading->BGSprite->color = kBackgroundTint;

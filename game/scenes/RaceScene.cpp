@@ -10,6 +10,7 @@
 #include "engine/render/Environment.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -331,6 +332,7 @@ TopLeftBlockLine* Line(Object* parent, const std::string& name, int row) {
 RacingHudDisplay* BuildHud() {
   Object* root = Object::Create("RacingHud");
   root->AddComponent<Canvas>()->sortingOrder = 10;
+  root->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};  // the HUD and results, laid out at 1280x720
   auto* hud = root->AddComponent<RacingHudDisplay>();
   auto* buttons = root->AddComponent<MobileButtons>();
   hud->ChallengeText = Label(root, "ChallengeText", kChallengeTextFrame, kChallengeTextStyle);
