@@ -150,6 +150,11 @@ void ControlsConfig::ClosePanel() {
   gameObject()->SetActive(false);
 }
 
+ControlsConfig* ControlsConfig::ShownPanel() {
+  ControlsConfig* panel = engine::Object::FindObjectOfType<ControlsConfig>(false);
+  return panel && panel->gameObject()->activeInHierarchy() ? panel : nullptr;
+}
+
 void ControlsConfig::SetControlMode(int controlIndex) {
   if (PlayerData::instance) PlayerData::instance->SetControlMode(controlIndex);
 }

@@ -52,6 +52,8 @@ class ControlsConfig : public engine::Component {
   static bool OpenPanel();
   // Hides this panel.
   void ClosePanel();
+  // The settings panel on screen, if one is.
+  static ControlsConfig* ShownPanel();
 
   void SetControlMode(int controlIndex);
   void SetBrakeAssist(float f);

@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/vehicle/VehiclePhysics.h"
+#include "game/driving/ControlsConfig.h"
 #include "game/driving/DrivingContext.h"
 #include "game/driving/MobileButtons.h"
 #include "game/driving/PlayerCarController.h"
@@ -25,7 +26,14 @@ void KeyboardDrivingControls::Update() {
   if (sequence && sequence->current() < RaceSequence::DRIVE) return;
   // The HUD's pause button's path; only while driving, so the countdown's own pause (the control
   // choice) is never lifted from here.
-  if (sequence && sequence->current() == RaceSequence::DRIVE && Input::GetKeyDown(kPauseKey)) sequence->TogglePause();
+  if (sequence && sequence->current() == RaceSequence::DRIVE && Input::GetKeyDown(kPauseKey)) {
+    // The settings panel opened from the pause menu closes first, back to the menu, as in the garage.
+    if (ControlsConfig* settings = ControlsConfig::ShownPanel()) {
+      settings->ClosePanel();
+    } else {
+      sequence->TogglePause();
+    }
+  }
   if (!car_ || MobileButtons::live()) return;
   // Raw values of this frame alone, but the feed's throttle carried on.
   const float throttle = controls_.throttle;

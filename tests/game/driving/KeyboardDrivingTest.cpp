@@ -5,6 +5,7 @@
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "game/driving/ControlsConfig.h"
 #include "game/driving/KeyboardDrivingControls.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,16 @@ TEST(KeyboardDriving, EscapePausesAndResumesTheDriveOnlyAndPausedKeysDoNothing) 
   EXPECT_TRUE(panel->activeSelf());
   drive.Hold(KeyCode::Space, 0.2f);
   EXPECT_EQ(drive.car->brakeInput, 0.0f);
+
+  // With the settings open over the menu, Escape closes the settings and the race stays paused.
+  Object* settings = Object::Create("SettingsPanel");
+  settings->AddComponent<ControlsConfig>();
+  settings->SetActive(false);
+  ASSERT_TRUE(ControlsConfig::OpenPanel());
+  drive.Tap(KeyCode::Escape);
+  EXPECT_FALSE(settings->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_TRUE(panel->activeSelf());
 
   drive.Tap(KeyCode::Escape);
   EXPECT_EQ(Time::timeScale(), 1.0f);
