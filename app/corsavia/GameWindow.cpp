@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/image/ImageFile.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Folders.h"
@@ -44,6 +45,8 @@ bool OpenGameWindow(engine::Engine& engine, const GameWindowOptions& options) {
   for (const auto& entry : std::filesystem::directory_iterator(pictures, error))
     if (entry.path().extension() == ".png") render->RegisterTextureFile(entry.path().stem().string(), entry.path());
   RegisterPictureFiles(*render);
+  // Without the window's events nothing reports its size: the screens are told it here.
+  if (!options.windowInput) engine::Screen::SetResolution(render->window().drawableWidth(), render->window().drawableHeight());
   if (options.windowInput) {
     engine::InputSystem* input = engine::InputSystem::Install(engine);
     render->SetInputSource(input->SetSource(std::make_unique<engine::SdlInputSource>(
