@@ -4,21 +4,25 @@
 #include "engine/services/Platform.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace game {
 
+// A first run's platform options in a folder: offline, with an empty remote settings file written there.
+inline engine::PlatformOptions FirstRunOptions(const std::filesystem::path& folder) {
+  std::ofstream(folder / "remote.json") << "{}";
+  engine::PlatformOptions options;
+  options.dataFolder = folder / "data";
+  options.cloudFolder = folder / "cloud";
+  options.remoteSettingsSource = (folder / "remote.json").string();
+  options.offline = true;
+  return options;
+}
+
 struct FirstRunPlatform {
   testing_support::TemporaryFolder folder;
-  bool remoteWritten = static_cast<bool>(std::ofstream(folder / "remote.json") << "{}");
-  engine::Platform platform{[this] {
-    engine::PlatformOptions options;
-    options.dataFolder = folder / "data";
-    options.cloudFolder = folder / "cloud";
-    options.remoteSettingsSource = (folder / "remote.json").string();
-    options.offline = true;
-    return options;
-  }()};
+  engine::Platform platform{FirstRunOptions(folder.Path())};
   // The age check and privacy consent were given, so the boot goes on to the garage.
   bool consentGiven = (platform.settings().SetString("PrivacyOK", "true"), true);
   // The region the game assumes without one, stored, so no detection request goes out.

@@ -36,6 +36,7 @@
 #include "game/garage/LeaderboardManager.h"
 #include "game/garage/SlidingPanel.h"
 #include "game/scenes/GameScenes.h"
+#include "tests/game/scenes/FirstRunPlatform.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +57,7 @@ class GarageScreensTest : public ::testing::Test {
   void Start(bool online) {
     Log::SetConsole(false);
     MainThreadQueue::Clear();
-    std::ofstream(folder / "remote.json") << "{}";
-    PlatformOptions options;
-    options.dataFolder = folder / "data";
-    options.cloudFolder = folder / "cloud";
-    options.remoteSettingsSource = (folder / "remote.json").string();
+    PlatformOptions options = game::FirstRunOptions(folder.Path());
     options.offline = !online;
     platform = std::make_unique<Platform>(options);
     platform->settings().SetString("PrivacyOK", "true");

@@ -21,6 +21,7 @@
 #include "engine/services/Platform.h"
 #include "game/core/ChallengeDefinition.h"
 #include "tests/game/scenes/RaceLaunch.h"
+#include "tests/game/scenes/FirstRunPlatform.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -93,13 +94,7 @@ void PlayThrough(const Refusal& refusal, const std::filesystem::path& root) {
   std::signal(SIGXFSZ, SIG_IGN);
   Log::SetConsole(false);
   MainThreadQueue::Clear();
-  std::ofstream(root / "remote.json") << "{}";
-  PlatformOptions options;
-  options.dataFolder = root / "data";
-  options.cloudFolder = root / "cloud";
-  options.remoteSettingsSource = (root / "remote.json").string();
-  options.offline = true;
-  Platform platform(options);
+  Platform platform(game::FirstRunOptions(root));
   platform.settings().SetString("PrivacyOK", "true");
   platform.settings().SetString("Country", "MY");
   Engine engine;

@@ -32,6 +32,7 @@
 #include "game/loading/Loading.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/scenes/GameScenes.h"
+#include "tests/game/scenes/FirstRunPlatform.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <SDL.h>
@@ -58,11 +59,8 @@ class GarageWindowTest : public ::testing::Test {
     REQUIRE_DISPLAY();
     Log::SetConsole(false);
     MainThreadQueue::Clear();
-    std::ofstream(folder / "remote.json") << "{}";
-    PlatformOptions options;
-    options.dataFolder = folder / "data";
-    options.cloudFolder = folder / "cloud";
-    options.remoteSettingsSource = (folder / "remote.json").string();
+    PlatformOptions options = game::FirstRunOptions(folder.Path());
+    options.offline = false;  // signs in, as a first start does
     options.systemLanguage = SystemLanguage::English;
     platform = std::make_unique<Platform>(options);
     platform->settings().SetString("Country", "MY");  // no detection request
