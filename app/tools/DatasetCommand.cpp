@@ -4,12 +4,12 @@
 // headless scan (`corsavia --camera DIR`).
 #include "SourceDir.h"
 #include "app/tools/ToolCommand.h"
-#include "engine/ar/SyntheticCamera.h"
+#include "engine/vision/SyntheticCamera.h"
 #include "engine/image/ImageFile.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Files.h"
 #include "game/core/RecordStore.h"
-#include "game/scan/TargetBuild.h"
+#include "game/scantargets/TargetBuild.h"
 
 #include <cstdio>
 #include <iostream>

@@ -5,11 +5,11 @@
 // pictures, the pictures it took, the false positives and the milliseconds per picture on one core.
 #include "SourceDir.h"
 #include "engine/ar/ImageTargetDataset.h"
-#include "engine/ar/ImageTargetRecognizer.h"
-#include "engine/ar/SyntheticCamera.h"
+#include "engine/vision/ImageTargetRecognizer.h"
+#include "engine/vision/SyntheticCamera.h"
 #include "engine/image/ImageFile.h"
 #include "engine/log/Log.h"
-#include "game/scan/TargetCatalogue.h"
+#include "game/scantargets/TargetCatalogue.h"
 
 #include <benchmark/benchmark.h>
 

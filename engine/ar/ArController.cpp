@@ -4,7 +4,8 @@
 #include "engine/ar/CameraSource.h"
 #include "engine/ar/ImageTargetBehaviour.h"
 #include "engine/ar/ImageTargetDataset.h"
-#include "engine/ar/ImageTargetRecognizer.h"
+#include "engine/ar/TargetRecognizer.h"
+#include "engine/ar/VisionModule.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
 #include "engine/image/Picture.h"
@@ -63,10 +64,13 @@ std::optional<ImageTargetDataset> LoadDataset(const std::string& name) {
 void ArController::Worker::Run(std::shared_ptr<Worker> self) {
   const auto dataset = LoadDataset(datasetName);
   if (!dataset) return;
-  std::unique_ptr<CameraSource> source = OpenCameraSource(cameraSource);
+  // The image library is opened here, on the worker, so the scan screen does not wait for it.
+  const VisionModule* vision = VisionModule::Load();
+  if (!vision) return;
+  std::unique_ptr<CameraSource> source = vision->OpenCameraSource(cameraSource);
   if (!source) return;
   Log::Info("AR: recognising the {} targets of {} in {}", dataset->targets.size(), datasetName, source->Describe());
-  ImageTargetRecognizer recognizer(*dataset);
+  const std::unique_ptr<TargetRecognizer> recognizer = vision->MakeRecognizer(*dataset);
   std::vector<TrackableStatus> reported(dataset->targets.size(), TrackableStatus::NO_POSE);
   running = true;
   bool started = false;
@@ -77,7 +81,7 @@ void ArController::Worker::Run(std::shared_ptr<Worker> self) {
       wake.wait(lock, [this] { return stop || !paused; });
       if (stop) break;
       if (reset) {
-        recognizer.Reset();
+        recognizer->Reset();
         std::fill(reported.begin(), reported.end(), TrackableStatus::NO_POSE);
         reset = false;
       }
@@ -95,7 +99,7 @@ void ArController::Worker::Run(std::shared_ptr<Worker> self) {
       if (stop) break;
       if (paused || workerEpoch != epochNow) continue;  // taken before the pause: dropped
     }
-    const auto& states = recognizer.Process(*picture);
+    const auto& states = recognizer->Process(*picture);
     for (std::size_t t = 0; t < states.size(); ++t) {
       if (states[t].status == reported[t]) continue;
       reported[t] = states[t].status;

@@ -1,10 +1,9 @@
 #pragma once
-// Where camera pictures come from: the machine's camera (V4L2 capture), a video file or a folder of
-// pictures (sorted by name). Files and folders loop and are paced to their frame rate, so they stand in
-// for a camera in tests and on machines without one.
+// Where camera pictures come from: the machine's camera, a video file or a folder of pictures. The
+// sources themselves are made by the image module (engine/vision/CameraSources.h); the AR camera only
+// reads pictures through this interface.
 #include "engine/image/Picture.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,9 +18,5 @@ class CameraSource {
   virtual bool SetContinuousAutoFocus() { return false; }
   virtual std::string Describe() const = 0;
 };
-
-// `where` empty: the camera device (the first V4L2 device); a folder: its pictures; else a video file.
-// Nullptr, with the reason logged, when nothing can be opened.
-std::unique_ptr<CameraSource> OpenCameraSource(const std::string& where);
 
 }  // namespace engine::ar

@@ -1,9 +1,9 @@
 // The recogniser's statuses on pictures made here: two package fronts painted from recipes, slid
 // across a plain table picture by whole pixels.
-#include "engine/ar/ImageTargetRecognizer.h"
+#include "engine/vision/ImageTargetRecognizer.h"
 
-#include "engine/ar/DatasetBuilder.h"
-#include "engine/ar/PackageArt.h"
+#include "engine/vision/DatasetBuilder.h"
+#include "engine/vision/PackageArt.h"
 #include "engine/log/Log.h"
 
 #include <gtest/gtest.h>

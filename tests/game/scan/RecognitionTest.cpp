@@ -4,11 +4,11 @@
 // The large set with its figures is the benchmark (bench/scan).
 #include "SourceDir.h"
 #include "engine/ar/ImageTargetDataset.h"
-#include "engine/ar/ImageTargetRecognizer.h"
-#include "engine/ar/SyntheticCamera.h"
+#include "engine/vision/ImageTargetRecognizer.h"
+#include "engine/vision/SyntheticCamera.h"
 #include "engine/image/ImageFile.h"
 #include "engine/log/Log.h"
-#include "game/scan/TargetCatalogue.h"
+#include "game/scantargets/TargetCatalogue.h"
 
 #include <gtest/gtest.h>
 

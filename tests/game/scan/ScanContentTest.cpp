@@ -4,7 +4,7 @@
 #include "engine/ar/ImageTargetDataset.h"
 #include "engine/log/Log.h"
 #include "game/core/RecordStore.h"
-#include "game/scan/TargetBuild.h"
+#include "game/scantargets/TargetBuild.h"
 #include "engine/storage/Files.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -1,6 +1,6 @@
-#include "engine/ar/CameraSource.h"
+#include "engine/vision/CameraSources.h"
 
-#include "engine/ar/OpenCvImage.h"
+#include "engine/vision/OpenCvImage.h"
 #include "engine/log/Log.h"
 
 #include <opencv2/imgcodecs.hpp>

@@ -4,7 +4,7 @@
 // car ID + "_Package". Used by the tools that paint the pictures and build the datasets, and by the
 // tests that rebuild both and compare them with the committed files.
 #include "engine/ar/ImageTargetDataset.h"
-#include "engine/ar/PackageArt.h"
+#include "engine/vision/PackageArt.h"
 #include "game/scan/PackageTargetName.h"
 
 #include <filesystem>

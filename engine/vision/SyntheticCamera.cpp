@@ -1,6 +1,6 @@
-#include "engine/ar/SyntheticCamera.h"
+#include "engine/vision/SyntheticCamera.h"
 
-#include "engine/ar/OpenCvImage.h"
+#include "engine/vision/OpenCvImage.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "game/scan/TargetCatalogue.h"
+#include "game/scantargets/TargetCatalogue.h"
 
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonNesting.h"

@@ -1,6 +1,6 @@
-#include "engine/ar/PackageArt.h"
+#include "engine/vision/PackageArt.h"
 
-#include "engine/ar/OpenCvImage.h"
+#include "engine/vision/OpenCvImage.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -14,14 +14,11 @@
 // Each call to Process reports every target's status after that picture (TrackableStatus.h). One
 // recogniser is used from one thread at a time.
 #include "engine/ar/ImageTargetDataset.h"
-#include "engine/ar/TrackableStatus.h"
+#include "engine/ar/TargetRecognizer.h"
 #include "engine/image/Picture.h"
-#include "engine/math/Vector2.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace engine::ar {
@@ -41,30 +38,21 @@ struct RecognizerSettings {
   float extendedVisibleShare = 0.5f;  // less of the target than this inside the picture: EXTENDED_TRACKED
 };
 
-struct TargetState {
-  std::string name;
-  TrackableStatus status = TrackableStatus::NO_POSE;
-  // The target's corners in the picture (top-left, top-right, bottom-right, bottom-left; pixels, y
-  // down) while it has a pose.
-  std::array<Vector2, 4> corners{};
-  int inliers = 0;
-};
-
-class ImageTargetRecognizer {
+class ImageTargetRecognizer final : public TargetRecognizer {
  public:
   explicit ImageTargetRecognizer(const ImageTargetDataset& dataset, RecognizerSettings settings = {});
-  ~ImageTargetRecognizer();
+  ~ImageTargetRecognizer() override;
   ImageTargetRecognizer(const ImageTargetRecognizer&) = delete;
   ImageTargetRecognizer& operator=(const ImageTargetRecognizer&) = delete;
 
   // One camera picture, grey, `stride` bytes a row, row 0 at the top. Returns every target's state
   // after it, in the dataset's order.
   const std::vector<TargetState>& Process(const std::uint8_t* gray, int width, int height, int stride);
-  const std::vector<TargetState>& Process(const Picture& picture);
-  const std::vector<TargetState>& states() const;
+  const std::vector<TargetState>& Process(const Picture& picture) override;
+  const std::vector<TargetState>& states() const override;
 
   // Forgets every pose (the camera was stopped).
-  void Reset();
+  void Reset() override;
 
   // How many threads the image library may spread one picture's work over (1: the calling thread only).
   static void SetParallelThreads(int threads);

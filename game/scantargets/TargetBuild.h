@@ -2,7 +2,7 @@
 // Making the scan content from its sources: the package pictures from the catalogue's recipes, and
 // the regional datasets from the committed pictures. Each step either writes its outputs or checks
 // that the committed ones are what the sources make; it returns the problems found (empty: all good).
-#include "game/scan/TargetCatalogue.h"
+#include "game/scantargets/TargetCatalogue.h"
 
 #include <filesystem>
 #include <string>

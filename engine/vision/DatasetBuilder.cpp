@@ -1,7 +1,7 @@
-#include "engine/ar/DatasetBuilder.h"
+#include "engine/vision/DatasetBuilder.h"
 
-#include "engine/ar/OpenCvImage.h"
-#include "engine/ar/OrbSettings.h"
+#include "engine/vision/OpenCvImage.h"
+#include "engine/vision/OrbSettings.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,7 +1,7 @@
-#include "engine/ar/ImageTargetRecognizer.h"
+#include "engine/vision/ImageTargetRecognizer.h"
 
-#include "engine/ar/OpenCvImage.h"
-#include "engine/ar/OrbSettings.h"
+#include "engine/vision/OpenCvImage.h"
+#include "engine/vision/OrbSettings.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core/utility.hpp>

@@ -1,4 +1,4 @@
-#include "engine/ar/OpenCvImage.h"
+#include "engine/vision/OpenCvImage.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,6 +1,6 @@
-#include "game/scan/TargetBuild.h"
+#include "game/scantargets/TargetBuild.h"
 
-#include "engine/ar/DatasetBuilder.h"
+#include "engine/vision/DatasetBuilder.h"
 #include "engine/image/ImageFile.h"
 #include "engine/storage/Files.h"
 
