@@ -146,6 +146,7 @@ void BuildHamlet(int index) {
 }  // namespace
 
 void RegisterCoastStreaming() {
+  if (SceneManager::IsRegistered("SeaRoad_CORE")) return;  // by an earlier coast race
   SceneManager::RegisterScene("SeaRoad_CORE", -1, [](Scene&) { Object::Create("SeaRoad Core"); });
   const RaceTrackManager* ring = CoastRing();
   if (!ring) return;

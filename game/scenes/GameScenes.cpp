@@ -14,11 +14,12 @@ void RegisterGameScenes() {
   SceneManager::RegisterScene(kLoadingSceneName, kLoadingSceneIndex, [](Scene&) { BuildLoadingScene(); });
   SceneManager::RegisterScene(kCircuitSceneName, kCircuitSceneIndex, [](Scene&) { BuildRaceScene(kCircuitSceneName); });
   SceneManager::RegisterScene(kCoastSceneName, kCoastSceneIndex, [](Scene&) {
+    // The streamed portions are counted from the coast road's track model, read only for a coast race.
+    RegisterCoastStreaming();
     BuildRaceScene(kCoastSceneName);
     BuildCoastStreaming();
     BuildCoastRoadBlocks();
   });
-  RegisterCoastStreaming();
   SceneManager::RegisterScene(kCarScanSceneNameMY, kCarScanSceneIndexMY, [](Scene&) { BuildCarScanSceneMY(); });
   SceneManager::RegisterScene(kCarScanSceneNameID, kCarScanSceneIndexID, [](Scene&) { BuildCarScanSceneID(); });
 }
