@@ -91,6 +91,23 @@ Vector3 OnRoad(const Vector3& p) {
   return p;
 }
 
+// The timed part of a race: frames until both cars arrive, each frame's length written down. Kept apart
+// so a profiler can count it alone (callgrind --toggle-collect='*DriveToTheEnd*').
+[[gnu::noinline]] int DriveToTheEnd(Engine& engine, const std::vector<AICarController*>& drivers, std::vector<double>& frames,
+                                    RunFigures& figures, int& step) {
+  auto before = std::chrono::steady_clock::now();
+  const auto arrived = [&] { return drivers[0]->hasArrived && drivers[1]->hasArrived; };
+  while (!arrived() && step < kLongest) {
+    engine.loop().RunFrames(1);
+    const auto now = std::chrono::steady_clock::now();
+    frames[static_cast<std::size_t>(step)] = std::chrono::duration<double, std::milli>(now - before).count();
+    before = now;
+    figures.trafficCarSteps += static_cast<double>(WaypointDriver::Active().size());
+    ++step;
+  }
+  return step;
+}
+
 [[gnu::noinline]] RunFigures RunRace(Traffic traffic) {
   CoastGarage garage;
   auto engine = std::make_unique<Engine>(GameLoopSettings{kStep, false});
@@ -156,22 +173,13 @@ Vector3 OnRoad(const Vector3& p) {
   RunFigures figures;
   const auto start = std::chrono::steady_clock::now();
   const double cpuStart = ThreadCpuSeconds();
-  auto before = start;
-  const auto arrived = [&] { return drivers[0]->hasArrived && drivers[1]->hasArrived; };
-  while (!arrived() && step < kLongest) {
-    engine->loop().RunFrames(1);
-    const auto now = std::chrono::steady_clock::now();
-    frames[static_cast<std::size_t>(step)] = std::chrono::duration<double, std::milli>(now - before).count();
-    before = now;
-    figures.trafficCarSteps += static_cast<double>(WaypointDriver::Active().size());
-    ++step;
-  }
+  DriveToTheEnd(*engine, drivers, frames, figures, step);
   figures.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   figures.cpu = ThreadCpuSeconds() - cpuStart;
   SceneManager::sceneLoaded().Remove(loaded);
   SceneManager::sceneUnloaded().Remove(unloaded);
   figures.simulated = step * kStep;
-  figures.finished = arrived();
+  figures.finished = drivers[0]->hasArrived && drivers[1]->hasArrived;
   frames.resize(static_cast<std::size_t>(step));
   std::vector<double> sorted = frames;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());

@@ -34,6 +34,10 @@ bool CollisionFilter::Interacts(const btCollisionObject* a, const btCollisionObj
   if (!sa || !sb) return true;
   if (sa->body && sa->body == sb->body) return false;  // parts of one body never touch
   if (!sa->body && !sb->body) return false;            // two static colliders: nothing to report
+  // Solid parts that the simulation moves on neither side (static, or riding a kinematic body) push
+  // nothing into each other and have no collision to report; triggers still sense them.
+  const auto driven = [](const SimObject* s) { return s->body && !s->body->kinematic; };
+  if (!sa->trigger && !sb->trigger && !driven(sa) && !driven(sb)) return false;
   return LayersMeet(sa->layerBits, sb->layerBits);
 }
 

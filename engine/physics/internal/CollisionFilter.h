@@ -1,6 +1,7 @@
 #pragma once
 // Which simulation objects may meet: the collision matrix between layers, and the rules that parts of
-// one body never touch and two static colliders have nothing to report. The broadphase's pair filter,
+// one body never touch and that solid parts neither of which the simulation moves (static, kinematic)
+// have nothing to report. The broadphase's pair filter,
 // the dispatcher, the riding-trigger pass and the contact phase all ask it.
 #include "engine/physics/internal/InternalOnly.h"
 

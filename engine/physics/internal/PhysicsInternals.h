@@ -21,6 +21,7 @@ namespace engine {
 class Rigidbody;
 struct BodyState;
 struct ColliderProxy;
+struct StaticBatch;
 
 // What a simulation object stands for; its user pointer points at one of these.
 struct SimObject {
@@ -29,6 +30,8 @@ struct SimObject {
   bool isBody = false;                // the body's object, carrying the solid colliders as child shapes
   std::uint32_t layerBits = 0;        // layers present (a body: every solid child's layer)
   bool trigger = false;
+  // A static batch's object (StaticBatches.h): the colliders its compound's children stand for.
+  const std::vector<ColliderProxy*>* parts = nullptr;
 };
 
 struct BodyState {
@@ -39,6 +42,7 @@ struct BodyState {
   SimObject sim;
   std::vector<ColliderProxy*> children;  // solid colliders, in child-shape order
   bool inWorld = false;
+  bool kinematic = false;  // as it was added to the simulation
   bool childrenDirty = true;
   bool flagsDirty = true;  // kinematic / gravity changed: re-add to the simulation
   // The pose last written to the object's transform (a different one means game code moved it).
@@ -62,9 +66,10 @@ struct ColliderProxy {
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
-  std::unique_ptr<btCollisionObject> object;  // own simulation object (static, trigger, mesh)
+  std::unique_ptr<btCollisionObject> object;  // own simulation object (trigger, mesh)
+  StaticBatch* batch = nullptr;               // or a part of a static batch
   SimObject sim;
-  int childIndex = -1;  // place in the body's compound when a solid child
+  int childIndex = -1;  // place in the body's or the batch's compound
   bool shapeDirty = true;
   Vector3 builtScale{0, 0, 0};
   bool inWorld = false;
@@ -93,6 +98,10 @@ inline const SimObject* Sim(const btCollisionObject* object) {
 inline Collider* ColliderAt(const SimObject* sim, int childIndex) {
   if (!sim) return nullptr;
   if (sim->collider) return sim->collider->collider;
+  if (sim->parts) {
+    return childIndex >= 0 && childIndex < static_cast<int>(sim->parts->size()) ? (*sim->parts)[childIndex]->collider
+                                                                                : nullptr;
+  }
   if (sim->isBody && sim->body) {
     const auto& children = sim->body->children;
     if (childIndex >= 0 && childIndex < static_cast<int>(children.size())) return children[childIndex]->collider;

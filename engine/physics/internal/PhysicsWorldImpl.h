@@ -10,6 +10,7 @@
 #include "engine/physics/internal/ContactTracker.h"
 #include "engine/physics/internal/PhysicsInternals.h"
 #include "engine/physics/internal/RidingTriggerPlanner.h"
+#include "engine/physics/internal/StaticBatches.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,7 @@ struct PhysicsWorld::Impl {
   // ---- the scene in the simulation (SceneSync.cpp) ----
   std::vector<std::unique_ptr<ColliderProxy>> colliders;  // registration order
   std::vector<Rigidbody*> bodies;                         // registration order
+  StaticBatches batches;
   bool attachmentsDirty = false;
   RidingTriggerPlanner riding;
   // Static colliders (most of a track) are looked at when they arrive and again only after one of

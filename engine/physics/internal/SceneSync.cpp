@@ -56,6 +56,12 @@ ColliderProxy* PhysicsWorld::Impl::Find(const Collider* collider) const {
 
 void PhysicsWorld::Impl::AddOwnObject(ColliderProxy* proxy) {
   if (!proxy->shape) return;
+  if (StaticBatches::Batchable(*proxy)) {
+    batches.Add(*proxy, world);
+    riding.MarkDirty();
+    proxy->inWorld = true;
+    return;
+  }
   auto object = std::make_unique<btCollisionObject>();
   object->setCollisionShape(proxy->shape.get());
   object->setFriction(proxy->collider->friction());
@@ -81,6 +87,11 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderProxy* proxy) {
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderProxy* proxy) {
+  if (proxy->batch) {
+    batches.Remove(*proxy, world);
+    riding.MarkDirty();
+    return;
+  }
   if (!proxy->object) return;
   if (proxy->outsideBroadphase) riding.Remove(proxy);
   else world.removeCollisionObject(proxy->object.get());
@@ -179,6 +190,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& state) {
   body->setCollisionFlags(flags);
   body->setFlags(rb->useGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
   ApplyMass(state);
+  state.kinematic = rb->isKinematic();
   const Transform* t = rb->transform();
   body->setWorldTransform(BodyFrame(rb, t->position(), t->rotation()));
   body->setInterpolationWorldTransform(body->getWorldTransform());
@@ -272,7 +284,13 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy* proxy, bool refreshAll) {
     Attach(proxy);
   }
   const std::uint32_t bits = 1u << LayerOf(proxy->collider);
-  if (proxy->object) {
+  if (proxy->batch) {
+    // Another layer is another batch's (a new collision matrix refreshes the batches themselves).
+    if (proxy->batch->sim.layerBits != bits) {
+      Detach(proxy);
+      Attach(proxy);
+    }
+  } else if (proxy->object) {
     if (proxy->sim.layerBits != bits || refreshAll) {
       proxy->sim.layerBits = bits;
       riding.MarkDirty();
@@ -285,6 +303,11 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy* proxy, bool refreshAll) {
 
 // An own object follows its transform (a trigger riding a body follows it through the transform).
 void PhysicsWorld::Impl::FollowTransform(ColliderProxy* proxy) {
+  if (proxy->batch) {
+    const btTransform frame = OwnObjectFrame(proxy->collider);
+    if (!SameTransform(frame, batches.FrameOf(*proxy))) batches.Move(*proxy, frame);
+    return;
+  }
   btCollisionObject* object = proxy->object.get();
   if (!object) return;
   const btTransform frame = OwnObjectFrame(proxy->collider);
@@ -345,6 +368,7 @@ void PhysicsWorld::Impl::Sync() {
   } else {
     for (ColliderProxy* p : followingBodies) FollowTransform(p);
   }
+  batches.Settle(world, refreshAll);
 }
 
 void PhysicsWorld::Impl::Step(float dt) {

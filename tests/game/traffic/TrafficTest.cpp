@@ -169,10 +169,11 @@ TEST_F(Traffic, WhenThePoolRunsDryTheSpawnIsSkippedAndACarFarBehindReturnsToTheP
   EXPECT_EQ(log.Count("No car available in object pool"), 1);
   EXPECT_GE(log.Count("too close"), 2) << "each later car was kept 30 m clear of the earlier ones";
 
-  // The cars stand at z = 159, 189 and 219. The player jumps to z = 300, 141, 111 and 81 m ahead of
+  // The cars stand at z = 159, 189 and 219. The player jumps to z = 305, 146, 116 and 86 m ahead of
   // them: within the switch-off distance of a car ahead, but the first two are beyond the half of it
-  // that holds for a car behind, once a check every 3 s has seen it there.
-  player->transform()->SetPosition({kForwardX, 0.5f, 300.0f});
+  // that holds for a car behind, once a check every 3 s has seen it there. (Not to 300: the interface
+  // at 400 would lie within a hair of the spawn distance, on one side or the other as the car settles.)
+  player->transform()->SetPosition({kForwardX, 0.5f, 305.0f});
   world.Frames(10);
   EXPECT_EQ(ActiveCars(), 3) << "not before the first behind check";
   world.Frames(150);  // past 3 s
