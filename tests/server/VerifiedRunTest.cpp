@@ -25,15 +25,24 @@ std::string Slurp(const std::filesystem::path& file) {
 }
 
 // The game's standard output of a whole autoplay session (with a game server when one is named).
+// A session that prints no leaderboard line brings its exit status and its log's tail along, so a
+// failure on a busy machine says why the game stopped.
 std::string Autoplay(const std::string& server, const std::filesystem::path& dataDir, const std::string& arguments) {
+  const std::filesystem::path log = dataDir.string() + ".stderr";
   const std::string command = (server.empty() ? "" : "CORSAVIA_SERVER=" + server + " ") + CORSAVIA_GAME_PROGRAM +
                               " --autoplay --challenge ALDA_Race_CircuitA " + arguments + " --data-dir " +
-                              dataDir.string() + " 2>/dev/null";
+                              dataDir.string() + " 2>" + log.string();
   std::string output;
+  int status = -1;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    ::pclose(pipe);
+    status = ::pclose(pipe);
+  }
+  if (output.find("LEADERBOARD ") == std::string::npos) {
+    const std::string errors = Slurp(log);
+    output += "\n[exit status " + std::to_string(status) + "; log tail]\n" +
+              errors.substr(errors.size() > 4000 ? errors.size() - 4000 : 0);
   }
   return output;
 }
