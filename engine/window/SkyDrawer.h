@@ -1,6 +1,6 @@
 #pragma once
 // The sky behind everything: a gradient from the haze at the horizon to the zenith's blue, the sun's
-// disc and its glow, drawn from the camera's view rays where nothing else was drawn. Below the horizon
+// disc and its glow, drawn on a dome round the eye where nothing else was drawn. Below the horizon
 // the gradient settles on one colour, which the picture is cleared to.
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
@@ -27,6 +27,9 @@ class SkyDrawer {
   unsigned buffers_[2] = {0, 0};
   int indexCount_ = 0;
   int viewProjection_, cameraPosition_, towardsSun_, zenith_, horizon_, sun_;
+  ShaderProgram sunProgram_;
+  int sunViewProjection_, sunCameraPosition_, sunTowardsSun_, sunRight_, sunUp_, sunColor_;
+  unsigned sunVertexArray_ = 0;
 };
 
 }  // namespace engine
