@@ -11,9 +11,10 @@ namespace engine {
 enum class ShadowQuality { Disable = 0, HardOnly = 1, All = 2 };
 
 struct QualitySettings {
-  // Which shadows are cast: none, hard shadows only, or hard and soft ones.
+  // Which shadows are cast at most: none, hard shadows only, or hard and soft ones (as the render
+  // quality level draws them, RenderQuality.h).
   static ShadowQuality& shadows() {
-    static ShadowQuality value = ShadowQuality::HardOnly;
+    static ShadowQuality value = ShadowQuality::All;
     return value;
   }
 

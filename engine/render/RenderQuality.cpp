@@ -8,11 +8,12 @@ namespace engine::RenderQuality {
 
 namespace {
 // The draw distances keep the whole circuit in sight at every level; the coast road's far hills fade.
-// Low draws no shadows at all: their pass and lookups are a large share of a software-rendered frame.
-constexpr QualitySettings kLevels[] = {
-    {0, false, 0.35f, 450.0f},
-    {1024, false, 0.7f, 800.0f},
-    {2048, true, 1.0f, 1200.0f},
+// Low draws no shadows and no highlights at all: their pass and lookups, and the highlight's sums per
+// pixel, are a large share of a software-rendered frame.
+constexpr RenderQualitySettings kLevels[] = {
+    {0, false, false, 0.35f, 450.0f},
+    {1024, false, true, 0.7f, 800.0f},
+    {2048, true, true, 1.0f, 1200.0f},
 };
 std::atomic<QualityLevel> level{QualityLevel::High};
 }  // namespace
@@ -30,8 +31,8 @@ bool Lower() {
   return true;
 }
 
-const QualitySettings& SettingsOf(QualityLevel which) { return kLevels[static_cast<int>(which)]; }
-const QualitySettings& Settings() { return SettingsOf(level.load()); }
+const RenderQualitySettings& SettingsOf(QualityLevel which) { return kLevels[static_cast<int>(which)]; }
+const RenderQualitySettings& Settings() { return SettingsOf(level.load()); }
 
 const char* Name(QualityLevel which) {
   switch (which) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <string>
-#include <cstdlib>
 #include <vector>
 
 namespace engine {
@@ -15,6 +14,10 @@ namespace {
 // renderer pays for every instruction of every pixel (a branch on a uniform still costs both sides).
 // Instance matrices ride in attributes 3..6 (one column each); products are taken vector first, so
 // that each vertex pays two matrix-vector products rather than a matrix-matrix one.
+// The sun's and the sky's light on a surface are worked out at its corners and blended across it:
+// exact on flat faces (most of a track), and as smooth as the normals elsewhere. Normals are turned
+// towards the eye, because meshes built from colliders are wound either way and a thin sheet is lit on
+// whichever side is seen. Only a glossy surface's highlight, which is sharp, is worked out per pixel.
 const char* kVertexSource = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -24,8 +27,16 @@ uniform mat4 viewProjection;
 uniform mat4 model;
 uniform vec3 cameraPosition;
 uniform mat4 lightViewProjection;
-out vec3 worldPosition;
+uniform vec3 towardsSun;
+uniform vec3 sunColor;
+uniform vec3 ambientSky;
+uniform vec3 ambientGround;
+out vec3 toEye;
+out vec3 ambientLight;
+out vec3 sunLight;
+#ifdef GLOSSY
 out vec3 worldNormal;
+#endif
 #ifdef TEXTURED
 out vec2 pictureUv;
 #endif
@@ -34,27 +45,36 @@ out vec3 shadowCoord;
 #endif
 void main() {
   vec4 p = model * (instance * vec4(position, 1.0));
-  worldPosition = p.xyz;
-  worldNormal = mat3(model) * (mat3(instance) * normal);
+  toEye = cameraPosition - p.xyz;
+  vec3 n = normalize(mat3(model) * (mat3(instance) * normal));
+  if (dot(n, toEye) < 0.0) n = -n;
+  ambientLight = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5);
+  sunLight = sunColor * max(dot(n, towardsSun), 0.0);
+#ifdef GLOSSY
+  worldNormal = n;
+#endif
 #ifdef TEXTURED
   pictureUv = uv;
 #endif
 #ifdef SHADOWED
   // Looked up a little off the surface on the side seen, so that a face never shadows itself. The
   // sun's projection is affine, so the coordinate interpolates exactly across the triangle.
-  vec3 n = normalize(worldNormal);
-  if (dot(n, cameraPosition - p.xyz) < 0.0) n = -n;
   shadowCoord = (lightViewProjection * vec4(p.xyz + n * 0.06, 1.0)).xyz * 0.5 + 0.5;
 #endif
   gl_Position = viewProjection * p;
 }
 )";
 
-// Normals are turned towards the eye: meshes built from colliders are wound either way, and a thin
-// sheet is lit on whichever side is seen.
 const char* kFragmentSource = R"(
-in vec3 worldPosition;
+in vec3 toEye;
+in vec3 ambientLight;
+in vec3 sunLight;
+#ifdef GLOSSY
 in vec3 worldNormal;
+uniform float gloss;
+uniform vec3 towardsSun;
+uniform vec3 sunColor;
+#endif
 #ifdef TEXTURED
 in vec2 pictureUv;
 uniform sampler2D picture;
@@ -66,12 +86,6 @@ uniform float shadowTexel;
 #endif
 uniform vec4 color;
 uniform float emission;
-uniform float gloss;
-uniform vec3 towardsSun;
-uniform vec3 sunColor;
-uniform vec3 ambientSky;
-uniform vec3 ambientGround;
-uniform vec3 cameraPosition;
 uniform vec3 fogColor;
 uniform float fogDensity;
 out vec4 fragColor;
@@ -91,26 +105,24 @@ float Sunlit() {
 #endif
 
 void main() {
-  vec3 n = normalize(worldNormal);
-  vec3 toEye = cameraPosition - worldPosition;
   float distance = length(toEye);
-  vec3 v = toEye / max(distance, 1e-4);
-  if (dot(n, v) < 0.0) n = -n;
   vec4 base = color;
 #ifdef TEXTURED
   base *= texture(picture, pictureUv);
 #endif
-  float direct = max(dot(n, towardsSun), 0.0);
 #ifdef SHADOWED
-  direct *= Sunlit();
+  float sunlit = Sunlit();
+#else
+  float sunlit = 1.0;
 #endif
-  vec3 ambient = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5);
-  vec3 lit = base.rgb * (ambient + sunColor * direct);
+  vec3 lit = base.rgb * (ambientLight + sunLight * sunlit);
 #ifdef GLOSSY
   // s^k where a highlight shows (s near 1) is exp(k (s - 1)) to well within a shade: one exponential
   // instead of a logarithm and an exponential.
+  vec3 n = normalize(worldNormal);
+  vec3 v = toEye / max(distance, 1e-4);
   float s = max(dot(n, normalize(towardsSun + v)), 0.0);
-  float highlight = gloss * exp2((24.0 + 96.0 * gloss) * 1.442695 * (s - 1.0)) * (direct > 0.0 ? 1.0 : 0.0);
+  float highlight = gloss * exp2((24.0 + 96.0 * gloss) * 1.442695 * (s - 1.0)) * (dot(n, towardsSun) > 0.0 ? sunlit : 0.0);
   lit += sunColor * highlight * 0.6;
 #endif
   lit = mix(lit, base.rgb, emission);
@@ -173,6 +185,40 @@ MeshDrawer::MeshDrawer()
 
 MeshDrawer::~MeshDrawer() {
   for (auto& [key, gpu] : meshes_) Release(gpu);
+  if (passInstances_) glDeleteBuffers(1, &passInstances_);
+}
+
+void MeshDrawer::UploadPassInstances(const std::vector<float>& instances) {
+  if (instances.empty()) return;
+  if (!passInstances_) glGenBuffers(1, &passInstances_);
+  // New storage each pass: the driver may still be drawing from the last pass's.
+  glBindBuffer(GL_ARRAY_BUFFER, passInstances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+namespace {
+void PointInstanceAttributes(unsigned buffer, size_t firstByte) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  for (int column = 0; column < 4; ++column)
+    glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                          reinterpret_cast<void*>(firstByte + column * 4 * sizeof(float)));
+}
+}  // namespace
+
+int MeshDrawer::BindInstances(GpuMesh& gpu, const DrawItem& item) {
+  glBindVertexArray(gpu.vertexArray);
+  if (item.firstInstance >= 0 && passInstances_) {
+    PointInstanceAttributes(passInstances_, static_cast<size_t>(item.firstInstance) * 16 * sizeof(float));
+    gpu.pointsAtPass = true;
+    return item.instanceCount;
+  }
+  if (item.firstInstance >= 0) return 0;
+  if (gpu.pointsAtPass) {
+    PointInstanceAttributes(gpu.buffers[2], 0);
+    gpu.pointsAtPass = false;
+  }
+  return std::min(item.instanceCount, gpu.instanceCount);
 }
 
 void MeshDrawer::Release(GpuMesh& gpu) {
@@ -192,8 +238,9 @@ void MeshDrawer::ForgetGone() {
   }
 }
 
-void MeshDrawer::BeginShadows(const Matrix4x4& lightViewProjection) {
+void MeshDrawer::BeginShadows(const Matrix4x4& lightViewProjection, const std::vector<float>& instances) {
   ForgetGone();
+  UploadPassInstances(instances);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -208,20 +255,20 @@ void MeshDrawer::BeginShadows(const Matrix4x4& lightViewProjection) {
 
 void MeshDrawer::DrawShadow(const DrawItem& item) {
   if (!item.mesh || !item.castsShadow || !depthProgram_.valid()) return;
-  const GpuMesh* gpu = Upload(item);
+  GpuMesh* gpu = Upload(item);
   if (!gpu || gpu->indexCount == 0) return;
-  const int instances = std::min(item.instanceCount, gpu->instanceCount);
+  const int instances = BindInstances(*gpu, item);
   if (instances <= 0) return;
   SetMatrix(depthModelViewProjection_, lightViewProjection_ * item.world);
-  glBindVertexArray(gpu->vertexArray);
   glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, instances);
   stats_.drawCalls += 1;
   stats_.triangles += static_cast<long long>(gpu->indexCount / 3) * instances;
 }
 
-void MeshDrawer::Begin(const Lighting& lighting) {
+void MeshDrawer::Begin(const Lighting& lighting, const std::vector<float>& instances) {
   glDisable(GL_POLYGON_OFFSET_FILL);
   ForgetGone();
+  UploadPassInstances(instances);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -264,7 +311,7 @@ MeshDrawer::Program* MeshDrawer::Use(unsigned features) {
   return program;
 }
 
-const MeshDrawer::GpuMesh* MeshDrawer::Upload(const DrawItem& item) {
+MeshDrawer::GpuMesh* MeshDrawer::Upload(const DrawItem& item) {
   const std::shared_ptr<const Mesh>& mesh = item.mesh;
   if (auto it = meshes_.find(mesh.get()); it != meshes_.end()) {
     // The same address may be a new mesh after the old one was freed.
@@ -335,15 +382,12 @@ const MeshDrawer::GpuMesh* MeshDrawer::Upload(const DrawItem& item) {
 
 void MeshDrawer::Draw(const DrawItem& item) {
   if (!item.mesh) return;
-  const GpuMesh* gpu = Upload(item);
+  GpuMesh* gpu = Upload(item);
   if (!gpu || gpu->indexCount == 0) return;
-  const int instances = std::min(item.instanceCount, gpu->instanceCount);
-  if (instances <= 0) return;
   const bool textured = item.texture && !item.mesh->uvs.empty();
-  unsigned features = (textured ? kTextured : 0u) | (item.gloss > 0.0f ? kGlossy : 0u);
-  if (lighting_.shadows) features |= lighting_.softShadows ? kShadowed | kSoftShadows : kShadowed;
-  static unsigned mask = getenv("MASK") ? atoi(getenv("MASK")) : 15u;
-  Program* program = Use(features & mask);
+  unsigned features = (textured ? kTextured : 0u) | (item.gloss > 0.0f && lighting_.highlights ? kGlossy : 0u);
+  if (lighting_.shadows && item.receivesShadow) features |= lighting_.softShadows ? kShadowed | kSoftShadows : kShadowed;
+  Program* program = Use(features);
   if (!program) return;
   const Color c = item.mesh->color * item.color;
   if (c.a < 1.0f) {
@@ -359,7 +403,8 @@ void MeshDrawer::Draw(const DrawItem& item) {
   glUniform1f(program->gloss, item.gloss);
   if (textured) glBindTexture(GL_TEXTURE_2D, item.texture);
   SetMatrix(program->model, item.world);
-  glBindVertexArray(gpu->vertexArray);
+  const int instances = BindInstances(*gpu, item);
+  if (instances <= 0) return;
   glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, instances);
   stats_.drawCalls += 1;
   stats_.triangles += static_cast<long long>(gpu->indexCount / 3) * instances;

@@ -1,6 +1,6 @@
 #pragma once
-// Draws meshes lit per pixel by one sun: a fill light that blends from the ground's colour below to the
-// sky's above, an optional picture, a highlight for glossy materials, the sun's shadow from a shadow map
+// Draws meshes lit by one sun (its light worked out at the corners; highlight, shadow and haze per
+// pixel): a fill light that blends from the ground's colour below to the sky's above, an optional picture, a highlight for glossy materials, the sun's shadow from a shadow map
 // and haze with distance. A mesh can be placed many times in one call (instances: a whole road's trees).
 // Each mesh is copied to the GPU the first time it is drawn and kept while the mesh lives and is drawn;
 // meshes that are gone, or that no pass has drawn for kIdlePasses passes (a stretch of road streamed
@@ -23,12 +23,16 @@ struct DrawItem {
   std::shared_ptr<const Mesh> mesh;
   const std::vector<Placement>* placements = nullptr;  // nullptr: once, at `world`
   int instanceCount = 1;                               // the first this many placements
+  // From this row of the pass's instance matrices (Begin) instead: the placements chosen for this view.
+  int firstInstance = -1;
   Matrix4x4 world = Matrix4x4::identity;
   Color color = Color::white;  // times the mesh's own colour
   float emission = 0.0f;
   float gloss = 0.0f;
   unsigned texture = 0;
   bool castsShadow = true;
+  bool thinned = false;  // scenery: thins out with distance
+  bool receivesShadow = true;  // false: nowhere near the shadow map's square, so never looked up
   float distance = 0.0f;  // the drawing order: how far its far side is from the eye
   // A sphere round it in the world (radius < 0: unknown), to skip it where it cannot be seen.
   Vector3 centre;
@@ -46,6 +50,7 @@ struct Lighting {
   float fogDensity = 0.0f;  // per metre
   bool shadows = false;
   bool softShadows = false;
+  bool highlights = true;  // false: glossy materials are drawn matt
   unsigned shadowMap = 0;
   int shadowMapSize = 1;
   Matrix4x4 lightViewProjection = Matrix4x4::identity;
@@ -62,10 +67,12 @@ class MeshDrawer {
   MeshDrawer& operator=(const MeshDrawer&) = delete;
 
   // The depth of what casts shadows, seen from the sun, into the bound shadow map.
-  void BeginShadows(const Matrix4x4& lightViewProjection);
+  // `instances`: the pass's chosen instance matrices, 16 floats each in GL's column order, that items
+  // with a firstInstance draw from.
+  void BeginShadows(const Matrix4x4& lightViewProjection, const std::vector<float>& instances = {});
   void DrawShadow(const DrawItem& item);
   // The lit picture. See-through items (alpha below 1) blend over what is drawn before them.
-  void Begin(const Lighting& lighting);
+  void Begin(const Lighting& lighting, const std::vector<float>& instances = {});
   void Draw(const DrawItem& item);
   void End();
 
@@ -83,8 +90,12 @@ class MeshDrawer {
     int indexCount = 0;
     int instanceCount = 0;
     unsigned long long lastPass = 0;
+    bool pointsAtPass = false;  // its instance attributes read the pass's instances, not its own
   };
-  const GpuMesh* Upload(const DrawItem& item);
+  GpuMesh* Upload(const DrawItem& item);
+  void UploadPassInstances(const std::vector<float>& instances);
+  // Binds the mesh with its instance attributes reading the item's instances; their number.
+  int BindInstances(GpuMesh& gpu, const DrawItem& item);
   void ForgetGone();
   static void Release(GpuMesh& gpu);
 
@@ -106,6 +117,7 @@ class MeshDrawer {
   int depthModelViewProjection_;
   Matrix4x4 lightViewProjection_ = Matrix4x4::identity;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  unsigned passInstances_ = 0;  // the buffer of the pass's chosen instances
   unsigned long long pass_ = 0;
   RenderStats stats_;
 };

@@ -10,6 +10,7 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/ModelFilter.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Gl.h"
@@ -63,6 +64,36 @@ Matrix4x4 Orthographic(float halfWidth, float halfHeight, float nearPlane, float
   return m;
 }
 
+// Scenery keeps all of its density this near, and thins out in proportion to its distance beyond.
+constexpr float kFullSceneryDistance = 150.0f;
+// Parts placed at least this many times are chosen placement by placement.
+constexpr size_t kChosenPlacements = 2;
+
+// The placements of an instanced part that a view sees (inside `frustum`, nearer than `drawDistance`,
+// and for thinned scenery the share its distance leaves), appended to `instances` as the item's rows.
+// False when none is seen.
+bool ChooseInstances(DrawItem& item, const std::vector<float>& matrices, const std::vector<Vector4>& spheres,
+                     const Frustum& frustum, const Vector3& eye, float drawDistance, float scale, bool thinned,
+                     std::vector<float>& instances) {
+  const int first = static_cast<int>(instances.size() / 16);
+  const int count = std::min(item.instanceCount, static_cast<int>(spheres.size()));
+  for (int i = 0; i < count; ++i) {
+    const Vector4& local = spheres[static_cast<size_t>(i)];
+    const Vector3 centre = item.world.MultiplyPoint3x4({local.x, local.y, local.z});
+    const float radius = local.w * scale;
+    const float distance = (centre - eye).magnitude() - radius;
+    if (distance > drawDistance) continue;
+    // The placements come in a spread-out order, so every prefix covers the whole part evenly.
+    if (thinned && distance > kFullSceneryDistance && i >= count * kFullSceneryDistance / distance) continue;
+    if (!frustum.Sees(centre, radius)) continue;
+    const float* m = &matrices[static_cast<size_t>(i) * 16];
+    instances.insert(instances.end(), m, m + 16);
+  }
+  item.firstInstance = first;
+  item.instanceCount = static_cast<int>(instances.size() / 16) - first;
+  return item.instanceCount > 0;
+}
+
 // The drawing order's place of what has no bounding sphere.
 constexpr float kUnknownDistance = 1e30f;
 
@@ -89,10 +120,36 @@ std::shared_ptr<const Mesh> SceneDrawer::MeshOf(const std::shared_ptr<const Tria
   return mesh;
 }
 
+const SceneDrawer::Placed& SceneDrawer::PlacedOf(const DrawItem& item) {
+  Placed& placed = placed_[item.placements];
+  placed.lastUsed = pass_;
+  // The same address may hold another list after the first was freed.
+  if (placed.mesh.lock() == item.mesh && placed.count == item.placements->size()) return placed;
+  placed = Placed{item.mesh, item.placements->size(), {}, {}, pass_};
+  Vector3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+  for (const Vector3& p : item.mesh->positions) {
+    low = Vector3::Min(low, p);
+    high = Vector3::Max(high, p);
+  }
+  const Vector3 centre = (low + high) * 0.5f;
+  const float radius = item.mesh->positions.empty() ? 0.0f : (high - low).magnitude() * 0.5f;
+  for (const Placement& placement : *item.placements) {
+    const Matrix4x4 m = placement.matrix();
+    for (int column = 0; column < 4; ++column)
+      for (int row = 0; row < 4; ++row) placed.matrices.push_back(m(row, column));
+    const Vector3 at = m.MultiplyPoint3x4(centre);
+    const float scale = std::max({std::abs(placement.scale.x), std::abs(placement.scale.y), std::abs(placement.scale.z)});
+    placed.spheres.push_back({at.x, at.y, at.z, radius * scale});
+  }
+  return placed;
+}
+
 void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection, float drawDistance) {
   opaque_.clear();
   seeThrough_.clear();
   casters_.clear();
+  viewInstances_.clear();
+  drawDistance_ = drawDistance;
   const Frustum frustum(viewProjection);
   const Vector3 eye = camera.transform()->position();
   const float density = RenderQuality::Settings().sceneryDensity;
@@ -105,6 +162,12 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
     item.radius = radius;
     if (item.castsShadow && item.color.a >= 1.0f) casters_.push_back(item);
     if (radius >= 0 && !frustum.Sees(centre, radius)) return;
+    if (item.placements && item.placements->size() >= kChosenPlacements) {
+      const Placed& placed = PlacedOf(item);
+      if (!ChooseInstances(item, placed.matrices, placed.spheres, frustum, eye, drawDistance, LargestScale(item.world),
+                           item.thinned, viewInstances_))
+        return;
+    }
     // Ordered by the far side of their sphere: what stands on a floor or a field is drawn before it,
     // so the ground's hidden pixels fail the depth test instead of being shaded and then covered.
     item.distance = radius < 0 ? kUnknownDistance : (centre - eye).magnitude() + radius;
@@ -149,8 +212,10 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
       } else {
         item.placements = &part.placements;
         item.instanceCount = static_cast<int>(part.placements.size());
-        if (filter->scenery && part.name.rfind("Scenery", 0) == 0)
+        if (filter->scenery && part.name.rfind("Scenery", 0) == 0) {
           item.instanceCount = std::max(1, static_cast<int>(std::ceil(item.instanceCount * density)));
+          item.thinned = true;
+        }
       }
       add(std::move(item), centre, radius);
     };
@@ -202,7 +267,7 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
 }
 
 void SceneDrawer::DrawShadows(const Camera& camera, const Environment& environment, Lighting& lighting) {
-  const QualitySettings& quality = RenderQuality::Settings();
+  const RenderQualitySettings& quality = RenderQuality::Settings();
   // Asked before the map is made: making it binds framebuffers of its own.
   GLint boundFramebuffer = 0;
   GLint viewport[4] = {0, 0, 0, 0};
@@ -224,19 +289,30 @@ void SceneDrawer::DrawShadows(const Camera& camera, const Environment& environme
   constexpr float kReach = 400.0f;  // from the sun's side of the focus to the far side
   const Matrix4x4 lightViewProjection = Orthographic(range, range, 0.0f, kReach * 2.0f) *
                                         CameraProjection::View(focus - sunDirection * kReach, turn);
-  shadowMap_->BindAndClear();
-  meshes_.BeginShadows(lightViewProjection);
   const Frustum sunView(lightViewProjection);
-  for (const DrawItem& item : casters_) {
+  shadowInstances_.clear();
+  for (DrawItem& item : casters_) {
     // What lies outside the lit square casts nothing into it.
-    if (item.radius >= 0 && !sunView.Sees(item.centre, item.radius)) continue;
-    meshes_.DrawShadow(item);
+    item.firstInstance = -1;
+    if (item.radius >= 0 && !sunView.Sees(item.centre, item.radius)) item.instanceCount = 0;
+    if (item.instanceCount > 0 && item.placements && item.placements->size() >= kChosenPlacements) {
+      const Placed& placed = PlacedOf(item);
+      ChooseInstances(item, placed.matrices, placed.spheres, sunView, eye->position(), drawDistance_,
+                      LargestScale(item.world), item.thinned, shadowInstances_);
+    }
   }
+  shadowMap_->BindAndClear();
+  meshes_.BeginShadows(lightViewProjection, shadowInstances_);
+  for (const DrawItem& item : casters_)
+    if (item.instanceCount > 0) meshes_.DrawShadow(item);
   meshes_.End();
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  // Only what lies over the lit square looks its shadows up.
+  for (std::vector<DrawItem>* items : {&opaque_, &seeThrough_})
+    for (DrawItem& item : *items) item.receivesShadow = item.radius < 0 || sunView.Sees(item.centre, item.radius);
   lighting.shadows = true;
-  lighting.softShadows = quality.softShadows;
+  lighting.softShadows = quality.softShadows && QualitySettings::shadows() == ShadowQuality::All;
   lighting.shadowMap = shadowMap_->texture();
   lighting.shadowMapSize = shadowMap_->size();
   lighting.lightViewProjection = lightViewProjection;
@@ -245,9 +321,13 @@ void SceneDrawer::DrawShadows(const Camera& camera, const Environment& environme
 void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) {
   for (auto it = colliderMeshes_.begin(); it != colliderMeshes_.end();)
     it = it->second.source.expired() ? colliderMeshes_.erase(it) : std::next(it);
+  // Placement lists no pass has drawn for a while (a stretch of road streamed away) are let go.
+  ++pass_;
+  for (auto it = placed_.begin(); it != placed_.end();)
+    it = it->second.mesh.expired() || pass_ - it->second.lastUsed > MeshDrawer::kIdlePasses ? placed_.erase(it) : std::next(it);
 
   const Environment* environment = Environment::Current();
-  const QualitySettings& quality = RenderQuality::Settings();
+  const RenderQualitySettings& quality = RenderQuality::Settings();
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   const float farPlane = environment ? std::min(camera.farClipPlane, quality.drawDistance) : camera.farClipPlane;
   const Transform* eye = camera.transform();
@@ -259,6 +339,7 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) 
   Lighting lighting;
   lighting.viewProjection = viewProjection;
   lighting.cameraPosition = eye->position();
+  lighting.highlights = quality.highlights;
   if (environment) {
     lighting.towardsSun = -environment->sunDirection.normalized();
     lighting.sunColor = environment->sunColor;
@@ -268,7 +349,9 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) 
     // The haze reaches `fog` of the way to the horizon's colour at the draw distance.
     const float fog = std::clamp(environment->fog, 0.0f, 0.999f);
     lighting.fogDensity = -std::log(1.0f - fog) / farPlane;
-    if (environment->shadows && camera.shadows && quality.shadowMapSize > 0) DrawShadows(camera, *environment, lighting);
+    const bool shadows = environment->shadows && camera.shadows && quality.shadowMapSize > 0 &&
+                         QualitySettings::shadows() != ShadowQuality::Disable;
+    if (shadows) DrawShadows(camera, *environment, lighting);
   } else {
     lighting.towardsSun = -lightDirection.normalized();
   }
@@ -286,13 +369,13 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) 
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
-  meshes_.Begin(lighting);
+  meshes_.Begin(lighting, viewInstances_);
   for (const DrawItem& item : opaque_) meshes_.Draw(item);
   meshes_.End();
   if (sky)
     sky_->Draw(viewProjection, eye->position(), lighting.towardsSun, environment->skyZenith, environment->skyHorizon,
                environment->sunColor);
-  meshes_.Begin(lighting);
+  meshes_.Begin(lighting, viewInstances_);
   for (const DrawItem& item : seeThrough_) meshes_.Draw(item);
   meshes_.End();
 }

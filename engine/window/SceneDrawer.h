@@ -5,7 +5,8 @@
 // object that has no renderer of its own (the road surfaces and walls before they are dressed), in the
 // material colours of MaterialLibrary. With an Environment in the scene: the sky, the sun's shadows and
 // haze, at the quality level's shadow size, scenery density and draw distance. Parts outside the view
-// or past the draw distance are skipped.
+// or past the draw distance are skipped, part by part and, for parts placed many times (a road's
+// trees), placement by placement; far scenery thins out with its distance.
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderStats.h"
 #include "engine/window/MeshDrawer.h"
@@ -41,7 +42,18 @@ class SceneDrawer {
   RenderStats& stats() { return meshes_.stats(); }
 
  private:
+  // A part placed many times, as the drawer keeps it: each placement's matrix in GL's order and a
+  // sphere round it, in the model's frame.
+  struct Placed {
+    std::weak_ptr<const Mesh> mesh;
+    size_t count = 0;
+    std::vector<float> matrices;
+    std::vector<Vector4> spheres;
+    unsigned long long lastUsed = 0;
+  };
+
   std::shared_ptr<const Mesh> MeshOf(const std::shared_ptr<const TriangleMesh>& collider);
+  const Placed& PlacedOf(const DrawItem& item);
   void Collect(const Camera& camera, const Matrix4x4& viewProjection, float drawDistance);
   void DrawShadows(const Camera& camera, const Environment& environment, Lighting& lighting);
 
@@ -50,6 +62,10 @@ class SceneDrawer {
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<ShadowMap> shadowMap_;
   std::vector<DrawItem> opaque_, seeThrough_, casters_;
+  std::unordered_map<const std::vector<Placement>*, Placed> placed_;
+  std::vector<float> viewInstances_, shadowInstances_;
+  unsigned long long pass_ = 0;
+  float drawDistance_ = 0;
   struct ColliderMesh {
     std::weak_ptr<const TriangleMesh> source;
     std::shared_ptr<const Mesh> mesh;

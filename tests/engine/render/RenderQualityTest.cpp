@@ -18,15 +18,17 @@ TEST(RenderQualityTest, LoweringStepsDownToLowAndStopsThere) {
 }
 
 TEST(RenderQualityTest, EachLevelDrawsLessThanTheOneAbove) {
-  const QualitySettings& low = RenderQuality::SettingsOf(QualityLevel::Low);
-  const QualitySettings& medium = RenderQuality::SettingsOf(QualityLevel::Medium);
-  const QualitySettings& high = RenderQuality::SettingsOf(QualityLevel::High);
+  const RenderQualitySettings& low = RenderQuality::SettingsOf(QualityLevel::Low);
+  const RenderQualitySettings& medium = RenderQuality::SettingsOf(QualityLevel::Medium);
+  const RenderQualitySettings& high = RenderQuality::SettingsOf(QualityLevel::High);
   for (auto [less, more] : {std::pair{&low, &medium}, std::pair{&medium, &high}}) {
     EXPECT_LT(less->shadowMapSize, more->shadowMapSize);  // low: none
     EXPECT_LT(less->sceneryDensity, more->sceneryDensity);
     EXPECT_LT(less->drawDistance, more->drawDistance);
   }
   EXPECT_EQ(high.sceneryDensity, 1.0f);
+  EXPECT_FALSE(low.highlights);
+  EXPECT_TRUE(high.highlights);
 }
 
 TEST(RenderQualityTest, NamesReadBackAndOthersAreRefused) {

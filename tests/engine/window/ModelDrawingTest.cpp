@@ -1,5 +1,6 @@
 // Models in a real window: parts in their materials and the renderer's paint, see-through ghosts, the
-// stand-ins for files that cannot be read, instanced placements, and the sky with its sun.
+// stand-ins for files that cannot be read, instanced placements, the sky with its sun, and the sun's
+// shadows under the developer options' switch.
 #include "VirtualDisplay.h"
 #include "WindowProbe.h"
 #include "engine/camera/Camera.h"
@@ -14,6 +15,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/ModelFile.h"
 #include "engine/render/ModelFilter.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/TemporaryFolder.h"
@@ -185,6 +187,34 @@ TEST_F(ModelDrawingTest, EveryPlacementIsDrawnAndSceneryThinsWithTheQuality) {
   RenderQuality::Set(QualityLevel::High);
 }
 
+TEST_F(ModelDrawingTest, PlacementsOutOfSightAreLeftOutAndFarSceneryThinsOut) {
+  // Forty cards in a row across the view at a distance, as one part placed forty times.
+  constexpr int kCards = 40;
+  camera->farClipPlane = 2000;
+  const struct {
+    float distance;  // ahead of the camera; behind it when negative
+    bool scenery;
+    int least, most;  // cards drawn
+  } cases[] = {{50, true, kCards, kCards},   {600, false, kCards, kCards}, {600, true, 8, 12},
+               {1200, true, 4, 6},           {-50, true, 0, 0}};
+  for (const auto& c : cases) {
+    auto row = Card("Trim", Color{1, 0, 0, 1});
+    row->parts[0].name = "SceneryCards";
+    auto& placements = row->parts[0].placements;
+    placements.clear();
+    for (int i = 0; i < kCards; ++i)
+      placements.push_back({{(i / (kCards - 1.0f) - 0.5f) * std::abs(c.distance), 0, c.distance}, Quaternion::identity, Vector3::one});
+    row->ComputeBounds();
+    ModelFilter* shown = Show(row, {0, 0, 0});
+    shown->scenery = c.scenery;
+    engine->loop().RunFrames(1);
+    const long long cards = WindowProbe::LastFrameTriangles() / 2;
+    EXPECT_GE(cards, c.least) << c.distance << (c.scenery ? " scenery" : "");
+    EXPECT_LE(cards, c.most) << c.distance << (c.scenery ? " scenery" : "");
+    Object::DestroyImmediate(shown->gameObject());
+  }
+}
+
 TEST_F(ModelDrawingTest, AnEnvironmentDrawsASkyBrighterAtTheSun) {
   Object* air = Object::Create("Environment");
   auto* environment = air->AddComponent<Environment>();
@@ -198,6 +228,43 @@ TEST_F(ModelDrawingTest, AnEnvironmentDrawsASkyBrighterAtTheSun) {
   EXPECT_NE(high, (Color32{0, 0, 255, 255}));  // no longer the camera's plain background
   EXPECT_GT(atSun.r + atSun.g + atSun.b, aside.r + aside.g + aside.b + 60);
   EXPECT_GT(high.b, high.r);  // bluer overhead
+}
+
+TEST_F(ModelDrawingTest, TheDeveloperShadowSwitchCapsTheShadowsOfTheQualityLevel) {
+  // A white floor seen from above, under a roof above the camera that the overhead sun shadows it with.
+  auto model = std::make_shared<Model>();
+  model->materials = {{"Floor", Color::white, 0.0f, 0.0f, ""}};
+  MeshBuilder floor, roof;
+  floor.AddQuad({-20, 0, -20}, {-20, 0, 20}, {20, 0, 20}, {20, 0, -20}, Vector3::up);
+  roof.AddBox({0, 8, 0}, {30, 0.2f, 30});
+  model->parts.push_back({"Floor", 0, std::make_shared<const Mesh>(floor.Build()), {Placement{}}});
+  model->parts.push_back({"Roof", 0, std::make_shared<const Mesh>(roof.Build()), {Placement{}}});
+  model->parts[0].castsShadow = false;
+  model->ComputeBounds();
+  Show(model, {0, 0, 0});
+  camera->transform()->SetPositionAndRotation({0, 4, 0}, Quaternion::Euler(90, 0, 0));
+  Object* air = Object::Create("Environment");
+  auto* environment = air->AddComponent<Environment>();
+  environment->sunDirection = Vector3{0.05f, -1, 0.05f}.normalized();
+  environment->sky = false;
+  environment->fog = 0.0f;
+  RenderQuality::Set(QualityLevel::High);
+  const struct {
+    ShadowQuality cap;
+    bool shadowed;
+  } cases[] = {{ShadowQuality::All, true}, {ShadowQuality::HardOnly, true}, {ShadowQuality::Disable, false}};
+  const Color32 lit = [&] {
+    environment->shadows = false;
+    const Color32 middle = Middle();
+    environment->shadows = true;
+    return middle;
+  }();
+  for (const auto& c : cases) {
+    QualitySettings::shadows() = c.cap;
+    const Color32 middle = Middle();
+    EXPECT_EQ(middle.r + 40 < lit.r, c.shadowed) << static_cast<int>(c.cap) << ": " << int(middle.r) << " lit " << int(lit.r);
+  }
+  QualitySettings::shadows() = ShadowQuality::All;
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ bool InstallAgainGivesTheSame(Engine& engine) {
 
 int DrawableWidth() { return RenderSystem::Current()->window().drawableWidth(); }
 Pixels LastFrame() { return ToPixels(RenderSystem::Current()->LastFrame()); }
+long long LastFrameTriangles() { return RenderSystem::Current()->lastFrameStats().triangles; }
 Pixels ScreenCapture() { return ToPixels(ScreenCapture::CaptureScreenshotAsTexture()); }
 void CaptureNextFrame(const std::filesystem::path& path) { RenderSystem::Current()->CaptureNextFrame(path); }
 

@@ -30,6 +30,8 @@ bool Installed();
 bool InstallAgainGivesTheSame(Engine& engine);
 int DrawableWidth();
 Pixels LastFrame();
+// Triangles the last frame drew, every pass.
+long long LastFrameTriangles();
 Pixels ScreenCapture();
 void CaptureNextFrame(const std::filesystem::path& path);
 Pixels ReadPng(const std::filesystem::path& path);

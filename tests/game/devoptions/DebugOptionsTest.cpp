@@ -284,7 +284,7 @@ TEST_F(DebugOptionsTest, OnlyTheNotificationRaisesPropertyChanged) {
   options.OnPropertyChanged("shadows");
   EXPECT_EQ(heard, std::vector<std::string>{"shadows"});
   options.propertyChanged.Remove(id);
-  engine::QualitySettings::shadows() = ShadowQuality::HardOnly;
+  engine::QualitySettings::shadows() = ShadowQuality::All;
 }
 
 }  // namespace
