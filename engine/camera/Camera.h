@@ -25,6 +25,8 @@ class Camera : public Component {
   // Empty: the camera draws on the screen. Otherwise it draws into the render texture of this name,
   // which raw images of the same texture name show (the photo finish, the minimap).
   std::string targetTexture;
+  // Pixels a side of that render texture when the renderer makes it (0: the renderer's default size).
+  int targetTextureSize = 0;
   // Cameras drawing on the same picture draw in ascending depth; the lowest clears it.
   float depth = 0.0f;
   // Cleared to the sky (the background colour graded to the horizon) or to the plain background colour.

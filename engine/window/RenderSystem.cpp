@@ -80,11 +80,12 @@ void RenderSystem::RegisterTextureFile(const std::string& name, std::filesystem:
   files_[name] = FileTextureEntry{std::move(path)};
 }
 
-RenderTarget& RenderSystem::Target(const std::string& name) {
+RenderTarget& RenderSystem::Target(const std::string& name, int preferredSize) {
   auto& target = targets_[name];
   if (!target) {
     auto size = targetSizes_.find(name);
-    target = size == targetSizes_.end() ? std::make_unique<RenderTarget>(kDefaultTextureSize, kDefaultTextureSize)
+    const int side = preferredSize > 0 ? preferredSize : kDefaultTextureSize;
+    target = size == targetSizes_.end() ? std::make_unique<RenderTarget>(side, side)
                                         : std::make_unique<RenderTarget>(size->second.first, size->second.second);
   }
   return *target;
@@ -155,7 +156,7 @@ void RenderSystem::OnDraw() {
   std::set<std::string, std::less<>> cleared;
   for (Camera* camera : cameras) {
     if (camera->targetTexture.empty()) continue;
-    RenderTarget& target = Target(camera->targetTexture);
+    RenderTarget& target = Target(camera->targetTexture, camera->targetTextureSize);
     target.Bind();
     camera->aspect = static_cast<float>(target.width()) / static_cast<float>(target.height());
     scene_->Draw(*camera, target.width(), target.height(), cleared.insert(camera->targetTexture).second);

@@ -28,7 +28,7 @@ class UiDrawer;
 
 class RenderSystem final : public EngineSystem {
  public:
-  // Size of the render textures cameras draw into, unless SetTextureSize says otherwise.
+  // Size of the render textures cameras draw into, unless SetTextureSize or the camera says otherwise.
   static constexpr int kDefaultTextureSize = 512;
 
   // Opens the window and adds the system to the engine's loop; nullptr (logged, nothing added) when no
@@ -63,7 +63,8 @@ class RenderSystem final : public EngineSystem {
 
  private:
   explicit RenderSystem(std::unique_ptr<Window> window);
-  RenderTarget& Target(const std::string& name);
+  // The render texture of this name, made `preferredSize` a side (0: the default) unless a size was set.
+  RenderTarget& Target(const std::string& name, int preferredSize);
   unsigned FileTexture(std::string_view name);
   // The texture of a live picture (LiveTextures.h), uploaded again when it changed; 0 when none.
   unsigned LiveTexture(std::string_view name);

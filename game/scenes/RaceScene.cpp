@@ -55,6 +55,9 @@ constexpr float kChaseHeight = 2.2f;
 // The minimap's view: 150 m up with 50 degrees of view shows some 140 m of road around the car.
 constexpr float kMinimapCameraHeight = 150.0f;
 constexpr float kMinimapFieldOfView = 50.0f;
+// Its picture's side: some more than the 180 pixels the HUD shows it at on a 1280 x 720 screen (every
+// one of its pixels is drawn again each frame, like the screen's own).
+constexpr int kMinimapTextureSize = 256;
 const char* const kStartLineNames[] = {"StartLine_A", "StartLine_B", "StartLine_C", "StartLine_D", "StartLine_CRev"};
 
 // The HUD's layout, authored at 1280 x 720: the three information lines stacked at the top left, the
@@ -451,6 +454,7 @@ void BuildRaceScene(const char* sceneName) {
   mapCamera->fieldOfView = kMinimapFieldOfView;
   mapCamera->clearFlags = Camera::ClearFlags::SolidColor;
   mapCamera->shadows = false;
+  mapCamera->targetTextureSize = kMinimapTextureSize;
   mapCamera->backgroundColor = Color(0.1f, 0.16f, 0.1f, 1);
   auto* minimapCamera = mapView->AddComponent<MinimapCamera>();
   if (Transform* picture = hud->transform()->Find("Minimap")) minimapCamera->minimapRenderer = picture->gameObject()->GetComponent<RectTransform>();
