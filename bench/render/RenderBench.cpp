@@ -1,21 +1,31 @@
 // Frames drawn in a real window at 1280x720 (software rendering under a virtual display): the garage
 // showroom with every car on its podium, and a race on the circuit seen by the chase camera, both cars
-// driving along the racing line past the full scenery; at each quality level. Prints frames per
+// driving along the racing line past the full scenery (the track and cars alone, "race"); and the
+// race as the player sees it ("race played": the game's own session from its boot through the garage
+// into a race on the circuit, the AI driving the player's car against the opponent, with the racing
+// HUD and the minimap, timed from the start of the drive); at each quality level. Prints frames per
 // second, frame time p50/p99, CPU time a frame (every thread's: steadier than frame time on a busy
-// machine), draw calls and triangles a frame. Needs a display: scripts/bench runs it under xvfb-run
-// when there is none.
+// machine; and this thread's alone, the part the drawing threads cannot share), draw calls and
+// triangles a frame. Needs a display: scripts/bench runs it under xvfb-run when there is none.
 #include "SourceDir.h"
+#include "app/corsavia/EngineSystems.h"
+#include "app/corsavia/GameWindow.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/PrefabRegistry.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/render/Environment.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Platform.h"
 #include "engine/window/RenderSystem.h"
+#include "game/autoplay/Autoplay.h"
+#include "game/race/RaceSequenceManager.h"
+#include "game/scenes/GameScenes.h"
 #include "game/track/RaceTrackManager.h"
 #include "game/track/TrackModelObject.h"
 #include "game/visuals/CarModelView.h"
@@ -27,8 +37,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -117,9 +132,59 @@ struct Race : Scene {
   }
 };
 
+// The platform of a first run in a folder of its own (offline, consent given, the region stored), so
+// the game's session goes from its boot straight to the garage. Made before the engine, so it
+// outlives the scenes.
+struct FirstRun {
+  std::filesystem::path folder;
+  std::optional<Platform> platform;
+  FirstRun() {
+    std::string name = (std::filesystem::temp_directory_path() / "corsavia-render-XXXXXX").string();
+    folder = mkdtemp(name.data()) ? std::filesystem::path(name) : std::filesystem::path();
+    std::ofstream(folder / "remote.json") << "{}";
+    PlatformOptions options;
+    options.dataFolder = folder / "data";
+    options.cloudFolder = folder / "cloud";
+    options.remoteSettingsSource = (folder / "remote.json").string();
+    options.offline = true;
+    platform.emplace(options);
+    platform->settings().SetString("PrivacyOK", "true");
+    platform->settings().SetString("Country", "MY");
+  }
+  ~FirstRun() {
+    platform.reset();
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::remove_all(folder, error);
+  }
+};
+
+// The race as played: the game's own session (Autoplay, the AI at the wheel) from the boot to the drive.
+struct PlayedRace : Scene {
+  bool driving = false;
+  PlayedRace(Engine& engine) {
+    RegisterGameScenes();
+    if (!SceneManager::LoadScene(kBootSceneIndex)) return;
+    Autoplay::options() = {};
+    Autoplay::options().challenge = "ALDA_Race_CircuitA";
+    Autoplay::Begin();
+    auto state = [] { return RaceSequenceManager::instance ? RaceSequenceManager::instance->current() : RaceSequence::LOAD; };
+    for (int frame = 0; frame < 6000 && state() != RaceSequence::DRIVE; ++frame) engine.loop().RunFrames(1);
+    driving = state() == RaceSequence::DRIVE;
+  }
+  void Step(int) override {}
+};
+
 double ProcessCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// This thread's CPU time: the part of a frame the drawing threads cannot share (the game, the draw
+// calls, the renderer's vertex work and binning).
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
@@ -128,25 +193,45 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5))];
 }
 
+enum SceneKind { kGarage = 0, kRace = 1, kPlayedRace = 2 };
+
 void BM_Render(benchmark::State& state) {
-  const bool race = state.range(0) == 1;
+  const auto kind = static_cast<SceneKind>(state.range(0));
   const auto level = static_cast<QualityLevel>(state.range(1));
   Log::SetConsole(false);
+  std::optional<FirstRun> firstRun;
+  if (kind == kPlayedRace) firstRun.emplace();
   Engine engine;
-  WindowOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
+  RenderQuality::Set(level);
   // Shown, as a player's is: the frame goes to the screen and is presented.
-  options.hidden = false;
-  options.vsync = false;
-  RenderSystem* render = RenderSystem::Install(engine, options);
+  if (kind == kPlayedRace) {
+    InstallEngineSystems(engine, true);
+    OpenGameWindow(engine, {.hidden = false, .windowInput = false, .vsync = false, .width = kWidth, .height = kHeight});
+  } else {
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.hidden = false;
+    options.vsync = false;
+    RenderSystem::Install(engine, options);
+    MaterialLibrary::Register("Chrome", Color{0.8f, 0.8f, 0.85f, 1});
+  }
+  RenderSystem* render = RenderSystem::Current();
   if (!render) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
   }
-  MaterialLibrary::Register("Chrome", Color{0.8f, 0.8f, 0.85f, 1});
-  RenderQuality::Set(level);
-  std::unique_ptr<Scene> scene = race ? std::unique_ptr<Scene>(new Race()) : std::unique_ptr<Scene>(new Garage());
+  std::unique_ptr<Scene> scene;
+  if (kind == kGarage) scene = std::make_unique<Garage>();
+  if (kind == kRace) scene = std::make_unique<Race>();
+  if (kind == kPlayedRace) {
+    auto played = std::make_unique<PlayedRace>(engine);
+    if (!played->driving) {
+      state.SkipWithError("the played race did not reach its drive");
+      return;
+    }
+    scene = std::move(played);
+  }
   int frame = 0;
   for (; frame < kWarmUpFrames; ++frame) {
     scene->Step(frame);
@@ -154,15 +239,16 @@ void BM_Render(benchmark::State& state) {
   }
   render->WaitForDrawing();
   std::vector<double> times;
-  double cpuSeconds = 0;
+  double cpuSeconds = 0, mainSeconds = 0;
   for (auto _ : state) {
     scene->Step(frame++);
-    const double cpuStart = ProcessCpuSeconds();
+    const double cpuStart = ProcessCpuSeconds(), mainStart = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     engine.loop().RunFrames(1);
     render->WaitForDrawing();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpuSeconds += ProcessCpuSeconds() - cpuStart;
+    mainSeconds += ThreadCpuSeconds() - mainStart;
     state.SetIterationTime(seconds);
     times.push_back(seconds);
   }
@@ -174,14 +260,16 @@ void BM_Render(benchmark::State& state) {
   state.counters["p99_ms"] = Percentile(times, 0.99) * 1000.0;
   // Every thread's CPU time (the renderer's drawing threads too): steadier than wall time on a busy machine.
   state.counters["cpu_ms"] = cpuSeconds * 1000.0 / std::max<size_t>(times.size(), 1);
+  state.counters["main_ms"] = mainSeconds * 1000.0 / std::max<size_t>(times.size(), 1);
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["triangles"] = static_cast<double>(stats.triangles);
-  state.SetLabel(std::string(race ? "race" : "garage") + " " + RenderQuality::Name(level));
+  const char* const names[] = {"garage", "race", "race played"};
+  state.SetLabel(std::string(names[kind]) + " " + RenderQuality::Name(level));
   RenderQuality::Set(QualityLevel::High);
 }
 
 BENCHMARK(BM_Render)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{kGarage, kRace, kPlayedRace}, {0, 1, 2}})
     ->ArgNames({"race", "quality"})
     ->Iterations(240)
     ->UseManualTime()
