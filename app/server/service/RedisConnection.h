@@ -4,8 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,21 +37,24 @@ class RedisReply {
   bool owned_ = true;
 };
 
-// Commands of many request threads, sent to Redis in batches over a few connections: each connection's
-// thread takes every command queued meanwhile, writes them in one go and reads their answers in order.
-// Redis then reads many commands at once and, with its append-only file written through, flushes them
-// to the disk together, so a busy server costs Redis and the system fewer calls per command. A connection
-// that fails fails its batch and is made again for the next one, so a restarted Redis is picked up
-// without restarting the server.
+// Commands of many request threads, pipelined over a few connections to Redis. Each connection's
+// thread writes every command as soon as it is queued, without waiting for the answers to those before
+// it, and hands out the answers in order as they come. Redis, with its append-only file written
+// through, flushes to the disk once for everything it read in one pass of its event loop: a command
+// written while Redis flushes is in the very next flush, where one held back until the answers to an
+// earlier batch arrived could miss it and wait a flush longer. A connection that fails fails the
+// commands it had written and is made again for the next, so a restarted Redis is picked up without
+// restarting the server.
 class RedisPool {
  public:
   RedisPool(std::string host, int port, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
-            int connections = 4);
+            int connections = 8);
   ~RedisPool();
   RedisPool(const RedisPool&) = delete;
   RedisPool& operator=(const RedisPool&) = delete;
 
-  // Runs one command; throws StoreUnavailable when Redis cannot be reached or the connection fails.
+  // Runs one command; throws StoreUnavailable when Redis cannot be reached, the connection fails or
+  // no answer comes within the timeout.
   RedisReply Command(const std::vector<std::string_view>& arguments);
   // Runs a Lua script by its hash, loading it when Redis does not know it (as after a restart).
   RedisReply Script(const std::string& body, const std::string& sha, const std::vector<std::string_view>& keys,
@@ -64,21 +65,19 @@ class RedisPool {
  private:
   struct Pending;
   struct Link;
-  void Connection();
-  redisContext* Connect(std::string* error) const;
-  void Send(Link& link, std::vector<Pending*>& batch);
+  struct Connected;
+  void Run(Link& link);
+  bool Connect(Connected& connected, std::string* error);
 
   std::string host_;
   int port_;
   std::chrono::milliseconds timeout_;
-  std::mutex mutex_;
-  std::condition_variable queued_;
-  std::deque<Pending*> queue_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
   // Bumped when a connection fails: Redis has likely gone or restarted, so every other connection made
-  // before is made again before its next batch instead of failing that batch as well.
+  // before is made again before it writes more, instead of failing those commands as well.
   std::atomic<std::uint64_t> failures_{0};
-  std::vector<std::thread> connections_;
+  std::atomic<std::size_t> next_{0};
+  std::vector<std::unique_ptr<Link>> links_;
 };
 
 }  // namespace server
