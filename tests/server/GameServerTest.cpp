@@ -98,8 +98,15 @@ TEST_P(GameServerTest, SpeedBoardsRankTheHighestFirst) {
   ana.Post("Speed", 180, "ana-speed-1");
   bo.Post("Speed", 210, "bo-speed-01");
   EXPECT_EQ(ana.Post("Speed", 170, "ana-speed-2").body["best"], 180);
-  EXPECT_EQ(Aliases(ana.Send("GET", "/v1/leaderboards/Speed/top").body["scores"]),
-            (std::vector<std::string>{"Bo", "Ana"}));
+  // A repeated post answers the best as posted, not as the board ranks it (negated).
+  EXPECT_EQ(ana.Post("Speed", 200, "ana-speed-1").body["best"], 180);
+  const Answer top = ana.Send("GET", "/v1/leaderboards/Speed/top");
+  EXPECT_EQ(Aliases(top.body["scores"]), (std::vector<std::string>{"Bo", "Ana"}));
+  std::vector<std::int64_t> values;
+  for (const json& score : top.body["scores"]) values.push_back(score["value"].get<std::int64_t>());
+  EXPECT_EQ(values, (std::vector<std::int64_t>{210, 180}));
+  EXPECT_EQ(top.body["localUserScore"]["value"], 180);
+  EXPECT_EQ(ana.Send("GET", "/v1/leaderboards/Speed/around").body["localUserScore"]["rank"], 2);
 }
 
 TEST_P(GameServerTest, TheWindowAroundAPlayerIsCentredWhereTheBoardAllows) {

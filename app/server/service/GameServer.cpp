@@ -404,17 +404,16 @@ void GameServer::GetScores(const httplib::Request& request, httplib::Response& r
     if (!player) return;
   }
   const std::string board = request.matches[1];
-  if (boards_.Find(board) == nullptr) return Refuse(response, 404, "no such leaderboard");
+  const BoardRules* rules = boards_.Find(board);
+  if (rules == nullptr) return Refuse(response, 404, "no such leaderboard");
   const int count = CountParameter(request, around ? 3 : 6);
   if (count < 0 || count > kMaxCount) return Refuse(response, 400, "count is 0 to 100");
 
-  std::vector<RankedScore> scores = around ? store_.Around(board, *player, count) : store_.Top(board, count);
+  const BoardView view = store_.View(board, rules->order, player, around, count);
   json rows = json::array();
-  for (const RankedScore& score : scores) rows.push_back(ScoreJson(score, player));
+  for (const RankedScore& score : view.scores) rows.push_back(ScoreJson(score, player));
   json answer{{"scores", rows}};
-  if (player) {
-    if (std::optional<RankedScore> mine = store_.PlayerScore(board, *player)) answer["localUserScore"] = ScoreJson(*mine, player);
-  }
+  if (view.mine) answer["localUserScore"] = ScoreJson(*view.mine, player);
   Reply(response, 200, answer);
 }
 

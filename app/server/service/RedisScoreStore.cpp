@@ -3,31 +3,34 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace server {
 namespace {
 
 // KEYS: result, bests, best keys, board, sequence, account. ARGV: board, player, value, ranked value.
 // "best keys" holds, per board, "<ranked value> <member>" of the player's best. Answers the outcome,
-// the best after it and its place on the board, in one round trip.
+// the ranked value of the best after it and its place on the board, in one round trip. Each call of
+// Redis in a script costs Redis several times a plain read, so a post that changes nothing (most
+// posts) reads only what its answer needs.
 const std::string kPost = R"lua(
 local function rankOf(entry)
-  local rank = redis.call('ZRANK', KEYS[4], string.sub(entry, string.find(entry, ' ') + 1))
+  local rank = redis.call('ZRANK', KEYS[4], string.sub(entry, string.find(entry, ' ', 1, true) + 1))
   return rank and rank + 1 or 0
 end
-local function answer(kind)
-  local entry = redis.call('HGET', KEYS[3], ARGV[1])
-  return {kind, redis.call('HGET', KEYS[2], ARGV[1]) or ARGV[3], entry and rankOf(entry) or 0}
+local function answer(kind, entry)
+  if not entry then return {kind, ARGV[4], 0} end
+  return {kind, string.sub(entry, 1, string.find(entry, ' ', 1, true) - 1), rankOf(entry)}
 end
-if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', 7776000) then return answer('duplicate') end
+if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', 7776000) then
+  return answer('duplicate', redis.call('HGET', KEYS[3], ARGV[1]))
+end
 local ranked = tonumber(ARGV[4])
 local old = redis.call('HGET', KEYS[3], ARGV[1])
 local oldMember = nil
 if old then
-  local space = string.find(old, ' ')
-  if tonumber(string.sub(old, 1, space - 1)) <= ranked then
-    return {'kept', redis.call('HGET', KEYS[2], ARGV[1]) or ARGV[3], rankOf(old)}
-  end
+  local space = string.find(old, ' ', 1, true)
+  if tonumber(string.sub(old, 1, space - 1)) <= ranked then return answer('kept', old) end
   oldMember = string.sub(old, space + 1)
 end
 local member = string.format('%016d', redis.call('INCR', KEYS[5])) .. ':' .. ARGV[2]
@@ -37,55 +40,47 @@ redis.call('HSET', KEYS[3], ARGV[1], entry)
 if redis.call('HGET', KEYS[6], 'privacy') ~= '1' then
   if oldMember then redis.call('ZREM', KEYS[4], oldMember) end
   redis.call('ZADD', KEYS[4], ranked, member)
+  return {'improved', ARGV[4], rankOf(entry)}
 end
-return {'improved', ARGV[3], rankOf(entry)}
+return {'improved', ARGV[4], 0}
 )lua";
 
-// Rows of a board slice: player, alias, value for each member, read in the script that found the
-// slice (so a query is one round trip, as a post is). Defines rows(board, prefix, name, first, last).
-const std::string kRows = R"lua(
-local function rows(board, prefix, name, first, last)
-  local members = redis.call('ZRANGE', board, first, last)
-  local found = {}
-  for _, member in ipairs(members) do
-    local player = string.sub(member, 18)
-    found[#found + 1] = player
-    found[#found + 1] = redis.call('HGET', prefix .. 'account:' .. player, 'alias') or ''
-    found[#found + 1] = redis.call('HGET', prefix .. 'bests:' .. player, name) or '0'
+// KEYS: board, and with a player their bests, best keys and account. ARGV: key prefix, board, count,
+// "around" or "top". Answers the player's own {value, alias, rank (0: off the board)} (three falses
+// without a score), the index of the first row, then player, alias and ranked value of each row: a
+// query is one round trip and one consistent moment, as a post is.
+const std::string kView = R"lua(
+local count = tonumber(ARGV[3])
+local answer = {false, false, false, 0}
+local rank = nil
+if KEYS[2] then
+  local best = redis.call('HGET', KEYS[2], ARGV[2])
+  if best then
+    local entry = redis.call('HGET', KEYS[3], ARGV[2])
+    if entry then rank = redis.call('ZRANK', KEYS[1], string.sub(entry, string.find(entry, ' ', 1, true) + 1)) end
+    answer[1] = best
+    answer[2] = redis.call('HGET', KEYS[4], 'alias') or ''
+    answer[3] = rank and rank + 1 or 0
   end
-  return found
 end
-)lua";
-
-// KEYS: board. ARGV: key prefix, board, count. Answers the first `count` rows.
-const std::string kTop = kRows + R"lua(
-return rows(KEYS[1], ARGV[1], ARGV[2], 0, tonumber(ARGV[3]) - 1)
-)lua";
-
-// KEYS: board, best keys. ARGV: key prefix, board, count. Answers {first index, rows...} or {} without a
-// score on the board.
-const std::string kAround = kRows + R"lua(
-local entry = redis.call('HGET', KEYS[2], ARGV[2])
-if not entry then return {} end
-local member = string.sub(entry, string.find(entry, ' ') + 1)
-local rank = redis.call('ZRANK', KEYS[1], member)
-if not rank then return {} end
-local total = redis.call('ZCARD', KEYS[1])
-local shown = math.min(tonumber(ARGV[3]), total)
-local first = math.max(0, math.min(rank - math.floor(shown / 2), total - shown))
-local answer = rows(KEYS[1], ARGV[1], ARGV[2], first, first + shown - 1)
-table.insert(answer, 1, first)
+local first, last = 0, count - 1
+if ARGV[4] == 'around' then
+  if not rank then return answer end
+  local total = redis.call('ZCARD', KEYS[1])
+  local shown = math.min(count, total)
+  first = math.max(0, math.min(rank - math.floor(shown / 2), total - shown))
+  last = first + shown - 1
+end
+if count <= 0 then return answer end
+answer[4] = first
+local rows = redis.call('ZRANGE', KEYS[1], first, last, 'WITHSCORES')
+for i = 1, #rows, 2 do
+  local player = string.sub(rows[i], 18)
+  answer[#answer + 1] = player
+  answer[#answer + 1] = redis.call('HGET', ARGV[1] .. 'account:' .. player, 'alias') or ''
+  answer[#answer + 1] = rows[i + 1]
+end
 return answer
-)lua";
-
-// KEYS: bests, best keys, account, board. ARGV: board. Answers {} or {value, alias, rank (0: off the board)}.
-const std::string kPlayerScore = R"lua(
-local best = redis.call('HGET', KEYS[1], ARGV[1])
-if not best then return {} end
-local rank = false
-local entry = redis.call('HGET', KEYS[2], ARGV[1])
-if entry then rank = redis.call('ZRANK', KEYS[4], string.sub(entry, string.find(entry, ' ') + 1)) end
-return {best, redis.call('HGET', KEYS[3], 'alias') or '', rank and rank + 1 or 0}
 )lua";
 
 // KEYS: account, best keys. ARGV: "1" or "0", the boards' key prefix.
@@ -146,9 +141,7 @@ struct Script {
 };
 
 const Script& PostScript() { static const Script s{kPost}; return s; }
-const Script& TopScript() { static const Script s{kTop}; return s; }
-const Script& AroundScript() { static const Script s{kAround}; return s; }
-const Script& PlayerScoreScript() { static const Script s{kPlayerScore}; return s; }
+const Script& ViewScript() { static const Script s{kView}; return s; }
 const Script& PrivacyScript() { static const Script s{kPrivacy}; return s; }
 const Script& CreateScript() { static const Script s{kCreate}; return s; }
 const Script& ClaimScript() { static const Script s{kClaim}; return s; }
@@ -211,41 +204,36 @@ PostOutcome RedisScoreStore::PostScore(const std::string& board, engine::Leaderb
   const PostResult result = kind == "duplicate" ? PostResult::Duplicate
                             : kind == "kept"    ? PostResult::Kept
                                                 : PostResult::Improved;
-  return {result, std::stoll(reply.Element(1).Text()), reply.Element(2).Integer()};
+  // The script answers the best as it ranks: a speed board's negated.
+  const std::int64_t rankedBest = std::stoll(reply.Element(1).Text());
+  return {result, order == engine::LeaderboardOrder::HigherIsBetter ? -rankedBest : rankedBest, reply.Element(2).Integer()};
 }
 
-std::vector<RankedScore> RedisScoreStore::Rows(const RedisReply& reply, std::size_t from, std::int64_t firstRank) const {
-  std::vector<RankedScore> rows;
-  for (std::size_t i = from; i + 2 < reply.Size(); i += 3) {
-    rows.push_back({reply.Element(i).Text(), reply.Element(i + 1).Text(), std::stoll(reply.Element(i + 2).Text()),
-                    firstRank + std::int64_t(rows.size())});
+BoardView RedisScoreStore::View(const std::string& board, engine::LeaderboardOrder order, const std::optional<std::string>& playerId, bool around,
+                                int count) {
+  BoardView view;
+  if (around && !playerId) return view;
+  const Script& script = ViewScript();
+  const std::string boardKey = Key("board", board);
+  std::vector<std::string> playerKeys;
+  if (playerId) playerKeys = {Key("bests", *playerId), Key("bestkeys", *playerId), Key("account", *playerId)};
+  std::vector<std::string_view> keys{boardKey};
+  keys.insert(keys.end(), playerKeys.begin(), playerKeys.end());
+  RedisReply reply =
+      pool_.Script(script.body, script.sha, keys, {prefix_, board, std::to_string(count), around ? "around" : "top"});
+  if (reply.Size() < 4) throw StoreUnavailable("unexpected answer to a board query");
+  if (playerId && !reply.Element(0).IsNil()) {
+    view.mine = RankedScore{*playerId, reply.Element(1).Text(), std::stoll(reply.Element(0).Text()), reply.Element(2).Integer()};
   }
-  return rows;
-}
-
-std::vector<RankedScore> RedisScoreStore::Top(const std::string& board, int count) {
-  if (count <= 0) return {};
-  const Script& script = TopScript();
-  RedisReply reply = pool_.Script(script.body, script.sha, {Key("board", board)}, {prefix_, board, std::to_string(count)});
-  return Rows(reply, 0, 1);
-}
-
-std::vector<RankedScore> RedisScoreStore::Around(const std::string& board, const std::string& playerId, int count) {
-  if (count <= 0) return {};
-  const Script& script = AroundScript();
-  RedisReply reply = pool_.Script(script.body, script.sha, {Key("board", board), Key("bestkeys", playerId)},
-                                  {prefix_, board, std::to_string(count)});
-  if (reply.Size() == 0) return {};
-  return Rows(reply, 1, reply.Element(0).Integer() + 1);
-}
-
-std::optional<RankedScore> RedisScoreStore::PlayerScore(const std::string& board, const std::string& playerId) {
-  const Script& script = PlayerScoreScript();
-  RedisReply reply = pool_.Script(
-      script.body, script.sha,
-      {Key("bests", playerId), Key("bestkeys", playerId), Key("account", playerId), Key("board", board)}, {board});
-  if (reply.Size() != 3) return std::nullopt;
-  return RankedScore{playerId, reply.Element(1).Text(), std::stoll(reply.Element(0).Text()), reply.Element(2).Integer()};
+  const std::int64_t firstRank = reply.Element(3).Integer() + 1;
+  for (std::size_t i = 4; i + 2 < reply.Size(); i += 3) {
+    // A row's value is its place on the board: a speed board ranks the negated speed.
+    const auto ranked = static_cast<std::int64_t>(std::llround(std::stod(reply.Element(i + 2).Text())));
+    view.scores.push_back({reply.Element(i).Text(), reply.Element(i + 1).Text(),
+                           order == engine::LeaderboardOrder::HigherIsBetter ? -ranked : ranked,
+                           firstRank + std::int64_t(view.scores.size())});
+  }
+  return view;
 }
 
 void RedisScoreStore::SetResultStatus(const std::string& resultId, const ResultStatus& status) {

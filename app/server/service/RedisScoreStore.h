@@ -21,9 +21,7 @@ class RedisScoreStore final : public ScoreStore {
 
   PostOutcome PostScore(const std::string& board, engine::LeaderboardOrder order, const std::string& playerId,
                         std::int64_t value, const std::string& resultId) override;
-  std::vector<RankedScore> Top(const std::string& board, int count) override;
-  std::vector<RankedScore> Around(const std::string& board, const std::string& playerId, int count) override;
-  std::optional<RankedScore> PlayerScore(const std::string& board, const std::string& playerId) override;
+  BoardView View(const std::string& board, engine::LeaderboardOrder order, const std::optional<std::string>& playerId, bool around, int count) override;
 
   void SetResultStatus(const std::string& resultId, const ResultStatus& status) override;
   std::optional<ResultStatus> FindResultStatus(const std::string& resultId) override;
@@ -39,8 +37,6 @@ class RedisScoreStore final : public ScoreStore {
 
  private:
   std::string Key(std::string_view kind, std::string_view name) const;
-  // Rows of (player, alias, value) from element `from` on.
-  std::vector<RankedScore> Rows(const RedisReply& reply, std::size_t from, std::int64_t firstRank) const;
 
   RedisPool pool_;
   std::string prefix_;

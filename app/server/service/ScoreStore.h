@@ -45,6 +45,11 @@ struct PostOutcome {
   std::int64_t rank = 0;  // its place on the board; 0 while privacy keeps it off
 };
 
+struct BoardView {
+  std::vector<RankedScore> scores;
+  std::optional<RankedScore> mine;
+};
+
 // What became of a result whose run the server replays: "verifying", "ranked", "held" (not ranked,
 // not the player's fault: no run, another build, a replay that failed) or "refused" (the replay gives
 // another value).
@@ -70,13 +75,12 @@ class ScoreStore {
   // id makes a repeated post (a client retrying after a lost answer) change nothing.
   virtual PostOutcome PostScore(const std::string& board, engine::LeaderboardOrder order,
                                 const std::string& playerId, std::int64_t value, const std::string& resultId) = 0;
-  // The board's first `count` scores; equal values rank by who reached them first.
-  virtual std::vector<RankedScore> Top(const std::string& board, int count) = 0;
-  // `count` consecutive scores with the player's as near the middle as the board allows; empty when the
-  // player has no score on the board.
-  virtual std::vector<RankedScore> Around(const std::string& board, const std::string& playerId, int count) = 0;
-  // The player's own score and rank on the board (also when privacy keeps it off the board: rank 0).
-  virtual std::optional<RankedScore> PlayerScore(const std::string& board, const std::string& playerId) = 0;
+  // The board's first `count` scores, or with `around` `count` consecutive scores with the player's as
+  // near the middle as the board allows (none when the player has no score on it); equal values rank
+  // by who reached them first. With a player, also their own score and rank (rank 0 while privacy
+  // keeps it off the board).
+  virtual BoardView View(const std::string& board, engine::LeaderboardOrder order, const std::optional<std::string>& playerId, bool around,
+                         int count) = 0;
 
   virtual void SetResultStatus(const std::string& resultId, const ResultStatus& status) = 0;
   virtual std::optional<ResultStatus> FindResultStatus(const std::string& resultId) = 0;

@@ -200,6 +200,15 @@ std::optional<std::int64_t> SqliteScoreStore::RankOf(const std::string& board, c
   return std::nullopt;
 }
 
+BoardView SqliteScoreStore::View(const std::string& board, engine::LeaderboardOrder, const std::optional<std::string>& playerId,
+                                 bool around, int count) {
+  BoardView view;
+  if (around && !playerId) return view;
+  view.scores = around ? Around(board, *playerId, count) : Top(board, count);
+  if (playerId) view.mine = PlayerScore(board, *playerId);
+  return view;
+}
+
 std::vector<RankedScore> SqliteScoreStore::Top(const std::string& board, int count) {
   std::lock_guard lock(mutex_);
   return Range(board, 0, count);

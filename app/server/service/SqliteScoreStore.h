@@ -26,9 +26,7 @@ class SqliteScoreStore final : public ScoreStore {
 
   PostOutcome PostScore(const std::string& board, engine::LeaderboardOrder order, const std::string& playerId,
                         std::int64_t value, const std::string& resultId) override;
-  std::vector<RankedScore> Top(const std::string& board, int count) override;
-  std::vector<RankedScore> Around(const std::string& board, const std::string& playerId, int count) override;
-  std::optional<RankedScore> PlayerScore(const std::string& board, const std::string& playerId) override;
+  BoardView View(const std::string& board, engine::LeaderboardOrder order, const std::optional<std::string>& playerId, bool around, int count) override;
 
   void SetResultStatus(const std::string& resultId, const ResultStatus& status) override;
   std::optional<ResultStatus> FindResultStatus(const std::string& resultId) override;
@@ -47,6 +45,9 @@ class SqliteScoreStore final : public ScoreStore {
   [[noreturn]] void Fail(const char* what);
   std::optional<std::int64_t> RankOf(const std::string& board, const std::string& playerId);
   std::vector<RankedScore> Range(const std::string& board, std::int64_t offset, int count);
+  std::vector<RankedScore> Top(const std::string& board, int count);
+  std::vector<RankedScore> Around(const std::string& board, const std::string& playerId, int count);
+  std::optional<RankedScore> PlayerScore(const std::string& board, const std::string& playerId);
 
   std::mutex mutex_;
   std::unique_ptr<engine::SqliteDatabase> database_;
