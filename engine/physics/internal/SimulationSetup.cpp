@@ -6,6 +6,10 @@ namespace engine {
 
 PhysicsWorld::Impl::Impl() {
   world.setGravity(btVector3(0, -9.81f, 0));
+  // A moving object's box in the broadphase reaches ahead of it by its own half size, so a car is
+  // filed again every few steps, not every step (a traffic car moves farther in a step than the
+  // broadphase's own margin).
+  broadphase.setVelocityPrediction(1.0f);
   world.getPairCache()->setOverlapFilterCallback(&pairFilter);
   dispatcher.setNearCallback(&Dispatcher::NearCallback);
 }
