@@ -1,12 +1,15 @@
-// Frames drawn in a real window at 1280x720 (software rendering under a virtual display): the garage
-// showroom with every car on its podium, and a race on the circuit seen by the chase camera, both cars
-// driving along the racing line past the full scenery (the track and cars alone, "race"); and the
+// Frames drawn in a real window at 1280x720 (software rendering under a virtual display): the game's
+// garage screen over its showroom with every car of the roster on its podium; a race on the circuit
+// seen by the chase camera, both cars driving along the racing line past the full scenery (the track
+// and cars alone, "race"); and the
 // race as the player sees it ("race played": the game's own session from its boot through the garage
 // into a race on the circuit, the AI driving the player's car against the opponent, with the racing
 // HUD and the minimap, timed from the start of the drive); at each quality level. Prints frames per
 // second, frame time p50/p99, CPU time a frame (every thread's: steadier than frame time on a busy
 // machine; and this thread's alone, the part the drawing threads cannot share), draw calls and
-// triangles a frame. Needs a display: scripts/bench runs it under xvfb-run when there is none.
+// triangles a frame, and the fragments shaded for the 3D view and the UI (in screens of 1280x720,
+// counted in one more frame: load-independent). Needs a display: scripts/bench runs it under xvfb-run
+// when there is none. With CORSAVIA_BENCH_PICTURES=<folder> each case leaves a picture there.
 #include "SourceDir.h"
 #include "app/corsavia/EngineSystems.h"
 #include "app/corsavia/GameWindow.h"
@@ -14,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/PrefabRegistry.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
@@ -22,8 +26,12 @@
 #include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Platform.h"
+#include "engine/storage/StoredSettings.h"
 #include "engine/window/RenderSystem.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/core/PlayerDataKeys.h"
+#include "game/frontend/FaderManager.h"
+#include "game/garage/GameManager.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/track/RaceTrackManager.h"
@@ -41,6 +49,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,8 +61,6 @@ using namespace engine;
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kWarmUpFrames = 10;
-const char* const kCars[] = {"ALDA", "LUMA", "CORO", "BREN", "IVRA", "DAVI", "GOLA",
-                             "ESKO", "MIRO", "KELO", "JOLT", "HUXE", "OSKA", "NOVA"};
 
 Object* Car(const char* id, const char* paint, bool wheels) {
   Object* car = Object::Create(id);
@@ -68,29 +75,35 @@ struct Scene {
   virtual void Step(int frame) = 0;
 };
 
+// The garage as a player sees it: the game booted to its garage screen, with the showroom, every car
+// of the roster owned and standing on its podium, the selected car turning in the middle, and the
+// garage screens drawn over the 3D view.
 struct Garage : Scene {
-  Transform* eye;
-  Garage() {
-    std::vector<Ref<Transform>> anchors;
-    for (int i = 0; i < 14; ++i) {
-      const float degrees = (i - 6.5f) * 10.0f, radians = degrees * 3.14159265f / 180.0f;
-      Object* car = Car(kCars[i], i % 2 ? "#C03020" : "#2050B0", false);
-      car->transform()->SetPositionAndRotation({14.0f * std::sin(radians), 0, 14.0f * (1 - std::cos(radians))},
-                                               Quaternion::Euler(0, degrees + 180.0f, 0));
-      anchors.emplace_back(car->transform());
+  static constexpr const char* kRoster[] = {"ALDA", "LUMA", "CORO", "BREN", "IVRA", "DAVI", "GOLA",
+                                            "ESKO", "MIRO", "KELO", "JOLT", "HUXE", "OSKA"};
+  bool ready = false;
+  Garage(Engine& engine, Platform& platform) {
+    StoredSettings& settings = platform.settings();
+    settings.SetString("WelcomeShown", "true");
+    for (int i = 0; i < static_cast<int>(std::size(kRoster)); ++i) {
+      settings.SetString(PlayerDataKeys::Owned(kRoster[i]), PlayerDataKeys::kOwnedValue);
+      settings.SetInt(PlayerDataKeys::Color(kRoster[i]), i % 2);
+      settings.SetInt(PlayerDataKeys::Position(kRoster[i]), i);
     }
-    BuildShowroom(anchors);
-    Object* camera = Object::Create("Main Camera");
-    camera->AddComponent<Camera>()->backgroundColor = Color(0.05f, 0.055f, 0.07f, 1);
-    eye = camera->transform();
+    RegisterGameScenes();
+    if (!SceneManager::LoadScene(kBootSceneIndex)) return;
+    // Booted to the garage, its fade over, the first car selected; then the camera's move to it.
+    for (int frame = 0; frame < 1200 && !Shown(); ++frame) engine.loop().RunFrames(1);
+    engine.loop().RunFrames(90);
+    ready = Shown();
   }
-  void Step(int frame) override {
-    // The orbit camera swinging slowly round the middle car.
-    const float angle = 0.4f * std::sin(frame * 0.01f);
-    const Vector3 target{0, 0.8f, 0};
-    eye->SetPosition(target + Vector3{std::sin(angle) * 8.0f, 1.8f, -std::cos(angle) * 8.0f});
-    eye->LookAt(target);
+  static bool Shown() {
+    const engine::Scene* active = SceneManager::GetActiveScene();
+    return active && active->name() == kGarageSceneName && GameManager::instance &&
+           GameManager::instance->SelectedCar() && FaderManager::instance && !FaderManager::instance->IsFading();
   }
+  // The game moves itself: the selected car turns on its podium.
+  void Step(int) override {}
 };
 
 struct Race : Scene {
@@ -200,11 +213,11 @@ void BM_Render(benchmark::State& state) {
   const auto level = static_cast<QualityLevel>(state.range(1));
   Log::SetConsole(false);
   std::optional<FirstRun> firstRun;
-  if (kind == kPlayedRace) firstRun.emplace();
+  if (kind != kRace) firstRun.emplace();
   Engine engine;
   RenderQuality::Set(level);
   // Shown, as a player's is: the frame goes to the screen and is presented.
-  if (kind == kPlayedRace) {
+  if (kind != kRace) {
     InstallEngineSystems(engine, true);
     OpenGameWindow(engine, {.hidden = false, .windowInput = false, .vsync = false, .width = kWidth, .height = kHeight});
   } else {
@@ -222,7 +235,14 @@ void BM_Render(benchmark::State& state) {
     return;
   }
   std::unique_ptr<Scene> scene;
-  if (kind == kGarage) scene = std::make_unique<Garage>();
+  if (kind == kGarage) {
+    auto garage = std::make_unique<Garage>(engine, *firstRun->platform);
+    if (!garage->ready) {
+      state.SkipWithError("the game did not reach its garage");
+      return;
+    }
+    scene = std::move(garage);
+  }
   if (kind == kRace) scene = std::make_unique<Race>();
   if (kind == kPlayedRace) {
     auto played = std::make_unique<PlayedRace>(engine);
@@ -252,7 +272,7 @@ void BM_Render(benchmark::State& state) {
     state.SetIterationTime(seconds);
     times.push_back(seconds);
   }
-  const RenderStats& stats = render->lastFrameStats();
+  const RenderStats stats = render->lastFrameStats();
   double total = 0;
   for (double t : times) total += t;
   state.counters["fps"] = times.size() / std::max(total, 1e-9);
@@ -264,7 +284,22 @@ void BM_Render(benchmark::State& state) {
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["triangles"] = static_cast<double>(stats.triangles);
   const char* const names[] = {"garage", "race", "race played"};
-  state.SetLabel(std::string(names[kind]) + " " + RenderQuality::Name(level));
+  const std::string name = std::string(names[kind]) + " " + RenderQuality::Name(level);
+  state.SetLabel(name);
+  // One more frame, not timed, counts the fragments shaded (the same whatever the machine's load), and
+  // is kept as a picture when asked, to see what was measured.
+  render->CountFragmentsOfNextFrame();
+  if (const char* folder = std::getenv("CORSAVIA_BENCH_PICTURES")) {
+    std::string file = name;
+    std::replace(file.begin(), file.end(), ' ', '_');
+    render->CaptureNextFrame(std::filesystem::path(folder) / (file + ".png"));
+  }
+  scene->Step(frame++);
+  engine.loop().RunFrames(1);
+  const RenderStats counted = render->lastFrameStats();
+  // In screens' worth of pixels: 1 is every pixel of the window shaded once.
+  state.counters["scene_screens"] = static_cast<double>(counted.sceneFragments) / (kWidth * kHeight);
+  state.counters["ui_screens"] = static_cast<double>(counted.uiFragments) / (kWidth * kHeight);
   RenderQuality::Set(QualityLevel::High);
 }
 

@@ -10,14 +10,17 @@
 #include "engine/input/SdlInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/window/FragmentCounter.h"
 #include "engine/window/Gl.h"
 #include "engine/window/RenderTarget.h"
 #include "engine/window/SceneDrawer.h"
+#include "engine/window/UiCover.h"
 #include "engine/window/UiDrawer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -153,6 +156,11 @@ void RenderSystem::OnDraw() {
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
   scene_->stats() = {};
+  std::optional<FragmentCounter> counter;
+  if (std::exchange(countFragments_, false)) {
+    counter.emplace();
+    counter->Begin();
+  }
   std::set<std::string, std::less<>> cleared;
   for (Camera* camera : cameras) {
     if (camera->targetTexture.empty()) continue;
@@ -163,11 +171,13 @@ void RenderSystem::OnDraw() {
   }
 
   BindFrame(width, height);
+  // What the screens' opaque bars will cover is not drawn beneath them.
+  const CoveredRows covered = OpaqueBars(width, height);
   bool screenCleared = false;
   for (Camera* camera : cameras) {
     if (!camera->targetTexture.empty()) continue;
     camera->aspect = static_cast<float>(width) / static_cast<float>(height);
-    scene_->Draw(*camera, width, height, !screenCleared);
+    scene_->Draw(*camera, width, height, !screenCleared, covered);
     screenCleared = true;
   }
   if (!screenCleared) {
@@ -175,6 +185,11 @@ void RenderSystem::OnDraw() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
+  long long sceneFragments = -1;
+  if (counter) {
+    sceneFragments = counter->End();
+    counter->Begin();
+  }
   ui_->Draw(width, height, Time::unscaledDeltaTime(), [this](std::string_view name) {
     if (auto it = targets_.find(name); it != targets_.end()) return UiDrawer::Texture{it->second->texture(), true};
     if (const unsigned live = LiveTexture(name)) return UiDrawer::Texture{live, false};
@@ -184,6 +199,10 @@ void RenderSystem::OnDraw() {
   drawnWidth_ = width;
   drawnHeight_ = height;
   lastStats_ = scene_->stats();
+  if (counter) {
+    lastStats_.sceneFragments = sceneFragments;
+    lastStats_.uiFragments = counter->End();
+  }
 
   if (!capturePath_.empty()) {
     const std::filesystem::path path = std::exchange(capturePath_, {});

@@ -57,6 +57,8 @@ class RenderSystem final : public EngineSystem {
   void WaitForDrawing();
   // What the last frame cost: draw calls and triangles of every pass.
   const RenderStats& lastFrameStats() const { return lastStats_; }
+  // The next drawn frame also counts its fragments (RenderStats); it waits for its drawing to do so.
+  void CountFragmentsOfNextFrame() { countFragments_ = true; }
 
   void OnDraw() override;
   void OnEndOfFrame() override;
@@ -73,6 +75,7 @@ class RenderSystem final : public EngineSystem {
   void BindFrame(int width, int height);
 
   std::unique_ptr<Window> window_;
+  bool countFragments_ = false;
   std::unique_ptr<SceneDrawer> scene_;
   std::unique_ptr<UiDrawer> ui_;
   std::unique_ptr<RenderTarget> frame_;

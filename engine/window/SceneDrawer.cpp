@@ -318,7 +318,7 @@ void SceneDrawer::DrawShadows(const Camera& camera, const Environment& environme
   lighting.lightViewProjection = lightViewProjection;
 }
 
-void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) {
+void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear, CoveredRows hidden) {
   for (auto it = colliderMeshes_.begin(); it != colliderMeshes_.end();)
     it = it->second.source.expired() ? colliderMeshes_.erase(it) : std::next(it);
   // Placement lists no pass has drawn for a while (a stretch of road streamed away) are let go.
@@ -369,6 +369,13 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) 
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
+  // After the shadow pass, which draws into a picture of its own, and after the clear: a whole
+  // picture's clear is a quick fill, a part of one is drawn pixel by pixel.
+  const bool cut = hidden.bottom > 0 || hidden.top > 0;
+  if (cut) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, hidden.bottom, width, std::max(height - hidden.bottom - hidden.top, 0));
+  }
   meshes_.Begin(lighting, viewInstances_);
   for (const DrawItem& item : opaque_) meshes_.Draw(item);
   meshes_.End();
@@ -378,6 +385,7 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear) 
   meshes_.Begin(lighting, viewInstances_);
   for (const DrawItem& item : seeThrough_) meshes_.Draw(item);
   meshes_.End();
+  if (cut) glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderStats.h"
 #include "engine/window/MeshDrawer.h"
+#include "engine/window/UiCover.h"
 
 #include <memory>
 #include <unordered_map>
@@ -35,8 +36,8 @@ class SceneDrawer {
   Vector3 lightDirection{0.35f, -1.0f, 0.45f};
 
   // Clears the bound picture to the camera's background or its sky (when asked) and draws the scene
-  // through it.
-  void Draw(const Camera& camera, int width, int height, bool clear);
+  // through it, leaving the rows `hidden` covers untouched (what the UI paints over whole).
+  void Draw(const Camera& camera, int width, int height, bool clear, CoveredRows hidden = {});
 
   // Counts of every pass since the last reset.
   RenderStats& stats() { return meshes_.stats(); }

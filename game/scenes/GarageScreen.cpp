@@ -62,6 +62,8 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kSoft{0.78f, 0.8f, 0.84f, 1};
 constexpr Color kGold{1.0f, 0.82f, 0.2f, 1};
 constexpr Color kPanel{0.1f, 0.12f, 0.17f, 0.88f};
+// The top and bottom bars are opaque: the 3D view is not drawn beneath them.
+constexpr Color kBar{0.1f, 0.12f, 0.17f, 1};
 constexpr Color kCard{0.16f, 0.19f, 0.25f, 0.97f};
 constexpr Color kFace{0.22f, 0.28f, 0.4f, 1};
 constexpr Color kAccent{0.85f, 0.45f, 0.1f, 1};
@@ -194,7 +196,7 @@ Object* Popup(Object* parent, const std::string& name, Vector2 size) {
 Object* CardOf(Object* popup) { return popup->transform()->Find("Card")->gameObject(); }
 
 void BuildTopBar(Object* screen, GarageUIManager* ui, Ref<GarageUIManager> self) {
-  Object* bar = Panel(screen, "TopBar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 64}}, kPanel);
+  Object* bar = Panel(screen, "TopBar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 64}}, kBar);
   KeyLabel(bar, "NameTitle", Pinned(kLeft, {16, 0}, {120, 40}), kSmall, "GarageUI.PlayerName");
   auto* field = Widget<InputField>(bar, "PlayerNameField", Pinned(kLeft, {140, 0}, {260, 44}));
   Widget<Image>(field->gameObject(), "Face", Spanning({0, 0}, {1, 1}))->color = kFace;
@@ -268,7 +270,7 @@ void BuildProgress(Object* carUI, GarageUIManager* ui) {
 // without a car to take) and the scan in its lower row; the car bar within it, shown for a playable
 // car, puts the car's name and year above the row and its own controls in the row's middle.
 void BuildCarBar(Object* carUI, GarageUIManager* ui, Ref<GarageUIManager> self) {
-  Object* bottom = Panel(carUI, "BottomBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kBottomBarHeight}}, kPanel);
+  Object* bottom = Panel(carUI, "BottomBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kBottomBarHeight}}, kBar);
   Object* row = Group(bottom, "ButtonRow", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kButtonRowHeight}});
   for (auto [name, arrow, left] : {std::tuple{"PreviousCarButton", "<", true}, std::tuple{"NextCarButton", ">", false}}) {
     Button* button = UiButton(row, name, Pinned(left ? kLeft : kRight, {left ? 16.0f : -16.0f, 0}, {70, 64}), "", self,

@@ -22,6 +22,8 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/window/RenderSystem.h"
+#include "engine/window/UiCover.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <SDL.h>
@@ -32,6 +34,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -186,6 +190,69 @@ TEST_F(RenderSystemTest, CanvasesDrawInSortingOrderOverTheScene) {
   EXPECT_EQ(At(frame, 120, 100), (Color32{0, 255, 0, 255}));   // the higher order wins where they overlap
   EXPECT_EQ(At(frame, 180, 100), (Color32{255, 255, 0, 255}));  // the lower one shows beyond it
   EXPECT_EQ(At(frame, 5, 5), kBlueSky);                        // the disabled canvas shows nothing
+}
+
+TEST_F(RenderSystemTest, OnlyOpaquePlainBarsAcrossTheWholeWidthAtAnEdgeCoverRows) {
+  struct Bar {
+    float y, height;
+    float alpha = 1;
+    float width = kWidth;
+    const char* sprite = "";
+    bool active = true;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Bar> bars;
+    CoveredRows expected;
+  };
+  const Case cases[] = {
+      {"a bar along the bottom", {{0, 40}}, {40, 0}},
+      {"a bar along the top", {{200, 40}}, {0, 40}},
+      {"both, the top one past the edge", {{0, 30}, {190, 80}}, {30, 50}},
+      {"bars stacked on the bottom one", {{0, 30}, {30, 20}, {45, 10}}, {55, 0}},
+      {"a bar apart from the edge", {{20, 40}}, {0, 0}},
+      {"a see-through bar", {{0, 40, 0.9f}}, {0, 0}},
+      {"a bar short of the width", {{0, 40, 1, kWidth - 10.0f}}, {0, 0}},
+      {"a picture, which may have holes", {{0, 40, 1, kWidth, "Panel"}}, {0, 0}},
+      {"a bar switched off", {{0, 40, 1, kWidth, "", false}}, {0, 0}},
+      {"a bar a fraction of a row high", {{0, 40.6f}}, {40, 0}},
+  };
+  for (const Case& c : cases) {
+    Canvas* canvas = MakeCanvas(0);
+    for (const Bar& bar : c.bars) {
+      auto* image = Frame(canvas, {0, bar.y}, {bar.width, bar.height})->gameObject()->AddComponent<Image>();
+      image->color = Color{0.1f, 0.1f, 0.2f, bar.alpha};
+      if (*bar.sprite) image->sprite = Sprite(bar.sprite);
+      image->gameObject()->SetActive(bar.active);
+    }
+    const CoveredRows rows = OpaqueBars(kWidth, kHeight);
+    EXPECT_EQ(rows.bottom, c.expected.bottom) << c.what;
+    EXPECT_EQ(rows.top, c.expected.top) << c.what;
+    canvas->gameObject()->SetActive(false);
+  }
+}
+
+TEST_F(RenderSystemTest, TheSceneIsNotShadedBeneathAnOpaqueBar) {
+  MakeBox({0, 0, 1.0f}, "#FF0000");  // fills the view
+  auto fragments = [this] {
+    RenderSystem::Current()->CountFragmentsOfNextFrame();
+    const Pixels frame = Draw();
+    return std::make_pair(RenderSystem::Current()->lastFrameStats().sceneFragments, frame);
+  };
+  const auto [whole, before] = fragments();
+  if (whole < 0) GTEST_SKIP() << "the driver does not count fragments";
+  Canvas* canvas = MakeCanvas(0);
+  Image* bar = Frame(canvas, {0, 0}, {kWidth, kHeight / 2})->gameObject()->AddComponent<Image>();
+  bar->color = Color::green;
+  const auto [half, after] = fragments();
+  EXPECT_LT(half, whole * 6 / 10);
+  EXPECT_EQ(At(after, 10, 10), (Color32{0, 255, 0, 255}));
+  EXPECT_TRUE(IsRed(At(after, 10, kHeight - 10)));
+  // A bar one can see through leaves the scene beneath it drawn.
+  bar->color = Color{0, 1, 0, 0.5f};
+  const auto [seeThrough, blended] = fragments();
+  EXPECT_GE(seeThrough, whole);
+  EXPECT_GT(At(blended, 10, 10).r, 30) << "the red beneath shows through";
 }
 
 TEST_F(RenderSystemTest, ImagesFillByTheirAmountAndFadeWithTheirAlpha) {
