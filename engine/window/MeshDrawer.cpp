@@ -1,9 +1,11 @@
 #include "engine/window/MeshDrawer.h"
 
 #include "engine/log/Log.h"
+#include "engine/render/ClosedSurface.h"
 #include "engine/window/Gl.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -339,18 +341,27 @@ MeshDrawer::GpuMesh* MeshDrawer::Upload(const DrawItem& item) {
     const Vector2 uv = textured ? mesh->uvs[i] : Vector2{};
     vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
   }
-  std::vector<unsigned> indices(mesh->indices.begin(), mesh->indices.end());
+  const std::optional<std::vector<int>> wound = ClosedOutwardWinding(*mesh);
+  const std::vector<int>& source = wound ? *wound : mesh->indices;
+  std::vector<unsigned> indices(source.begin(), source.end());
   // Columns of each placement's matrix, GL's order.
   std::vector<float> instances;
   auto addInstance = [&instances](const Matrix4x4& m) {
     for (int column = 0; column < 4; ++column)
       for (int row = 0; row < 4; ++row) instances.push_back(m(row, column));
   };
+  int kept = 0, mirrored = 0;
+  auto place = [&](const Matrix4x4& m) {
+    addInstance(m);
+    ++(m.determinant() < 0 ? mirrored : kept);
+  };
   if (item.placements) {
-    for (const Placement& placement : *item.placements) addInstance(placement.matrix());
+    for (const Placement& placement : *item.placements) place(placement.matrix());
   } else {
-    addInstance(Matrix4x4::identity);
+    place(Matrix4x4::identity);
   }
+  gpu.closed = wound.has_value() && (kept == 0 || mirrored == 0);
+  gpu.placementsMirror = mirrored > 0;
   gpu.instanceCount = static_cast<int>(instances.size() / 16);
 
   glGenVertexArrays(1, &gpu.vertexArray);
@@ -402,6 +413,7 @@ void MeshDrawer::Draw(const DrawItem& item) {
   glUniform1f(program->emission, item.emission);
   glUniform1f(program->gloss, item.gloss);
   if (textured) glBindTexture(GL_TEXTURE_2D, item.texture);
+  SetCulling(*gpu, item.world);
   SetMatrix(program->model, item.world);
   const int instances = BindInstances(*gpu, item);
   if (instances <= 0) return;
@@ -410,8 +422,21 @@ void MeshDrawer::Draw(const DrawItem& item) {
   stats_.triangles += static_cast<long long>(gpu->indexCount / 3) * instances;
 }
 
+void MeshDrawer::SetCulling(const GpuMesh& gpu, const Matrix4x4& world) {
+  if (!gpu.closed) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The view turns the world's handedness (x right, y up, z forward on the screen), so the faces wound
+  // counter-clockwise from outside turn clockwise on it; a mirroring placement turns them back.
+  glFrontFace((world.determinant() < 0) != gpu.placementsMirror ? GL_CCW : GL_CW);
+}
+
 void MeshDrawer::End() {
   current_ = nullptr;
+  glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

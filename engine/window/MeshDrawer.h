@@ -2,6 +2,7 @@
 // Draws meshes lit by one sun (its light worked out at the corners; highlight, shadow and haze per
 // pixel): a fill light that blends from the ground's colour below to the sky's above, an optional picture, a highlight for glossy materials, the sun's shadow from a shadow map
 // and haze with distance. A mesh can be placed many times in one call (instances: a whole road's trees).
+// Closed meshes are drawn one-sided, their back faces skipped (ClosedSurface.h); the rest both sides.
 // Each mesh is copied to the GPU the first time it is drawn and kept while the mesh lives and is drawn;
 // meshes that are gone, or that no pass has drawn for kIdlePasses passes (a stretch of road streamed
 // out of sight), are let go at the start of a pass.
@@ -91,11 +92,16 @@ class MeshDrawer {
     int instanceCount = 0;
     unsigned long long lastPass = 0;
     bool pointsAtPass = false;  // its instance attributes read the pass's instances, not its own
+    // A closed mesh (wound by its normals on upload) whose placements all keep or all mirror its
+    // handedness: its back faces are skipped.
+    bool closed = false;
+    bool placementsMirror = false;
   };
   GpuMesh* Upload(const DrawItem& item);
   void UploadPassInstances(const std::vector<float>& instances);
   // Binds the mesh with its instance attributes reading the item's instances; their number.
   int BindInstances(GpuMesh& gpu, const DrawItem& item);
+  static void SetCulling(const GpuMesh& gpu, const Matrix4x4& world);
   void ForgetGone();
   static void Release(GpuMesh& gpu);
 
