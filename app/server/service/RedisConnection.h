@@ -44,7 +44,9 @@ class RedisReply {
 // written while Redis flushes is in the very next flush, where one held back until the answers to an
 // earlier batch arrived could miss it and wait a flush longer. A connection that fails fails the
 // commands it had written and is made again for the next, so a restarted Redis is picked up without
-// restarting the server.
+// restarting the server. Redis reads at most 16 KB of a connection in one pass (some thirty posts):
+// a server with a hundred players waiting needs several connections for all of them to make the same
+// flush, and each connection more wakes one more thread for fewer commands.
 class RedisPool {
  public:
   RedisPool(std::string host, int port, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
