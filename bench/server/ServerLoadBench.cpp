@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -67,6 +68,20 @@ double CpuSeconds(pid_t pid) {
     if (index >= 14) ticks += std::stod(field);
   }
   return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Times a process's threads have gone to sleep waiting (for a socket, a lock, an answer) so far: the
+// sleeps per request say how much waking a request costs the server, whatever the machine's load.
+double VoluntarySwitches(pid_t pid) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "status");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atof(line.c_str() + line.find(':') + 1);
+    }
+  }
+  return total;
 }
 
 // Microseconds Redis has spent running commands so far (INFO commandstats, summed over commands).
@@ -216,8 +231,11 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
     }
     while (connected.load() < kClients) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
-    std::vector<double> cpuBefore;
-    for (auto& server : servers) cpuBefore.push_back(CpuSeconds(server->Pid()));
+    std::vector<double> cpuBefore, switchesBefore;
+    for (auto& server : servers) {
+      cpuBefore.push_back(CpuSeconds(server->Pid()));
+      switchesBefore.push_back(VoluntarySwitches(server->Pid()));
+    }
     cpuBefore.push_back(CpuSeconds(redis.Pid()));
     const double commandsBefore = RedisCommandMicroseconds(redis.Port());
     const auto start = std::chrono::steady_clock::now();
@@ -227,8 +245,11 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (runPoster.joinable()) runPoster.join();
     const double commandMicroseconds = RedisCommandMicroseconds(redis.Port()) - commandsBefore;
-    double serverCpu = 0;
-    for (std::size_t i = 0; i < servers.size(); ++i) serverCpu += CpuSeconds(servers[i]->Pid()) - cpuBefore[i];
+    double serverCpu = 0, serverSwitches = 0;
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+      serverCpu += CpuSeconds(servers[i]->Pid()) - cpuBefore[i];
+      serverSwitches += VoluntarySwitches(servers[i]->Pid()) - switchesBefore[i];
+    }
     const double redisCpu = CpuSeconds(redis.Pid()) - cpuBefore.back();
     double load[3] = {0, 0, 0};
     ::getloadavg(load, 3);
@@ -277,11 +298,16 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
                   runIds.size(), ranked, other, runIds.size() - ranked - other, (ranked + other) / replaySeconds,
                   replaySeconds, kReplayThreads);
     }
-    std::printf("CPU per request: servers %.1f us, Redis %.1f us (%.1f us of it running the commands); machine load "
-                "%.1f %.1f %.1f on %ld cores\n",
+    const double postCount = static_cast<double>(posts.size());
+    state.counters["server_cpu_us_per_post"] = postCount > 0 ? serverCpu * 1e6 / postCount : 0;
+    state.counters["redis_cpu_us_per_post"] = postCount > 0 ? redisCpu * 1e6 / postCount : 0;
+    std::printf("CPU per request: servers %.1f us, Redis %.1f us (%.1f us of it running the commands); per score post "
+                "(queries included): servers %.1f us, Redis %.1f us; server threads slept %.2f times per request; "
+                "machine load %.1f %.1f %.1f on %ld cores\n",
                 requests > 0 ? serverCpu * 1e6 / requests : 0, requests > 0 ? redisCpu * 1e6 / requests : 0,
-                requests > 0 ? commandMicroseconds / requests : 0, load[0], load[1], load[2],
-                ::sysconf(_SC_NPROCESSORS_ONLN));
+                requests > 0 ? commandMicroseconds / requests : 0, postCount > 0 ? serverCpu * 1e6 / postCount : 0,
+                postCount > 0 ? redisCpu * 1e6 / postCount : 0, requests > 0 ? serverSwitches / requests : 0, load[0],
+                load[1], load[2], ::sysconf(_SC_NPROCESSORS_ONLN));
   }
 }
 BENCHMARK(BM_ScorePostsTwoServersOneRedis)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -47,7 +48,8 @@ class RedisProcess {
  public:
   // The free port can be taken by another test between our look and Redis's bind: then Redis exits
   // at once and we try again on another.
-  RedisProcess() {
+  // `launcher` runs Redis under another program (a profiler: {"valgrind", "--tool=callgrind", ...}).
+  explicit RedisProcess(std::vector<std::string> launcher = {}) : launcher_(std::move(launcher)) {
     for (int attempt = 0; attempt < 5; ++attempt) {
       port_ = FreeLoopbackPort();
       if (Start()) return;
@@ -69,9 +71,16 @@ class RedisProcess {
     pid_ = ::fork();
     if (pid_ == 0) {
       DetachFromTest();
-      ::execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir", dir.c_str(),
-               "--appendonly", "yes", "--appendfsync", "always", "--save", "", "--logfile", "redis.log",
-               static_cast<char*>(nullptr));
+      std::vector<std::string> command = launcher_;
+      for (const char* argument : {"redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--dir", dir.c_str(),
+                                   "--appendonly", "yes", "--appendfsync", "always", "--save", "", "--logfile",
+                                   "redis.log"}) {
+        command.emplace_back(argument);
+      }
+      std::vector<char*> arguments;
+      for (std::string& argument : command) arguments.push_back(argument.data());
+      arguments.push_back(nullptr);
+      ::execvp(arguments[0], arguments.data());
       ::_exit(127);
     }
     for (int attempt = 0; attempt < 3000; ++attempt) {
@@ -116,6 +125,7 @@ class RedisProcess {
     return ok;
   }
 
+  std::vector<std::string> launcher_;
   TemporaryFolder folder_;
   int port_ = 0;
   pid_t pid_ = -1;
