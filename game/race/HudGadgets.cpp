@@ -2,6 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
@@ -76,14 +77,22 @@ void MinimapCamera::LateUpdate() {
   if (!player_) player_ = engine::VehicleSceneManager::Instance().activePlayerVehicle();
   engine::VehiclePhysics* player = player_.get();
   if (!player) return;
-  const Vector3 at = player->transform()->position();
-  Vector3 heading = player->transform()->forward();
-  const float yaw = std::atan2(heading.x, heading.z) * engine::Mathf::Rad2Deg;
-  const Vector3 eye(at.x, transform()->position().y, at.z);
-  transform()->SetPositionAndRotation(eye, engine::Quaternion::Euler(90.0f, yaw, 0.0f));
+  engine::Camera* camera = GetComponent<engine::Camera>();
+  // A little early rather than a frame late, so that 60 frames a second draw every other one.
+  const bool redraw = sinceDrawn_ < 0.0f || sinceDrawn_ + engine::Time::unscaledDeltaTime() + 0.002f >= 1.0f / kRedrawsPerSecond;
+  sinceDrawn_ = redraw ? 0.0f : sinceDrawn_ + engine::Time::unscaledDeltaTime();
+  if (camera) camera->SetEnabled(redraw);
+  if (redraw) {
+    const Vector3 at = player->transform()->position();
+    const Vector3 heading = player->transform()->forward();
+    drawnYaw_ = std::atan2(heading.x, heading.z) * engine::Mathf::Rad2Deg;
+    transform()->SetPositionAndRotation(Vector3(at.x, transform()->position().y, at.z), engine::Quaternion::Euler(90.0f, drawnYaw_, 0.0f));
+  }
+  // The markers go on the picture shown: the one drawn from where the camera stands.
+  const Vector3 eye = transform()->position();
+  const float yaw = drawnYaw_;
 
   engine::RectTransform* picture = minimapRenderer.get();
-  const engine::Camera* camera = GetComponent<engine::Camera>();
   if (!picture || !camera) return;
   if (carsSeen_ != engine::VehiclePhysics::EnabledChanges()) {
     cars_ = engine::Object::FindObjectsOfType<engine::VehiclePhysics>();

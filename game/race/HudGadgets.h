@@ -48,10 +48,14 @@ class HudEnabler : public engine::Component {
 
 // The minimap: a camera high over the player's car looking straight down, turned with the car's
 // heading, drawing into the minimap texture the HUD shows; over that picture a marker for each car,
-// placed where the camera sees it (the player's in its own colour).
+// placed where the camera sees it (the player's in its own colour). The picture is drawn again at
+// most kRedrawsPerSecond times a second (every other frame at 60 frames a second: a second view of the
+// scene costs the renderer's thread as much as a third of the race view); between drawings the
+// camera stays where it drew, and the markers are placed on the picture that is shown.
 class MinimapCamera : public engine::Component {
  public:
   static constexpr const char* kTextureName = "Minimap";
+  static constexpr float kRedrawsPerSecond = 30.0f;
 
   engine::Ref<engine::RectTransform> minimapRenderer;  // the HUD's minimap picture
   std::string minimapPicture;                          // the track model's minimap, once known
@@ -75,6 +79,9 @@ class MinimapCamera : public engine::Component {
   // The cars in the scene, looked up again only when one was switched on or off.
   std::vector<engine::VehiclePhysics*> cars_;
   std::uint64_t carsSeen_ = ~std::uint64_t{0};
+  // Real seconds since the picture was last drawn; negative before the first drawing.
+  float sinceDrawn_ = -1.0f;
+  float drawnYaw_ = 0.0f;  // the heading the picture was drawn with, degrees
 };
 
 }  // namespace game

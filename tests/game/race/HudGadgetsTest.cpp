@@ -1,5 +1,8 @@
-// The HUD's companions: the assist gauges' bars, the widgets of the drive alone, and where the minimap
-// puts a car.
+// The HUD's companions: the assist gauges' bars, the widgets of the drive alone, where the minimap
+// puts a car, and how often its picture is drawn.
+#include "engine/camera/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/vehicle/VehicleSceneManager.h"
 #include "engine/vehicle/VehicleSettings.h"
 #include "game/race/HudGadgets.h"
 #include "tests/game/race/RaceTestWorld.h"
@@ -72,6 +75,41 @@ TEST(MinimapCamera, ACarIsPlacedWhereTheCameraOverThePlayerSeesItTurnedWithTheHe
     if (!c.inside) continue;
     EXPECT_NEAR(p.x, c.onPicture.x, 1e-3f) << c.yaw << " " << c.point;
     EXPECT_NEAR(p.y, c.onPicture.y, 1e-3f) << c.yaw << " " << c.point;
+  }
+}
+
+TEST(MinimapCamera, ItsPictureIsDrawnThirtyTimesASecondAtMostWithTheMarkersOnThePictureShown) {
+  struct Case {
+    double frameTime;
+    const char* drawn;  // frame by frame: whether the minimap's camera draws
+  };
+  const Case cases[] = {{1.0 / 60.0, "10101010"}, {1.0 / 30.0, "11111111"}, {1.0 / 20.0, "11111111"}};
+  for (const Case& c : cases) {
+    Engine engine(GameLoopSettings{c.frameTime, false});
+    Log::SetConsole(false);
+    auto* player = Object::Create("Player")->AddComponent<VehiclePhysics>();
+    VehicleSceneManager::Instance().RegisterPlayerVehicle(player);
+    auto* picture = Object::Create("Minimap")->AddComponent<RectTransform>();
+    picture->sizeDelta = {200, 200};
+    Object* view = Object::Create("MinimapCamera");
+    view->transform()->SetPosition({0, 100, 0});
+    auto* camera = view->AddComponent<engine::Camera>();
+    camera->fieldOfView = 90;  // 100 m up: a pixel a metre on the 200-pixel picture
+    view->AddComponent<MinimapCamera>()->minimapRenderer = picture;
+    std::string drawn;
+    Vector3 drawnAt;
+    for (int frame = 0; frame < 8; ++frame) {
+      player->transform()->SetPosition({0, 0, 4.0f * frame});  // north, 4 m a frame
+      engine.loop().RunFrames(1);
+      const bool draws = camera->enabled();
+      drawn += draws ? '1' : '0';
+      if (draws) drawnAt = player->transform()->position();
+      // The player's marker: where the car stands on the picture drawn last.
+      ASSERT_EQ(picture->transform()->childCount(), 1);
+      const auto* marker = picture->transform()->GetChild(0)->gameObject()->GetComponent<RectTransform>();
+      EXPECT_NEAR(marker->anchoredPosition.y, player->transform()->position().z - drawnAt.z, 1e-3f) << c.frameTime << " " << frame;
+    }
+    EXPECT_EQ(drawn, c.drawn) << c.frameTime;
   }
 }
 
