@@ -9,11 +9,12 @@ namespace engine::RenderQuality {
 namespace {
 // The draw distances keep the whole circuit in sight at every level; the coast road's far hills fade.
 // Low draws no shadows and no highlights at all: their pass and lookups, and the highlight's sums per
-// pixel, are a large share of a software-rendered frame.
+// pixel, are a large share of a software-rendered frame. High's shadow map is 1536 texels a side
+// (6 cm a texel over the 90 m square): clearing and filling 2048 cost a twelfth of its frame more.
 constexpr RenderQualitySettings kLevels[] = {
     {0, false, false, 0.35f, 450.0f},
     {1024, false, true, 0.7f, 800.0f},
-    {2048, true, true, 1.0f, 1200.0f},
+    {1536, true, true, 1.0f, 1200.0f},
 };
 std::atomic<QualityLevel> level{QualityLevel::High};
 }  // namespace

@@ -93,13 +93,13 @@ uniform float fogDensity;
 out vec4 fragColor;
 
 #ifdef SHADOWED
-// Outside the map the border reads as lit.
+// Outside the map the border reads as lit. Each lookup already blends the four texels round it; the
+// soft edge takes two of them, a texel apart on the diagonal (four cost a fifth of a frame more and
+// look the same at a few centimetres a texel).
 float Sunlit() {
 #ifdef SOFT_SHADOWS
-  float sum = 0.0;
-  for (int i = -1; i <= 1; i += 2)
-    for (int j = -1; j <= 1; j += 2) sum += texture(shadowMap, shadowCoord + vec3(vec2(i, j) * shadowTexel * 0.7, 0.0));
-  return sum * 0.25;
+  vec3 apart = vec3(shadowTexel * 0.5, shadowTexel * 0.5, 0.0);
+  return (texture(shadowMap, shadowCoord + apart) + texture(shadowMap, shadowCoord - apart)) * 0.5;
 #else
   return texture(shadowMap, shadowCoord);
 #endif
