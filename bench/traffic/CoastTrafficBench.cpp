@@ -157,8 +157,11 @@ Vector3 OnRoad(const Vector3& p) {
   }
   sequence->current(RaceSequence::SPAWN);
   engine->loop().RunFrames(100);  // the pool fills; the first portions load
+  // The countdown, as in the game: the traffic is switched on and makes its pool while the cars wait;
+  // the drive follows when it ends.
   sequence->current(RaceSequence::COUNTDOWN);
   manager->SetEnabled(traffic != Traffic::none);
+  for (int i = 0; i < kLongest && sequence->current() == RaceSequence::COUNTDOWN; ++i) engine->loop().RunFrames(1);
   sequence->current(RaceSequence::DRIVE);
 
   // Frames in which a portion scene arrives or leaves.
@@ -246,7 +249,7 @@ void BM_CoastRaceWithTraffic(benchmark::State& state) {
               none.portionFrames, design.portionFrames, thirty.portionFrames);
 }
 
-BENCHMARK(BM_CoastRaceWithTraffic)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CoastRaceWithTraffic)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace game

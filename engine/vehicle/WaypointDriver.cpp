@@ -40,6 +40,21 @@ void WaypointDriver::OnDisable() {
   drivers.erase(std::remove(drivers.begin(), drivers.end(), this), drivers.end());
 }
 
+Vector3 WaypointDriver::WaypointPosition(Transform* waypoint) const {
+  if (knownSince_ != Transform::WatchedChanges()) {
+    known_[0] = known_[1] = KnownWaypoint{};
+    knownSince_ = Transform::WatchedChanges();
+  }
+  for (const KnownWaypoint& k : known_)
+    if (k.waypoint == waypoint) return k.position;
+  // Watching the waypoint and everything it hangs on makes any move of them count as a change.
+  for (Transform* t = waypoint; t; t = t->parent()) t->Watch();
+  KnownWaypoint& entry = known_[nextKnown_];
+  nextKnown_ = 1 - nextKnown_;
+  entry = {waypoint, waypoint->position()};
+  return entry.position;
+}
+
 float WaypointDriver::WantedSpeed() const {
   const Transform* self = transform();
   const Vector3 at = self->position();
@@ -76,7 +91,7 @@ float WaypointDriver::WantedSpeed() const {
 
 void WaypointDriver::Steer(float dt) {
   Transform* self = transform();
-  const Vector3 toTarget = Flat(waypoints[static_cast<std::size_t>(currentWaypoint)]->position() - self->position());
+  const Vector3 toTarget = Flat(WaypointPosition(waypoints[static_cast<std::size_t>(currentWaypoint)]) - self->position());
   if (toTarget.sqrMagnitude() < 1e-6f) return;
   const Quaternion wanted = Quaternion::LookRotation(toTarget.normalized(), Vector3::up);
   self->SetRotation(Quaternion::RotateTowards(self->rotation(), wanted, turnRate * dt));
@@ -87,8 +102,8 @@ void WaypointDriver::Move(float dt) {
   Vector3 p = self->position() + Flat(self->forward()).normalized() * (speed_ * dt);
   // The chain lies on the road: the car rides on the line from the waypoint it left to the one ahead,
   // at the height of its place along it. (A ground ray would sync the whole physics scene per car.)
-  const Vector3 from = waypoints[static_cast<std::size_t>(WrappedWaypoint(currentWaypoint - 1))]->position();
-  const Vector3 to = waypoints[static_cast<std::size_t>(currentWaypoint)]->position();
+  const Vector3 from = WaypointPosition(waypoints[static_cast<std::size_t>(WrappedWaypoint(currentWaypoint - 1))]);
+  const Vector3 to = WaypointPosition(waypoints[static_cast<std::size_t>(currentWaypoint)]);
   const Vector3 along = Flat(to - from);
   const float length2 = along.sqrMagnitude();
   const float t = length2 > 1e-6f ? Mathf::Clamp01(Vector3::Dot(Flat(p - from), along) / length2) : 1.0f;
@@ -101,8 +116,8 @@ void WaypointDriver::FixedUpdate() {
   if (waypoints.empty()) return;
   const float dt = Time::fixedDeltaTime();
   currentWaypoint = WrappedWaypoint(currentWaypoint);
-  const Transform* target = waypoints[static_cast<std::size_t>(currentWaypoint)];
-  if (target && Vector3::Distance(Flat(target->position()), Flat(transform()->position())) < reachDistance) {
+  Transform* target = waypoints[static_cast<std::size_t>(currentWaypoint)];
+  if (target && Vector3::Distance(Flat(WaypointPosition(target)), Flat(transform()->position())) < reachDistance) {
     currentWaypoint = WrappedWaypoint(currentWaypoint + 1);
   }
   if (!waypoints[static_cast<std::size_t>(currentWaypoint)]) return;

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -47,8 +48,19 @@ class WaypointDriver : public Component {
  private:
   void Steer(float dt);
   void Move(float dt);
+  // A waypoint's world position. The chain stands still, so the two a car drives between are worked
+  // out once and again only after a watched transform changed (Transform::WatchedChanges), not four
+  // times a step for every car.
+  Vector3 WaypointPosition(Transform* waypoint) const;
 
   float speed_ = 0.0f;
+  struct KnownWaypoint {
+    const Transform* waypoint = nullptr;
+    Vector3 position;
+  };
+  mutable KnownWaypoint known_[2];
+  mutable std::uint64_t knownSince_ = 0;  // the count of watched changes they were worked out at
+  mutable int nextKnown_ = 0;             // the entry the next new waypoint takes
 };
 
 }  // namespace engine

@@ -74,11 +74,13 @@ struct PhysicsWorld::Impl {
   void MarkAttachmentsPending(Transform* top);
   void RebuildCompound(BodyState& state);
   void AddBodyToWorld(BodyState& state);
-  void SyncBody(BodyState& state);
+  // `boundsNow`: the body's bounds in the broadphase follow a move at once (for casts); a step's own
+  // sync leaves them to the step, which works out every awake body's bounds first.
+  void SyncBody(BodyState& state, bool boundsNow);
   void SyncCollider(ColliderProxy* proxy, bool refreshAll);
   void FollowTransform(ColliderProxy* proxy);
   void WriteBack(BodyState& state);
-  void Sync();
+  void Sync(bool forStep = false);
   void Step(float dt);
 
   // ---- the contact phase (ContactDelivery.cpp) ----

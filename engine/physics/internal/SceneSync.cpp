@@ -203,7 +203,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& state) {
   state.written = false;
 }
 
-void PhysicsWorld::Impl::SyncBody(BodyState& state) {
+void PhysicsWorld::Impl::SyncBody(BodyState& state, bool boundsNow) {
   Rigidbody* rb = state.owner;
   btRigidBody* body = state.body.get();
   if (state.flagsDirty) {
@@ -228,7 +228,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& state) {
     // else is a placement.
     if (!(rb->isKinematic() && hasMove)) body->setInterpolationWorldTransform(frame);
     body->activate(true);
-    world.updateSingleAabb(body);
+    if (boundsNow) world.updateSingleAabb(body);
     if (moved && !hasMove) {
       state.written = true;
       state.writtenPosition = position;
@@ -323,7 +323,7 @@ void PhysicsWorld::Impl::FollowTransform(ColliderProxy* proxy) {
   }
 }
 
-void PhysicsWorld::Impl::Sync() {
+void PhysicsWorld::Impl::Sync(bool forStep) {
   const std::uint64_t parentChanges = Transform::ParentChanges();
   if (attachmentsDirty || parentChanges != parentChangesSeen) {
     ResolveAttachments(parentChanges != parentChangesSeen);
@@ -356,7 +356,7 @@ void PhysicsWorld::Impl::Sync() {
   }
   for (Rigidbody* rb : bodies) {
     BodyState& state = rb->state();
-    SyncBody(state);
+    SyncBody(state, !forStep);
     if (refreshAll && state.body->getBroadphaseHandle()) world.refreshBroadphaseProxy(state.body.get());
   }
   if (wholeScene) {
@@ -372,7 +372,7 @@ void PhysicsWorld::Impl::Sync() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
-  Sync();
+  Sync(true);
   for (Rigidbody* rb : bodies) {
     BodyState& state = rb->state();
     state.stepLinearVelocity = state.body->getLinearVelocity();

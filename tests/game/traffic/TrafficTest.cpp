@@ -321,6 +321,26 @@ TEST_F(LightDriver, BrakesBehindASlowerCarInItsLaneAndKeepsItsDistance) {
   EXPECT_NEAR(slow->speed(), 10.0f, 1e-4f) << "nothing ahead of the first";
 }
 
+// A car remembers where the waypoints it drives between stand: after game code moves the whole chain,
+// or one waypoint of it, the car rides on the chain where it is now from the next step.
+TEST_F(LightDriver, RidesOnTheChainWhereGameCodeMovedIt) {
+  player->transform()->SetPosition({kOncomingX, 0.5f, 0.0f});  // out of the lane
+  WaypointDriver* driver = Driver(250.0f, 10.0f);
+  Transform* car = driver->transform();
+  world.Frames(10);
+  EXPECT_NEAR(car->position().y, driver->rideHeight, 1e-4f);
+  Transform* chain = driver->waypoints[0]->parent();
+  ASSERT_NE(chain, nullptr);
+  chain->SetPosition(chain->position() + Vector3(0, 3, 0));
+  world.Frames(1);
+  EXPECT_NEAR(car->position().y, 3.0f + driver->rideHeight, 1e-4f) << "the whole chain raised";
+  Transform* ahead = driver->waypoints[static_cast<std::size_t>(driver->currentWaypoint)];
+  ahead->SetPosition(ahead->position() + Vector3(0, 2, 0));
+  const float before = car->position().y;
+  world.Frames(1);
+  EXPECT_GT(car->position().y, before + 0.01f) << "climbing towards the raised waypoint ahead";
+}
+
 TEST_F(LightDriver, ACarInTheOtherLaneDoesNotSlowItButOneStandingInItsLaneStopsIt) {
   struct Case {
     float playerX;
