@@ -80,12 +80,18 @@ struct RedisPool::Pending {
   }
 };
 
-// One connection: the commands queued for it and the thread that writes them and reads their answers.
-// The thread sleeps in poll() on the socket and on `wake`, which a request thread signals when it
-// queues a command while the thread sleeps.
+// One connection to Redis. A request thread writes its command to the socket itself, under the
+// link's lock, so that the bytes on the wire and the order of `written` agree; the link's thread
+// only reads the answers, and makes the connection (again) when there is none. It sleeps in poll()
+// on the socket and on `wake`, which a request thread signals when it leaves work for it.
 struct RedisPool::Link {
   std::mutex mutex;
-  std::deque<Pending*> queue;
+  redisContext* context = nullptr;  // made and freed by the link's thread only, under the lock
+  std::uint64_t madeAfter = 0;      // the failure count when it was made
+  std::deque<Pending*> written;     // written, or in `out`, and not yet answered, in order
+  std::string out;                  // what the socket did not take at once
+  std::deque<Pending*> waiting;     // for a connection to be made
+  std::chrono::steady_clock::time_point heardFrom;
   bool sleeping = false;
   int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   std::thread thread;
@@ -93,31 +99,31 @@ struct RedisPool::Link {
   ~Link() {
     if (wake >= 0) ::close(wake);
   }
-  void Wake() const {
+  void Wake() {
+    if (!std::exchange(sleeping, false)) return;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(wake, &one, sizeof one);
   }
-};
-
-// The connection a link's thread has open (if any): what it has written and not had answered, in
-// order, and what it has still to write.
-struct RedisPool::Connected {
-  redisContext* context = nullptr;
-  std::uint64_t madeAfter = 0;
-  std::deque<Pending*> written;
-  std::string out;
-  std::size_t sent = 0;
-  std::chrono::steady_clock::time_point heardFrom;
-
-  int Socket() const { return context != nullptr ? context->fd : -1; }
-  // Answers every written command with `error` and closes the connection.
-  void Fail(const std::string& error) {
-    for (Pending* pending : written) pending->Answer(nullptr, error);
-    written.clear();
-    out.clear();
-    sent = 0;
+  // Writes `out` as far as the socket takes it; false when the connection is broken.
+  bool Flush() {
+    while (!out.empty()) {
+      const ssize_t n = ::send(context->fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        out.erase(0, static_cast<std::size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+      }
+    }
+    return true;
+  }
+  // Closes the connection; what was written to it is handed back, to be answered with an error.
+  std::deque<Pending*> Drop() {
     if (context != nullptr) redisFree(context);
     context = nullptr;
+    out.clear();
+    return std::exchange(written, {});
   }
 };
 
@@ -131,112 +137,95 @@ RedisPool::RedisPool(std::string host, int port, std::chrono::milliseconds timeo
 }
 
 RedisPool::~RedisPool() {
-  stopping_ = true;
   for (auto& link : links_) {
-    {
-      std::lock_guard lock(link->mutex);
-      link->sleeping = false;
-    }
+    std::lock_guard lock(link->mutex);
+    stopping_ = true;
+    link->sleeping = true;  // woken whether it sleeps or not
     link->Wake();
   }
   for (auto& link : links_) link->thread.join();
 }
 
-bool RedisPool::Connect(Connected& connected, std::string* error) {
+redisContext* RedisPool::Connect(std::string* error) const {
   timeval timeout{static_cast<time_t>(timeout_.count() / 1000), static_cast<suseconds_t>((timeout_.count() % 1000) * 1000)};
-  connected.madeAfter = failures_.load();
   redisContext* context = redisConnectWithTimeout(host_.c_str(), port_, timeout);
   if (context == nullptr || context->err != 0) {
     *error = fmt::format("cannot reach Redis at {}:{}: {}", host_, port_, context != nullptr ? context->errstr : "out of memory");
     if (context != nullptr) redisFree(context);
-    return false;
+    return nullptr;
   }
-  // The link's thread reads and writes the socket itself, waiting in poll() rather than in a call.
+  // Written and read without blocking: the link's thread waits in poll(), request threads not at all.
   ::fcntl(context->fd, F_SETFL, ::fcntl(context->fd, F_GETFL) | O_NONBLOCK);
-  connected.context = context;
-  return true;
+  return context;
 }
 
 void RedisPool::Run(Link& link) {
-  Connected connected;
-  std::vector<Pending*> fresh;
   std::vector<char> buffer(kReadChunk);
+  std::vector<redisReply*> replies;
+  auto fail = [&](std::unique_lock<std::mutex>& lock, const std::string& error) {
+    std::deque<Pending*> failed = link.Drop();
+    ++failures_;
+    lock.unlock();
+    for (Pending* pending : failed) pending->Answer(nullptr, error);
+    lock.lock();
+  };
+  std::unique_lock lock(link.mutex);
   while (true) {
-    bool sleep = false;
-    bool stopping = false;
-    {
-      std::lock_guard lock(link.mutex);
-      fresh.assign(link.queue.begin(), link.queue.end());
-      link.queue.clear();
-      // Nothing new: a request thread queueing a command must wake this one.
-      sleep = link.sleeping = fresh.empty();
-      // Read under the lock that queues commands: none can be queued after a stop seen here.
-      stopping = stopping_;
-    }
-    if (fresh.empty() && connected.written.empty() && stopping) break;
-
-    if (!fresh.empty()) {
+    if (!link.waiting.empty()) {
       // Made again when another connection failed since this one was made, unless answers are due on it.
-      if (connected.context != nullptr && connected.written.empty() && connected.madeAfter != failures_.load()) {
-        connected.Fail("");
-      }
-      std::string error;
-      if (connected.context == nullptr && !Connect(connected, &error)) {
-        for (Pending* pending : fresh) pending->Answer(nullptr, error);
-        continue;
-      }
-      if (connected.written.empty()) connected.heardFrom = std::chrono::steady_clock::now();
-      for (Pending* pending : fresh) {
-        connected.out.append(pending->command.get(), pending->length);
-        connected.written.push_back(pending);
-      }
-    }
-
-    // Written as far as the socket takes it.
-    while (connected.sent < connected.out.size()) {
-      const ssize_t n = ::send(connected.Socket(), connected.out.data() + connected.sent, connected.out.size() - connected.sent,
-                               MSG_NOSIGNAL);
-      if (n > 0) {
-        connected.sent += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-          ++failures_;
-          connected.Fail(fmt::format("Redis at {}:{} failed: {}", host_, port_, std::strerror(errno)));
+      if (link.context != nullptr && link.written.empty() && link.madeAfter != failures_.load()) link.Drop();
+      if (link.context == nullptr) {
+        const std::uint64_t failures = failures_.load();
+        lock.unlock();
+        std::string error;
+        redisContext* context = Connect(&error);
+        lock.lock();
+        if (context == nullptr) {
+          std::deque<Pending*> refused = std::exchange(link.waiting, {});
+          lock.unlock();
+          for (Pending* pending : refused) pending->Answer(nullptr, error);
+          lock.lock();
+          continue;
         }
-        break;
+        link.context = context;
+        link.madeAfter = failures;
       }
+      if (link.written.empty()) link.heardFrom = std::chrono::steady_clock::now();
+      for (Pending* pending : link.waiting) {
+        link.out.append(pending->command.get(), pending->length);
+        link.written.push_back(pending);
+      }
+      link.waiting.clear();
     }
-    if (connected.sent == connected.out.size()) {
-      connected.out.clear();
-      connected.sent = 0;
-    }
-    pollfd waits[2] = {{link.wake, POLLIN, 0}, {connected.Socket(), POLLIN, 0}};
-    if (!connected.out.empty()) waits[1].events |= POLLOUT;
-    // With new commands just taken, more may have been queued meanwhile: answers are read if they are
-    // there, without waiting, and the queue is looked at again.
-    int wait = sleep ? -1 : 0;
-    if (sleep && !connected.written.empty()) {
-      const auto left = connected.heardFrom + timeout_ - std::chrono::steady_clock::now();
-      wait = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-    }
-    const int ready = ::poll(waits, connected.context != nullptr ? 2 : 1, wait);
-    if (ready < 0 && errno != EINTR) {
-      ++failures_;
-      connected.Fail(fmt::format("waiting for Redis failed: {}", std::strerror(errno)));
+    if (link.context != nullptr && !link.Flush()) {
+      fail(lock, fmt::format("Redis at {}:{} failed: {}", host_, port_, std::strerror(errno)));
       continue;
     }
+    if (stopping_ && link.waiting.empty() && link.written.empty()) break;
+    if (!link.written.empty() && std::chrono::steady_clock::now() - link.heardFrom >= timeout_) {
+      fail(lock, fmt::format("Redis at {}:{} did not answer within {} ms", host_, port_, timeout_.count()));
+      continue;
+    }
+
+    pollfd waits[2] = {{link.wake, POLLIN, 0}, {link.context != nullptr ? link.context->fd : -1, POLLIN, 0}};
+    if (!link.out.empty()) waits[1].events |= POLLOUT;
+    // Woken now and then while answers are due, to see whether they are overdue.
+    const int wait = link.written.empty() ? -1 : static_cast<int>(std::max<long long>(1, timeout_.count() / 4));
+    link.sleeping = true;
+    lock.unlock();
+    const int ready = ::poll(waits, 2, wait);
     if (waits[0].revents != 0) {
       std::uint64_t count = 0;
       [[maybe_unused]] const ssize_t got = ::read(link.wake, &count, sizeof count);
     }
-    if (connected.context != nullptr && (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-      std::string error;
+    // Only this thread changes the connection, so it reads it without the lock.
+    std::string error;
+    if (ready < 0 && errno != EINTR) error = std::strerror(errno);
+    if (error.empty() && link.context != nullptr && (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       while (error.empty()) {
-        const ssize_t n = ::recv(connected.Socket(), buffer.data(), buffer.size(), 0);
+        const ssize_t n = ::recv(link.context->fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (n > 0) {
-          if (redisReaderFeed(connected.context->reader, buffer.data(), static_cast<std::size_t>(n)) != REDIS_OK) {
+          if (redisReaderFeed(link.context->reader, buffer.data(), static_cast<std::size_t>(n)) != REDIS_OK) {
             error = "unreadable answer";
           }
           if (static_cast<std::size_t>(n) < buffer.size()) break;
@@ -249,29 +238,41 @@ void RedisPool::Run(Link& link) {
         }
       }
       void* reply = nullptr;
-      while (error.empty() && !connected.written.empty()) {
-        if (redisReaderGetReply(connected.context->reader, &reply) != REDIS_OK) {
+      while (error.empty()) {
+        if (redisReaderGetReply(link.context->reader, &reply) != REDIS_OK) {
           error = "unreadable answer";
         } else if (reply == nullptr) {
           break;
         } else {
-          connected.heardFrom = std::chrono::steady_clock::now();
-          connected.written.front()->Answer(static_cast<redisReply*>(reply));
-          connected.written.pop_front();
+          replies.push_back(static_cast<redisReply*>(reply));
         }
       }
-      if (!error.empty()) {
-        ++failures_;
-        connected.Fail(fmt::format("Redis at {}:{} failed: {}", host_, port_, error));
-        continue;
+    }
+    lock.lock();
+    link.sleeping = false;
+    if (!replies.empty()) {
+      std::vector<Pending*> answered;
+      for (std::size_t i = 0; i < replies.size() && !link.written.empty(); ++i) {
+        answered.push_back(link.written.front());
+        link.written.pop_front();
       }
+      link.heardFrom = std::chrono::steady_clock::now();
+      lock.unlock();
+      for (std::size_t i = 0; i < replies.size(); ++i) {
+        if (i < answered.size()) {
+          answered[i]->Answer(replies[i]);
+        } else {
+          freeReplyObject(replies[i]);  // an answer to nothing asked: not expected from Redis
+        }
+      }
+      replies.clear();
+      lock.lock();
     }
-    if (!connected.written.empty() && std::chrono::steady_clock::now() - connected.heardFrom >= timeout_) {
-      ++failures_;
-      connected.Fail(fmt::format("Redis at {}:{} did not answer within {} ms", host_, port_, timeout_.count()));
-    }
+    if (!error.empty()) fail(lock, fmt::format("Redis at {}:{} failed: {}", host_, port_, error));
   }
-  connected.Fail("the Redis connections are closing");
+  std::deque<Pending*> left = link.Drop();
+  lock.unlock();
+  for (Pending* pending : left) pending->Answer(nullptr, "the Redis connections are closing");
 }
 
 RedisReply RedisPool::Command(const std::vector<std::string_view>& arguments) {
@@ -290,14 +291,28 @@ RedisReply RedisPool::Command(const std::vector<std::string_view>& arguments) {
     pending.length = static_cast<std::size_t>(length);
   }
   Link& link = *links_[next_.fetch_add(1, std::memory_order_relaxed) % links_.size()];
-  bool wake = false;
   {
     std::lock_guard lock(link.mutex);
     if (stopping_) throw StoreUnavailable("the Redis connections are closing");
-    link.queue.push_back(&pending);
-    wake = std::exchange(link.sleeping, false);
+    // A connection made before another one failed is made again first, unless answers are due on it.
+    const bool usable = link.context != nullptr && link.waiting.empty() &&
+                        (!link.written.empty() || link.madeAfter == failures_.load());
+    if (!usable) {
+      link.waiting.push_back(&pending);
+      link.Wake();
+    } else {
+      // The link's thread sleeps without a time limit while nothing is due: it is woken to watch for
+      // this answer's timeout.
+      const bool idle = link.written.empty();
+      if (idle) link.heardFrom = std::chrono::steady_clock::now();
+      link.written.push_back(&pending);
+      const bool first = link.out.empty();
+      link.out.append(pending.command.get(), pending.length);
+      // Written at once unless earlier bytes still wait; what is left (or a broken socket) is the link
+      // thread's to finish.
+      if (!first || !link.Flush() || !link.out.empty() || idle) link.Wake();
+    }
   }
-  if (wake) link.Wake();
   pending.Wait();
   if (pending.reply == nullptr) throw StoreUnavailable(pending.error);
   return RedisReply(pending.reply);

@@ -37,9 +37,9 @@ class RedisReply {
   bool owned_ = true;
 };
 
-// Commands of many request threads, pipelined over a few connections to Redis. Each connection's
-// thread writes every command as soon as it is queued, without waiting for the answers to those before
-// it, and hands out the answers in order as they come. Redis, with its append-only file written
+// Commands of many request threads, pipelined over a few connections to Redis. A request thread writes
+// its command down a connection as soon as it has it, without waiting for the answers to those before
+// it; each connection's thread hands out the answers in order as they come. Redis, with its append-only file written
 // through, flushes to the disk once for everything it read in one pass of its event loop: a command
 // written while Redis flushes is in the very next flush, where one held back until the answers to an
 // earlier batch arrived could miss it and wait a flush longer. A connection that fails fails the
@@ -67,9 +67,8 @@ class RedisPool {
  private:
   struct Pending;
   struct Link;
-  struct Connected;
   void Run(Link& link);
-  bool Connect(Connected& connected, std::string* error);
+  redisContext* Connect(std::string* error) const;
 
   std::string host_;
   int port_;
