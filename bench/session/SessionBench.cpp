@@ -3,15 +3,20 @@
 // second of the process's wall time) and the wall time to the garage, on the real disk and on a RAM
 // disk in the same run, so the cost of waiting on the disk shows as their difference. The multiple over
 // the process's CPU time (user + system) is printed too: on a crowded machine the wall clock also
-// counts the waits for a core.
+// counts the waits for a core. So is the CPU time of each phase, from the session's own summary line
+// ("Autoplay: process CPU ms at each step: ..."): to the garage, the race's loading (the garage's
+// choice, the loading screen, the race scene), the countdown, the race, the results and the way back
+// to the garage, and the exit (the whole process's CPU time after the last step).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,7 +27,49 @@ struct SessionFigures {
   double garageSeconds = 0;
   double cpuSeconds = 0;
   double raceSeconds = 0;
+  std::map<std::string, double> phaseCpuMilliseconds;
 };
+
+// Phases by the session step that ends them; the exit ends with the process.
+struct Phase {
+  const char* counter;
+  const char* lastStep;
+};
+constexpr Phase kPhases[] = {{"cpu_ms_to_garage", "garage ready with its cars"},
+                             {"cpu_ms_race_load", "race reaches COUNTDOWN"},
+                             {"cpu_ms_countdown", "race reaches DRIVE"},
+                             {"cpu_ms_race", "race reaches RESULTS"},
+                             {"cpu_ms_results_and_back", "back in the garage"}};
+constexpr const char* kExitPhase = "cpu_ms_exit";
+constexpr std::string_view kStepsLine = "Autoplay: process CPU ms at each step: ";
+
+// "step=12.3; step=45.6" → CPU milliseconds by step.
+std::map<std::string, double> StepTimes(std::string_view list) {
+  std::map<std::string, double> steps;
+  while (!list.empty()) {
+    const std::size_t end = list.find("; ");
+    const std::string_view item = list.substr(0, end);
+    const std::size_t equals = item.rfind('=');
+    if (equals != std::string_view::npos)
+      steps[std::string(item.substr(0, equals))] = std::strtod(std::string(item.substr(equals + 1)).c_str(), nullptr);
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 2);
+  }
+  return steps;
+}
+
+// Each phase's share of the CPU time, from the steps' running totals; empty when a step is missing.
+std::map<std::string, double> PhaseTimes(const std::map<std::string, double>& steps, double totalMilliseconds) {
+  std::map<std::string, double> phases;
+  double before = 0;
+  for (const Phase& phase : kPhases) {
+    const auto at = steps.find(phase.lastStep);
+    if (at == steps.end()) return {};
+    phases[phase.counter] = at->second - before;
+    before = at->second;
+  }
+  phases[kExitPhase] = totalMilliseconds - before;
+  return phases;
+}
 
 // "time=3:25.79" in the RESULT line, as seconds.
 std::optional<double> RaceTime(const std::string& line) {
@@ -47,12 +94,16 @@ std::optional<SessionFigures> RunSession(const std::filesystem::path& dataFolder
   if (output == nullptr) return std::nullopt;
   SessionFigures figures;
   std::optional<double> race;
-  char buffer[4096];
+  std::map<std::string, double> steps;
+  char buffer[8192];
   while (std::fgets(buffer, sizeof buffer, output) != nullptr) {
-    const std::string line(buffer);
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
     if (figures.garageSeconds == 0 && line.find("Autoplay: garage ready") != std::string::npos)
       figures.garageSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (line.starts_with("RESULT ")) race = RaceTime(line);
+    if (const std::size_t at = line.find(kStepsLine); at != std::string::npos)
+      steps = StepTimes(std::string_view(line).substr(at + kStepsLine.size()));
   }
   const int status = pclose(output);
   figures.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -64,12 +115,14 @@ std::optional<SessionFigures> RunSession(const std::filesystem::path& dataFolder
   std::filesystem::remove_all(dataFolder, ignored);
   if (status != 0 || !race) return std::nullopt;
   figures.raceSeconds = *race;
+  figures.phaseCpuMilliseconds = PhaseTimes(steps, 1000.0 * figures.cpuSeconds);
   return figures;
 }
 
 void Session(benchmark::State& state, const std::filesystem::path& root) {
   const std::filesystem::path folder = root / ("corsavia-session-bench-" + std::to_string(::getpid()));
   double race = 0, wall = 0, garage = 0, cpu = 0;
+  std::map<std::string, double> phases;
   for (auto _ : state) {
     const std::optional<SessionFigures> figures = RunSession(folder);
     if (!figures) {
@@ -81,12 +134,14 @@ void Session(benchmark::State& state, const std::filesystem::path& root) {
     wall += figures->wallSeconds;
     garage += figures->garageSeconds;
     cpu += figures->cpuSeconds;
+    for (const auto& [phase, milliseconds] : figures->phaseCpuMilliseconds) phases[phase] += milliseconds;
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["realtime_x"] = race / wall;
   state.counters["cpu_realtime_x"] = race / cpu;
   state.counters["race_s"] = race / runs;
   state.counters["to_garage_ms"] = 1000.0 * garage / runs;
+  for (const auto& [phase, milliseconds] : phases) state.counters[phase] = milliseconds / runs;
 }
 
 // The real disk: the folder the benchmark runs in (the build folder), or CORSAVIA_BENCH_DISK_DIR.

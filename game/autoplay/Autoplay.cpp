@@ -41,10 +41,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace game {
 using namespace engine;
@@ -53,6 +56,15 @@ namespace {
 bool gFailed = false;
 bool gFinished = false;
 std::string gLastStep = "none yet";
+// The process's CPU time when each step happened, for the session's summary line.
+std::vector<std::pair<std::string, double>> gStepTimes;
+
+double ProcessCpuMilliseconds() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+void Reached(const std::string& step) {
+  gLastStep = step;
+  gStepTimes.emplace_back(step, ProcessCpuMilliseconds());
+}
 
 bool HasChallenge(const CarCusto& car, const std::string& name) {
   for (const ChallengeDefinition* c : car.carDefRef->challenges) {
@@ -158,7 +170,8 @@ Autoplay::Options& Autoplay::options() {
 void Autoplay::Start() {
   gFailed = false;
   gFinished = false;
-  gLastStep = "started";
+  gStepTimes.clear();
+  Reached("started");
   Log::Info("Autoplay: started");
   StartRoutine(Play());
 }
@@ -178,7 +191,7 @@ Routine Autoplay::WaitFor(const char* what, std::function<bool()> condition) {
     Fail(what);
   } else {
     Log::Info("Autoplay: {}", what);
-    gLastStep = what;
+    Reached(what);
   }
 }
 
@@ -364,7 +377,7 @@ Routine Autoplay::Play() {
       co_return;
     }
     Log::Info("Autoplay: race reaches RESULTS");
-    gLastStep = "race reaches RESULTS";
+    Reached("race reaches RESULTS");
     PrintResult();
     WriteRaceMap();
   }
@@ -381,6 +394,11 @@ Routine Autoplay::Play() {
     co_return;
   }
   Log::Info("Autoplay: back in the garage");
+  Reached("back in the garage");
+  // Where the session's time went (bench/session reads it).
+  std::string steps;
+  for (const auto& [step, milliseconds] : gStepTimes) steps += fmt::format("{}{}={:.1f}", steps.empty() ? "" : "; ", step, milliseconds);
+  Log::Info("Autoplay: process CPU ms at each step: {}", steps);
   Log::Info("Autoplay: done");
   gFinished = true;
   Engine::Quit();
