@@ -61,7 +61,8 @@ std::vector<std::pair<std::string, double>> gStepTimes;
 
 double ProcessCpuMilliseconds() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-void Reached(const std::string& step) {
+// Not inlined: bench/session/count-instructions splits a session's instructions at its calls.
+[[gnu::noinline]] void Reached(const std::string& step) {
   gLastStep = step;
   gStepTimes.emplace_back(step, ProcessCpuMilliseconds());
 }
