@@ -15,11 +15,6 @@ constexpr std::string_view kStringType = "string";
 constexpr std::string_view kLongType = "long";
 constexpr std::string_view kDoubleType = "double";
 
-// The value is column 1 of the row (type, value).
-std::string TextColumn(const SqliteStatement& s) { return s.Text(1); }
-std::int64_t LongColumn(const SqliteStatement& s) { return s.Int64(1); }
-double DoubleColumn(const SqliteStatement& s) { return s.Double(1); }
-
 SqliteStatement::ColumnType ColumnFor(std::string_view type) {
   if (type == kStringType) return SqliteStatement::ColumnType::Text;
   if (type == kLongType) return SqliteStatement::ColumnType::Integer;
@@ -35,6 +30,8 @@ SqliteCloudStore::~SqliteCloudStore() = default;
 
 bool SqliteCloudStore::OpenDatabase(std::string* error, bool* damaged) {
   select_.reset();
+  copy_.clear();
+  copyCounter_.reset();
   database_ = SqliteDatabase::Open(folder_ / "cloud.db", error, 2000, damaged);
   if (!database_) return false;
   bool ok = database_->Execute("PRAGMA synchronous=FULL") &&
@@ -111,11 +108,66 @@ bool SqliteCloudStore::Ready(std::string_view operation, std::string_view key) c
   return false;
 }
 
-template <typename T>
-std::optional<T> SqliteCloudStore::Find(std::string_view key, std::string_view type,
-                                        T (*column)(const SqliteStatement&)) const {
-  std::lock_guard lock(mutex_);
-  if (!Ready("read", key)) return std::nullopt;
+SqliteCloudStore::Row SqliteCloudStore::RowOf(const SqliteStatement& statement, int typeColumn) {
+  Row row;
+  row.type = statement.Text(typeColumn);
+  row.column = statement.TypeOf(typeColumn + 1);
+  switch (row.column) {
+    case SqliteStatement::ColumnType::Text: row.text = statement.Text(typeColumn + 1); break;
+    case SqliteStatement::ColumnType::Integer: row.integer = statement.Int64(typeColumn + 1); break;
+    case SqliteStatement::ColumnType::Real: row.real = statement.Double(typeColumn + 1); break;
+    default: break;
+  }
+  return row;
+}
+
+bool SqliteCloudStore::ReadCopy() const {
+  copy_.clear();
+  copyCounter_.reset();
+  if (!database_->BeginRead()) return false;
+  bool ok = false;
+  {
+    SqliteStatement all = database_->Prepare("SELECT key, type, value FROM kv");
+    ok = all.IsValid();
+    while (ok && all.Step()) copy_.insert_or_assign(all.Text(0), RowOf(all, 1));
+    ok = ok && !all.Failed();
+  }
+  // Still inside the read: no one can have committed since the rows were read.
+  const std::optional<std::uint32_t> counter = ok ? database_->ChangeCounter() : std::nullopt;
+  database_->Rollback();  // a read has nothing to commit; this ends it and lets go of the lock
+  if (!counter) {
+    copy_.clear();
+    return false;
+  }
+  copyCounter_ = counter;
+  return true;
+}
+
+bool SqliteCloudStore::CopyIsCurrent() const {
+  if (batchDepth_ > 0) return false;
+  const std::optional<std::uint32_t> counter = database_->ChangeCounter();
+  if (!counter) return false;
+  return copyCounter_ == counter || ReadCopy();
+}
+
+void SqliteCloudStore::AfterOwnCommit(const std::function<void()>& change) {
+  if (!copyCounter_) return;
+  const std::optional<std::uint32_t> counter = database_->ChangeCounter();
+  if (counter && *counter == *copyCounter_ + 1) {
+    change();
+    copyCounter_ = counter;
+  } else {
+    copy_.clear();
+    copyCounter_.reset();
+  }
+}
+
+std::optional<SqliteCloudStore::Row> SqliteCloudStore::Lookup(std::string_view key) const {
+  if (CopyIsCurrent()) {
+    const auto found = copy_.find(key);
+    if (found == copy_.end()) return std::nullopt;
+    return found->second;
+  }
   if (!select_) select_.emplace(database_->Prepare("SELECT type, value FROM kv WHERE key = ?"));
   SqliteStatement& select = *select_;
   // Over when the read is: an unfinished statement would hold the file's read lock between frames.
@@ -131,24 +183,32 @@ std::optional<T> SqliteCloudStore::Find(std::string_view key, std::string_view t
     if (select.Failed()) Log::Error("Cannot read \"{}\" from the cloud store: {}", key, database_->LastError());
     return std::nullopt;
   }
-  const std::string storedType = select.Text(0);
-  if (storedType != type || select.TypeOf(1) != ColumnFor(type)) {
-    Log::Warning("Cloud value \"{}\" is a {}, not a {}; it reads as absent", key, storedType, type);
+  return RowOf(select, 0);
+}
+
+template <typename T>
+std::optional<T> SqliteCloudStore::Find(std::string_view key, std::string_view type, T (*value)(const Row&)) const {
+  std::lock_guard lock(mutex_);
+  if (!Ready("read", key)) return std::nullopt;
+  const std::optional<Row> row = Lookup(key);
+  if (!row) return std::nullopt;
+  if (row->type != type || row->column != ColumnFor(type)) {
+    Log::Warning("Cloud value \"{}\" is a {}, not a {}; it reads as absent", key, row->type, type);
     return std::nullopt;
   }
-  return column(select);
+  return value(*row);
 }
 
 std::optional<std::string> SqliteCloudStore::FindString(std::string_view key) const {
-  return Find<std::string>(key, kStringType, TextColumn);
+  return Find<std::string>(key, kStringType, [](const Row& row) { return row.text; });
 }
 
 std::optional<std::int64_t> SqliteCloudStore::FindLong(std::string_view key) const {
-  return Find<std::int64_t>(key, kLongType, LongColumn);
+  return Find<std::int64_t>(key, kLongType, [](const Row& row) { return row.integer; });
 }
 
 std::optional<double> SqliteCloudStore::FindDouble(std::string_view key) const {
-  std::optional<double> value = Find<double>(key, kDoubleType, DoubleColumn);
+  std::optional<double> value = Find<double>(key, kDoubleType, [](const Row& row) { return row.real; });
   if (value && !std::isfinite(*value)) {
     Log::Warning("Cloud value \"{}\" is {}, not a finite number; it reads as absent", key, *value);
     return std::nullopt;
@@ -156,7 +216,7 @@ std::optional<double> SqliteCloudStore::FindDouble(std::string_view key) const {
   return value;
 }
 
-bool SqliteCloudStore::Write(std::string_view key, std::string_view type, auto bindValue) {
+bool SqliteCloudStore::Write(std::string_view key, std::string_view type, auto bindValue, Row written) {
   std::lock_guard lock(mutex_);
   if (!Ready("write", key)) return false;
   // After one write of a batch failed the rest are not tried: SQLite may have ended the transaction,
@@ -170,15 +230,19 @@ bool SqliteCloudStore::Write(std::string_view key, std::string_view type, auto b
     if (batchDepth_ > 0) batchFailed_ = true;
     return false;
   }
+  written.type = type;
+  if (batchDepth_ == 0) AfterOwnCommit([&] { copy_.insert_or_assign(std::string(key), std::move(written)); });
   return true;
 }
 
 bool SqliteCloudStore::SetString(std::string_view key, std::string_view value) {
-  return Write(key, kStringType, [&](SqliteStatement& s) { s.Bind(3, value); });
+  return Write(key, kStringType, [&](SqliteStatement& s) { s.Bind(3, value); },
+               Row{.column = SqliteStatement::ColumnType::Text, .text = std::string(value)});
 }
 
 bool SqliteCloudStore::SetLong(std::string_view key, std::int64_t value) {
-  return Write(key, kLongType, [&](SqliteStatement& s) { s.Bind(3, value); });
+  return Write(key, kLongType, [&](SqliteStatement& s) { s.Bind(3, value); },
+               Row{.column = SqliteStatement::ColumnType::Integer, .integer = value});
 }
 
 bool SqliteCloudStore::SetDouble(std::string_view key, double value) {
@@ -186,7 +250,8 @@ bool SqliteCloudStore::SetDouble(std::string_view key, double value) {
     Log::Error("Cloud value \"{}\" not changed: {} is not a finite number", key, value);
     return false;
   }
-  return Write(key, kDoubleType, [&](SqliteStatement& s) { s.Bind(3, value); });
+  return Write(key, kDoubleType, [&](SqliteStatement& s) { s.Bind(3, value); },
+               Row{.column = SqliteStatement::ColumnType::Real, .real = value});
 }
 
 void SqliteCloudStore::RemoveAllKeys() {
@@ -195,6 +260,8 @@ void SqliteCloudStore::RemoveAllKeys() {
   if (!database_->Execute("DELETE FROM kv")) {
     Log::Error("Cannot clear the cloud store: {}", database_->LastError());
     if (batchDepth_ > 0) batchFailed_ = true;
+  } else if (batchDepth_ == 0) {
+    AfterOwnCommit([this] { copy_.clear(); });
   }
 }
 
@@ -218,6 +285,9 @@ bool SqliteCloudStore::EndBatch() {
     return false;
   }
   if (--batchDepth_ > 0 || !initialized_ || !database_) return !batchFailed_;
+  // The batch's writes are not in the copy: it is read again at the next read.
+  copy_.clear();
+  copyCounter_.reset();
   bool ok = !batchFailed_ && database_->Commit();
   if (!ok) {
     if (!batchFailed_) Log::Error("Cannot commit to the cloud store: {}", database_->LastError());

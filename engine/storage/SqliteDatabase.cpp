@@ -122,6 +122,22 @@ bool SqliteDatabase::Begin() { return Execute("BEGIN IMMEDIATE"); }
 
 bool SqliteDatabase::Commit() { return Execute("COMMIT"); }
 
+bool SqliteDatabase::BeginRead() { return Execute("BEGIN DEFERRED"); }
+
+std::optional<std::uint32_t> SqliteDatabase::ChangeCounter() const {
+  // SQLite's own handle of the file: a second descriptor of our own, once closed, would drop the
+  // process's locks on it.
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(connection_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr)
+    return std::nullopt;
+  unsigned char bytes[4] = {};
+  const int result = file->pMethods->xRead(file, bytes, sizeof bytes, 24);
+  // A file too short to have a header yet (nothing ever written) reads as zeros.
+  if (result != SQLITE_OK && result != SQLITE_IOERR_SHORT_READ) return std::nullopt;
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
 void SqliteDatabase::Rollback() {
   // SQLite may have rolled back already (a full disk does that); then there is nothing to undo.
   if (sqlite3_get_autocommit(connection_) == 0) Execute("ROLLBACK");

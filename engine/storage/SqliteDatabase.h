@@ -70,6 +70,14 @@ class SqliteDatabase {
   bool Begin();
   bool Commit();
   void Rollback();
+  // A read transaction: no lock until its first read, then the read lock until Commit, so that what
+  // is read in it, and ChangeCounter, belong to one state of the file.
+  bool BeginRead();
+
+  // The file's change counter (its header's bytes 24-27), which every committed write of any
+  // connection moves on by one. Read without a lock: a value equal to one read under a lock means
+  // nothing was committed since. Nothing when the file cannot be read.
+  std::optional<std::uint32_t> ChangeCounter() const;
 
   std::string LastError() const;
   // The last failure means the file's content is not a database we can read (corrupt, not a

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -166,6 +167,73 @@ TEST_F(SqliteCloudStoreTest, ABatchReachesAnotherInstallationWholeAtItsEnd) {
   EXPECT_TRUE(phone.EndBatch());
   EXPECT_EQ(tablet.FindLong("Points"), 350);
   EXPECT_EQ(tablet.FindLong("LUMA_Race_completed"), 1);
+}
+
+// Reads come from a copy of the table; each step below makes the copy of one installation stale in
+// another way, and the next read must see the file as it is.
+TEST_F(SqliteCloudStoreTest, ReadsNeverMissACommitWhoeverMadeIt) {
+  SqliteCloudStore phone(folder_ / "shared");
+  SqliteCloudStore tablet(folder_ / "shared");
+  ASSERT_EQ(Initialize(phone), true);
+  ASSERT_EQ(Initialize(tablet), true);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* key;
+    std::int64_t expected;
+  } steps[] = {
+      {"a read makes the copy", [] {}, "Points", 0},
+      {"the other's write", [&] { tablet.SetLong("Points", 10); }, "Points", 10},
+      {"its own write", [&] { phone.SetLong("Points", 20); }, "Points", 20},
+      {"its own write, the other's just before",
+       [&] {
+         tablet.SetLong("Coins", 7);
+         phone.SetLong("Points", 30);
+       },
+       "Coins", 7},
+      {"its own write, the other's just after",
+       [&] {
+         phone.SetLong("Points", 40);
+         tablet.SetLong("Coins", 8);
+       },
+       "Coins", 8},
+      {"the other's batch",
+       [&] {
+         tablet.BeginBatch();
+         tablet.SetLong("Points", 50);
+         tablet.SetLong("Coins", 9);
+         tablet.EndBatch();
+       },
+       "Coins", 9},
+      {"its own batch",
+       [&] {
+         phone.BeginBatch();
+         phone.SetLong("Points", 60);
+         phone.EndBatch();
+       },
+       "Points", 60},
+      {"the other clears everything", [&] { tablet.RemoveAllKeys(); }, "Points", 0},
+      {"its own clear after the other's write",
+       [&] {
+         tablet.SetLong("Points", 70);
+         phone.RemoveAllKeys();
+         tablet.SetLong("Coins", 11);
+       },
+       "Coins", 11},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(phone.GetLong(step.key), step.expected) << step.what;
+    EXPECT_EQ(tablet.GetLong(step.key), step.expected) << step.what;
+  }
+  EXPECT_EQ(phone.FindLong("Points"), std::nullopt) << "cleared, then never written again";
+
+  // A type the reader does not expect is still told at every read.
+  tablet.SetString("Points", "many");
+  LogCapture log;
+  EXPECT_EQ(phone.FindLong("Points"), std::nullopt);
+  EXPECT_EQ(phone.FindLong("Points"), std::nullopt);
+  EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 TEST_F(SqliteCloudStoreTest, ADamagedCloudFileIsMovedAsideAndAFreshOneServes) {
