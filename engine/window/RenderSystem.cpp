@@ -1,5 +1,6 @@
 #include "engine/window/RenderSystem.h"
 
+#include "engine/render/Drawing.h"
 #include "engine/render/LiveTextures.h"
 
 #include "engine/camera/Camera.h"
@@ -43,10 +44,12 @@ RenderSystem* RenderSystem::Current() {
 RenderSystem::RenderSystem(std::unique_ptr<Window> window)
     : window_(std::move(window)), scene_(std::make_unique<SceneDrawer>()), ui_(std::make_unique<UiDrawer>()) {
   ScreenCapture::SetProvider([this] { return LastFrame(); });
+  Drawing::SetActive(true);
 }
 
 RenderSystem::~RenderSystem() {
   ScreenCapture::SetProvider(nullptr);
+  Drawing::SetActive(false);
   for (auto& [name, file] : files_)
     if (file.id) glDeleteTextures(1, &file.id);
   // GL objects go before the context does.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Drawing.h"
 #include "engine/render/ModelFile.h"
 #include "engine/render/ModelFilter.h"
 #include "engine/render/Renderer.h"
@@ -52,6 +53,7 @@ bool StreamedTrackDressing::IsStreamed(const std::string& trackName) {
 }
 
 void DressTrack(Object* trackModel, const std::string& trackName) {
+  if (!Drawing::Active()) return;  // only ever seen: a run that draws nothing does not read it
   auto model = ModelFile::Load(art::TrackModelPath(trackName));
   Object* dressing = Object::Create("Dressing");
   dressing->transform()->SetParent(trackModel->transform(), false);
@@ -74,9 +76,10 @@ void DressTrack(Object* trackModel, const std::string& trackName) {
 }
 
 Object* DressPortion(Transform* portion, const std::string& trackName, int firstSection, int lastSection) {
-  auto model = ModelFile::Load(art::TrackModelPath(trackName));
   Object* dressing = Object::Create("Dressing");
   dressing->transform()->SetParent(portion, false);
+  if (!Drawing::Active()) return dressing;
+  auto model = ModelFile::Load(art::TrackModelPath(trackName));
   auto* filter = dressing->AddComponent<ModelFilter>();
   filter->scenery = true;
   if (model->standIn) return dressing;  // the track's own dressing shows the stand-in

@@ -2,6 +2,7 @@
 // A track model object's dressing: the model the art tool made from the same track (road, markings,
 // kerbs, barriers, land, scenery). Once dressed, the plain collider surfaces are no longer drawn; a
 // dressing that cannot be read is logged and leaves them drawn, with the stand-in block at the start.
+// A run that draws nothing (headless) reads no dressing.
 //
 // A streamed road's dressing follows its portions: while a StreamedTrackDressing names the track, the
 // track's own dressing keeps only what belongs to no stretch of road (the sea, the start gantry), and
