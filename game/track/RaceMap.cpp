@@ -11,12 +11,8 @@ using engine::Picture;
 using engine::Vector2;
 
 Picture DrawRaceMap(const RaceTrackManager& track, const std::vector<CarPath>& paths, int size) {
-  // The minimap is see-through off the road; the map is a picture of its own, so it gets ground.
-  const Picture minimap = DrawTrackMinimap(track, size);
-  Picture image(minimap.width(), minimap.height(), kRaceMapGround);
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) image.BlendPixel(x, y, minimap.GetPixel(x, y));
-  }
+  // The minimap is see-through off the road; the map is a picture of its own, so it is drawn on ground.
+  Picture image = DrawTrackMinimap(track, size, kRaceMapGround);
   if (size <= 0) return image;
   const MinimapProjection projection(track, size);
   // A dark edge under each path keeps it readable over lanes of a similar colour.

@@ -36,8 +36,8 @@ Vector2 MinimapProjection::ToPixel(const Vector3& p) const {
   return Vector2(offsetX_ + (p.x - minX_) * scale_, size_ - (offsetY_ + (p.z - minZ_) * scale_));
 }
 
-Picture DrawTrackMinimap(const RaceTrackManager& track, int size) {
-  Picture image(size, size);
+Picture DrawTrackMinimap(const RaceTrackManager& track, int size, Color32 background) {
+  Picture image(size, size, background);
   const int n = track.GetInterfaceCount();
   if (n < 2 || size <= 0) return image;
   const MinimapProjection projection(track, size);

@@ -20,6 +20,7 @@ class MinimapProjection {
   float minX_ = 0, minZ_ = 0, scale_ = 1, offsetX_ = 0, offsetY_ = 0;
 };
 
-engine::Picture DrawTrackMinimap(const RaceTrackManager& track, int size);
+// Over a see-through picture for the minimap itself, or over a ground of `background`.
+engine::Picture DrawTrackMinimap(const RaceTrackManager& track, int size, engine::Color32 background = {0, 0, 0, 0});
 
 }  // namespace game

@@ -59,6 +59,28 @@ TEST(ImageFile, APngReadsBackPixelForPixel) {
   }
 }
 
+// A fast PNG of few colours is a palette of 1, 2, 4 or 8 bits a pixel; of more, full RGBA. Either way
+// it reads back pixel for pixel, see-through colours included.
+TEST(ImageFile, AFastPngOfAnyNumberOfColoursReadsBackPixelForPixel) {
+  const testing_support::TemporaryFolder temporary;
+  const std::filesystem::path file = temporary / "image.png";
+  for (int colours : {1, 2, 3, 4, 5, 16, 17, 255, 256, 257, 1000}) {
+    Picture image(41, 29);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        // Runs of a colour and jumps between them, so both ways of finding a colour are taken.
+        const int c = ((y * image.width() + x) / 3 * 7) % colours;
+        image.SetPixel(x, y, Color32{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                                     static_cast<std::uint8_t>(255 - c % 256), static_cast<std::uint8_t>(c % 2 ? 255 : c % 256)});
+      }
+    }
+    ASSERT_TRUE(ImageFile::WritePng(file, image, ImageFile::PngCompression::Fast));
+    std::optional<Picture> back = ImageFile::ReadPng(file);
+    ASSERT_TRUE(back) << colours;
+    EXPECT_EQ(back->pixels(), image.pixels()) << colours << " colours";
+  }
+}
+
 TEST(ImageFile, ProblemsAreLoggedAndReported) {
   LogCapture log;
   EXPECT_FALSE(ImageFile::WritePng("/tmp/empty.png", Picture()));
