@@ -43,9 +43,13 @@ void SoftwareMixer::Run(float* out, int frames, const ListenerState& listener) {
 
   for (AudioSource* source : sources) {
     if (!Heard(*source, listener)) continue;
-    float gain = source->mute ? 0.0f : Mathf::Clamp01(source->volume);
-    if (source->outputAudioMixerGroup) gain *= source->outputAudioMixerGroup->EffectiveGain();
-    if (!source->ignoreListenerVolume) gain *= Mathf::Clamp01(listener.volume);
+    // Without an output every voice only moves on, whatever its gain: the decibels are not converted.
+    float gain = 0.0f;
+    if (out) {
+      gain = source->mute ? 0.0f : Mathf::Clamp01(source->volume);
+      if (source->outputAudioMixerGroup) gain *= source->outputAudioMixerGroup->EffectiveGain();
+      if (!source->ignoreListenerVolume) gain *= Mathf::Clamp01(listener.volume);
+    }
     const float pitch = Mathf::IsFinite(source->pitch) ? Mathf::Clamp(source->pitch, kMinPitch, kMaxPitch) : 1.0f;
 
     auto play = [&](AudioVoice& voice, float scale, bool loop) {
