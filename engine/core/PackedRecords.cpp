@@ -52,7 +52,9 @@ std::string PackRecords(std::uint32_t count, std::span<const unsigned char> byte
   std::vector<unsigned char> packed(size + 4);
   // The count first, so that decoding knows how much to expect before inflating.
   for (int i = 0; i < 4; ++i) packed[i] = static_cast<unsigned char>(count >> (8 * i));
-  if (compress2(packed.data() + 4, &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) {
+  // Recorded inputs and times are mostly noise to zlib: its fastest level packs them within 3 % of its
+  // best, in half the time (a session's run record: 54.6 against 53.3 KB).
+  if (compress2(packed.data() + 4, &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_SPEED) != Z_OK) {
     return {};
   }
   packed.resize(size + 4);
