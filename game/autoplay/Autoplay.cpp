@@ -36,6 +36,7 @@
 #include "game/scan/SplashPrivacyPopup.h"
 #include "game/track/RaceMap.h"
 #include "game/track/RaceTrackManager.h"
+#include "game/track/TrackModelFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,7 @@
 #include <ctime>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -394,6 +396,7 @@ Routine Autoplay::Play() {
     Fail("back in the garage");
     co_return;
   }
+  FinishRaceMap();
   Log::Info("Autoplay: back in the garage");
   Reached("back in the garage");
   // Where the session's time went (bench/session reads it).
@@ -468,13 +471,25 @@ void Autoplay::WriteRaceMap() {
     Log::Error("Autoplay: no race map: {}", !recorder_ ? "no paths recorded" : !track ? "no track model" : "no data folder");
     return;
   }
-  const std::filesystem::path path = platform->dataFolder() / kRaceMapFile;
-  if (ImageFile::WritePng(path, DrawRaceMap(*track, recorder_->paths(), kRaceMapSize), ImageFile::PngCompression::Fast)) {
-    Log::Info("Autoplay: race map written to {}", path.string());
-  }
+  auto model = std::make_shared<RaceTrackManager>();
+  TrackModelFile::CopyModel(*track, *model);
+  std::vector<CarPath> paths = recorder_->paths();
   Object::Destroy(recorder_);
   recorder_ = nullptr;
+  FinishRaceMap();
+  raceMapWriter_ = std::jthread([model = std::move(model), paths = std::move(paths),
+                                path = platform->dataFolder() / kRaceMapFile] {
+    if (ImageFile::WritePng(path, DrawRaceMap(*model, paths, kRaceMapSize), ImageFile::PngCompression::Fast)) {
+      Log::Info("Autoplay: race map written to {}", path.string());
+    }
+  });
 }
+
+void Autoplay::FinishRaceMap() {
+  if (raceMapWriter_.joinable()) raceMapWriter_.join();
+}
+
+void Autoplay::OnDestroy() { FinishRaceMap(); }
 
 bool Autoplay::CheckCarsOnRoad() {
   GameManager* manager = GameManager::instance;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>  // std::jthread
 
 namespace game {
 
@@ -60,6 +61,7 @@ class Autoplay : public engine::Component {
   static const std::string& lastStep();
 
   void Start() override;
+  void OnDestroy() override;
 
  private:
   engine::Routine Play();
@@ -72,10 +74,14 @@ class Autoplay : public engine::Component {
   void PrintResult();
   void WriteRun(const ChallengeDefinition& challenge);
   void RecordPaths();
+  // Draws and writes the race map on a thread of its own, from a copy of the track model and the
+  // paths, while the results play on; FinishRaceMap waits for it.
   void WriteRaceMap();
+  void FinishRaceMap();
 
   bool failed_ = false;
   RacePathRecorder* recorder_ = nullptr;
+  std::jthread raceMapWriter_;  // joined by FinishRaceMap, at the latest when the session object goes
 };
 
 }  // namespace game
