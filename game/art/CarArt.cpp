@@ -76,6 +76,7 @@ void AddWheel(Model& model, const Shape& s, int index, int tyreMaterial, int rim
   const Placement at{{x, kWheelRadius, z}};
   model.parts.push_back({"Tyre_" + name, tyreMaterial, std::make_shared<const Mesh>(tyre.Build()), {at}});
   model.parts.push_back({"Rim_" + name, rimMaterial, std::make_shared<const Mesh>(rim.Build()), {at}});
+  model.parts.back().castsShadow = false;  // inside its tyre's outline
 }
 }  // namespace
 
@@ -105,8 +106,12 @@ std::optional<Model> BuildCar(const nlohmann::json& d, std::string& error) {
                      {"HeadLight", Color{1.0f, 0.97f, 0.86f, 1}, 0.9f, 0.0f, ""},
                      {"BrakeLight", Color{0.55f, 0.04f, 0.03f, 1}, 0.3f, 0.0f, ""}};
   enum { kPaint, kTrim, kGlass, kTyre, kRim, kGrille, kHead, kBrake };
-  auto add = [&model](const char* name, int material, const MeshBuilder& mesh) {
-    if (!mesh.empty()) model.parts.push_back({name, material, std::make_shared<const Mesh>(mesh.Build()), {Placement{}}});
+  // Parts inside the outline the body, glass, tyres and spoiler throw from the sun add nothing to the
+  // car's shadow: they cast none (each caster is a draw of the shadow pass).
+  auto add = [&model](const char* name, int material, const MeshBuilder& mesh, bool castsShadow = true) {
+    if (mesh.empty()) return;
+    model.parts.push_back({name, material, std::make_shared<const Mesh>(mesh.Build()), {Placement{}}});
+    model.parts.back().castsShadow = castsShadow;
   };
 
   const float half = s.length * 0.5f, hw = s.width * 0.5f;
@@ -155,7 +160,7 @@ std::optional<Model> BuildCar(const nlohmann::json& d, std::string& error) {
     const Quaternion lean = Quaternion::FromToRotation(Vector3::up, along.normalized());
     roof.AddBox(mid + Vector3{side * 0.01f, 0, 0}, {0.06f, along.magnitude(), 0.08f}, lean);
   }
-  add("Roof", kPaint, roof);
+  add("Roof", kPaint, roof, false);
 
   // Bumpers, sills and arches in the trim colour.
   MeshBuilder trim;
@@ -165,19 +170,19 @@ std::optional<Model> BuildCar(const nlohmann::json& d, std::string& error) {
     trim.AddBox({side * (hw * 0.84f + 0.005f), clearance + 0.04f, 0}, {0.02f, 0.08f, s.length * 0.4f});
     for (float z : {kWheelbase * 0.5f, -kWheelbase * 0.5f}) AddArch(trim, side * (hw + 0.012f), z, side);
   }
-  add("Trim", kTrim, trim);
+  add("Trim", kTrim, trim, false);
   MeshBuilder grille;
   const float noseTop = s.belt - s.noseDrop;
   grille.AddBox({0, (clearance + 0.08f + noseTop) * 0.5f, half + 0.005f}, {s.width * 0.42f, (noseTop - clearance) * 0.45f, 0.03f});
-  add("Grille", kGrille, grille);
+  add("Grille", kGrille, grille, false);
 
   MeshBuilder head, brake;
   for (float side : {-1.0f, 1.0f}) {
     head.AddBox({side * hw * 0.66f, noseTop - 0.12f, half + 0.01f}, {0.28f, 0.11f, 0.04f});
     brake.AddBox({side * hw * 0.7f, s.belt - s.tailDrop - 0.12f, -half - 0.01f}, {0.32f, 0.1f, 0.04f});
   }
-  add("HeadLights", kHead, head);
-  add("BrakeLights", kBrake, brake);
+  add("HeadLights", kHead, head, false);
+  add("BrakeLights", kBrake, brake, false);
 
   MeshBuilder spoiler;
   const float tailTop = s.belt - s.tailDrop;

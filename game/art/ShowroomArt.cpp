@@ -21,12 +21,13 @@ Model BuildShowroom(const std::string& texturesFolder) {
   const float size = 60.0f;
   floor.AddQuad({-size, 0, -size}, {size, 0, -size}, {size, 0, size}, {-size, 0, size}, Vector3::up, {-size / 4, -size / 4},
                 {size / 4, -size / 4}, {size / 4, size / 4}, {-size / 4, size / 4});
-  // The back wall: an arc behind the cars' arc (its centre where the camera starts), 10 m high.
+  // The wall: a ring round the cars' arc and the camera's orbits, 10 m high, so that the room has no
+  // open side wherever the camera turns.
   const Vector3 centre{0, 0, 14.0f};
-  constexpr int kSegments = 36;
+  constexpr int kSegments = 72;
   const float radius = 26.0f;
   for (int i = 0; i < kSegments; ++i) {
-    const float a0 = kPi * (0.1f + 0.8f * i / kSegments) + kPi, a1 = kPi * (0.1f + 0.8f * (i + 1) / kSegments) + kPi;
+    const float a0 = 2 * kPi * i / kSegments, a1 = 2 * kPi * (i + 1) / kSegments;
     const Vector3 p0 = centre + Vector3{std::cos(a0) * radius, 0, -std::sin(a0) * radius};
     const Vector3 p1 = centre + Vector3{std::cos(a1) * radius, 0, -std::sin(a1) * radius};
     wall.AddQuad(p0, p1, p1 + Vector3{0, 10, 0}, p0 + Vector3{0, 10, 0}, centre - p0);
@@ -56,8 +57,11 @@ Model BuildPodium() {
   MeshBuilder top, ring;
   top.AddCylinderY({0, 0, 0}, 1.15f, 1.15f, 0.12f, 32);
   ring.AddCylinderY({0, 0, 0}, 1.19f, 1.19f, 0.04f, 32);
+  // Too low to throw a shadow worth its draws: 0.12 m under a high light.
   model.parts.push_back({"Podium", 0, std::make_shared<const Mesh>(top.Build()), {Placement{}}});
+  model.parts.back().castsShadow = false;
   model.parts.push_back({"PodiumRing", 1, std::make_shared<const Mesh>(ring.Build()), {Placement{}}});
+  model.parts.back().castsShadow = false;
   model.ComputeBounds();
   return model;
 }

@@ -48,9 +48,10 @@ namespace {
 // Every car in display and load order; the bonus car last.
 const char* const kCarOrder[] = {"ALDA", "LUMA", "CORO", "BREN", "IVRA", "DAVI", "GOLA",
                                  "ESKO", "MIRO", "KELO", "JOLT", "HUXE", "OSKA"};
-// One slot per car and one spare, on an arc facing the camera, browsed left to right.
+// One slot per car and one spare, on an arc facing the camera, browsed left to right. The places are
+// 3.6 m apart: the selected car turning on its podium (4.4 m long) clears its neighbours.
 constexpr int kAnchorCount = 14;
-constexpr float kArcRadius = 14.0f;
+constexpr float kArcRadius = 20.6f;
 constexpr float kArcStepDegrees = 10.0f;
 // New cars fill the middle of the arc first, then alternate outwards.
 const int kAddOrder[kAnchorCount] = {6, 7, 5, 8, 4, 9, 3, 10, 2, 11, 1, 12, 0, 13};
