@@ -112,7 +112,9 @@ std::string PlayerData::GetString(const std::string& key, const std::string& def
   const std::optional<std::string> stored = cloud.FindString(key);
   if (!stored || stored->empty()) {
     std::string value = platform_->settings().GetString(key, defaultValue);
-    if (stored != value) Migrate(key, value);
+    // Only a value the local store holds migrates: a default written into the cloud would read as a
+    // choice made, and win over the real one when it comes ("Country" read before it is found).
+    if (stored != value && platform_->settings().HasKey(key)) Migrate(key, value);
     return value;
   }
   engine::Log::Info("Loading from cloud : " + key + " / " + *stored);
@@ -195,6 +197,11 @@ void PlayerData::FlushMigrations() {
 }
 
 void PlayerData::LateUpdate() {
+  // The region is often stored after the load (the country answer of a first start arrives when the
+  // network allows): the timed unlock dates are then the new region's.
+  if (loaded_ && platform_ != nullptr && platform_->settings().GetString(Keys::kCountry, "") != unlockDatesCountry_) {
+    HandleRemoteUpdate();
+  }
   FlushMigrations();
   // A full disk or a folder gone read-only may come back at any time; trying every few seconds costs
   // nothing while everything is saved.
@@ -503,6 +510,7 @@ void PlayerData::HandleRemoteUpdate() {
   engine::Log::Info("Remote Settings Updated");
   carUnlockDate.clear();
   if (platform_ == nullptr) return;
+  unlockDatesCountry_ = platform_->settings().GetString(Keys::kCountry, "");
   const std::string suffix = "_Unlock_" + GetString(Keys::kCountry, Keys::kCountryDefaultForScan);
   const engine::RemoteSettings& remote = platform_->remoteSettings();
   for (const std::string& key : remote.GetKeys()) {

@@ -112,7 +112,8 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   // Tries again to save what the disk or the cloud store refused, in one batch, joining the progress
   // with the cloud's first as a result does. Runs by itself every few seconds while there is a problem.
   void RetrySave();
-  // Rebuilds carUnlockDate from the remote keys <carID>_Unlock_<country>.
+  // Rebuilds carUnlockDate from the remote keys <carID>_Unlock_<country>; again by itself when the
+  // stored country changes.
   void HandleRemoteUpdate();
   void OnKeyValueStoreInitialised(bool success);
   void SetBrakeAssist(float value);
@@ -205,6 +206,8 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   int batchDepth_ = 0;
   std::map<std::string, CloudValue> batchCloudWrites_;
   std::chrono::steady_clock::time_point nextRetry_{};
+  // The stored "Country" when carUnlockDate was last rebuilt; another one rebuilds it.
+  std::string unlockDatesCountry_;
   bool retrying_ = false;
   std::map<std::string, CloudValue> migrations_;
   engine::CallbackId cloudSubscription_ = 0;

@@ -131,7 +131,11 @@ void GameManager::Update() {
   if (duplicate_) return;
   const bool empty = ownedCars.empty();
   if (empty && (Input::GetMouseButtonDown(0) || Input::touchCount() > 0)) StartCarScan();
-  if (ownedCars.empty() && PlayerData::instance && !PlayerData::instance->unlockedCars.empty()) BuildRoster();
+  if (ownedCars.empty() && PlayerData::instance && !PlayerData::instance->unlockedCars.empty()) {
+    BuildRoster();
+  } else if (!ownedCars.empty() && PlayerData::instance && PlayerData::instance->carUnlockDate != previewDates_) {
+    RefreshPreviews();
+  }
   TrySelectFirstCar();
 }
 
@@ -241,6 +245,8 @@ void GameManager::ResetAllCars() {
     if (car) Object::DestroyImmediate(car->gameObject());
   }
   ownedCars.clear();
+  previews_.clear();
+  previewDates_.clear();
 }
 
 }  // namespace game

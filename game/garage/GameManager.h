@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,7 @@ class GameManager : public engine::Component, public RaceGarage {
   void PlaceBonusPlaceholder();
   void PlaceOwnedCars();
   void PlacePreviews();
+  void RefreshPreviews();
   void TrySelectFirstCar();
   void AddFloatingText(engine::Object* model, float height, const std::string& text);
   int FirstFreeAddOrderSlot() const;
@@ -126,6 +128,9 @@ class GameManager : public engine::Component, public RaceGarage {
   // hits nothing.
   static engine::Vector3 Ground(const engine::Vector3& from);
 
+  // The timed unlock dates the previews were placed from, and the previews standing, by car ID.
+  std::map<std::string, std::chrono::local_seconds> previewDates_;
+  std::map<std::string, engine::Ref<CarCusto>> previews_;
   std::unique_ptr<CameraTweens> ownedTweens_;
   bool duplicate_ = false;
   int32_t currentSlot_ = -1;

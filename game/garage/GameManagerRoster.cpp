@@ -134,6 +134,7 @@ void GameManager::PlacePreviews() {
       Log::Info("Car {} already unlocked, no preview to show", carID);
       continue;
     }
+    if (previews_.contains(carID)) continue;
     const int slot = FirstFreeAddOrderSlot();
     if (slot < 0) continue;
     const CarDefinition* definition = DefinitionMatching(carID);
@@ -149,8 +150,39 @@ void GameManager::PlacePreviews() {
     custo->carDefRef = definition;
     custo->playable = false;
     ownedCars.emplace_back(custo);
+    previews_[carID] = custo;
     AddFloatingText(preview, kPreviewTextHeight, PreviewText(definition->carNameText, date, now()));
   }
+  previewDates_ = data->carUnlockDate;
+}
+
+// The announced cars changed after the roster was built (the region found late, new remote settings):
+// a preview no longer announced, or announced for another date, goes; the newly announced come.
+void GameManager::RefreshPreviews() {
+  const auto& dates = PlayerData::instance->carUnlockDate;
+  const CarCusto* selected = SelectedCar();
+  bool selectedGone = false;
+  for (auto it = previews_.begin(); it != previews_.end();) {
+    const auto announced = dates.find(it->first);
+    const auto before = previewDates_.find(it->first);
+    const bool kept = it->second && announced != dates.end() && before != previewDates_.end() &&
+                      announced->second == before->second;
+    if (kept) {
+      ++it;
+      continue;
+    }
+    if (CarCusto* car = it->second.get()) {
+      selectedGone = selectedGone || car == selected;
+      // Its entry stays, empty, so the indices of the cars after it (the stored selection) hold.
+      for (Ref<CarCusto>& entry : ownedCars) {
+        if (entry.get() == car) entry = nullptr;
+      }
+      Object::DestroyImmediate(car->gameObject());
+    }
+    it = previews_.erase(it);
+  }
+  PlacePreviews();
+  if (selectedGone) SwitchCar(+1);
 }
 
 void GameManager::ValidateCarScanned(int32_t anchorIndex) {

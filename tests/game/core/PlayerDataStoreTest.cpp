@@ -294,6 +294,23 @@ TEST_F(PlayerDataStoreTest, AnUpdateReplacesTheDates) {
   EXPECT_EQ(playerData->carUnlockDate.at("ALDA"), local_days{2027y / 1 / 2});
 }
 
+TEST_F(PlayerDataStoreTest, ACountryStoredAfterTheLoadBringsItsDatesAndTheDefaultStaysOutOfTheCloud) {
+  // A first start whose country answer comes after the load: the dates are first the default region's.
+  InitializeCloud();
+  ASSERT_TRUE(platform.remoteSettings().LoadFromJson(R"({
+      "ALDA_Unlock_MY": "12/25/2026 10:00:00 PM",
+      "LUMA_Unlock_ID": "1/15/2027 9:00:00 AM"})", "test"));
+  PlayerData* playerData = StartPlayerData();
+  engine_->loop().RunFrames(1);
+  ASSERT_THAT(playerData->carUnlockDate, ElementsAre(Pair("ALDA", local_days{2026y / 12 / 25} + 22h)));
+  EXPECT_FALSE(platform.cloud().FindString("Country")) << "the default read is no choice to keep";
+
+  settings().SetString("Country", "ID");
+  engine_->loop().RunFrames(1);
+  EXPECT_THAT(playerData->carUnlockDate, ElementsAre(Pair("LUMA", local_days{2027y / 1 / 15} + 9h)));
+  EXPECT_EQ(platform.cloud().GetString("Country"), "ID");
+}
+
 // --- Reset and lifetime -------------------------------------------------------------------------------
 
 TEST_F(PlayerDataStoreTest, ResetDataMakesTheNextStartAFirstStart) {

@@ -110,6 +110,32 @@ TEST_F(GarageRosterTest, PreviewsAnHourAheadAndADayBehindReadTheirAvailability) 
   EXPECT_EQ(custo->carDefRef, &gola);
 }
 
+TEST_F(GarageRosterTest, DatesAnnouncedAfterTheRosterIsBuiltChangeItsPreviews) {
+  LoadGarage();
+  RunFrames(1);
+  ASSERT_EQ(ModelIn(3), "");
+  // The dates arrive late (the region found after the load): the previews come at once.
+  data().carUnlockDate = {{"GOLA", now + 1h}, {"LUMA", now - 25h}};
+  RunFrames(1);
+  EXPECT_EQ(ModelIn(3), "GOLA_Ghost");
+  EXPECT_EQ(ModelIn(4), "LUMA_Ghost");
+  CarCusto* luma = CarIn(4);
+  const int lumaIndex = IndexOf(luma);
+  // GOLA withdrawn while it is selected, LUMA kept, ALDA owned: the selection moves on to a car.
+  manager().SelectCar(CarIn(3));
+  data().carUnlockDate = {{"LUMA", now - 25h}, {"ALDA", now}};
+  RunFrames(1);
+  EXPECT_EQ(ModelIn(3), "");
+  EXPECT_EQ(CarIn(4), luma);
+  EXPECT_EQ(IndexOf(luma), lumaIndex) << "the cars keep their places in the list";
+  ASSERT_NE(manager().SelectedCar(), nullptr);
+  // LUMA announced for another date: its preview reads the new one.
+  data().carUnlockDate = {{"LUMA", now + 1h}};
+  RunFrames(1);
+  EXPECT_EQ(UnlockTextIn(3), "Lx LUMA - available on 12/22/2026");
+  EXPECT_EQ(ModelIn(4), "");
+}
+
 TEST(PreviewTextTest, LessThanAWholeDaySinceTheDateIsStillAnnounced) {
   engine::Log::SetConsole(false);
   const auto date = std::chrono::local_days{std::chrono::year{2027} / 1 / 5} + 9h;
