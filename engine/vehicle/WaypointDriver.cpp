@@ -33,6 +33,7 @@ int WaypointDriver::WrappedWaypoint(int index) const {
 void WaypointDriver::OnEnable() {
   Registry().push_back(this);
   speed_ = cruiseSpeed;  // placed into flowing traffic, not at a standstill
+  known_[0] = known_[1] = KnownWaypoint{};  // it may have been handed another chain
 }
 
 void WaypointDriver::OnDisable() {
