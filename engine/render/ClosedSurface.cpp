@@ -50,6 +50,12 @@ std::optional<std::vector<int>> ClosedOutwardWinding(const Mesh& mesh, int maxTr
     auto back = edges.find({edge.second, edge.first});
     if (back == edges.end() || back->second != 1) return std::nullopt;
   }
+  // The normals face out of the space they enclose (its volume counts positive): an inside-out mesh,
+  // such as one built from a collider wound the other way, may well be seen from outside.
+  double volume = 0;
+  for (size_t t = 0; t + 2 < wound.size(); t += 3)
+    volume += Vector3::Dot(mesh.positions[wound[t]], Vector3::Cross(mesh.positions[wound[t + 1]], mesh.positions[wound[t + 2]]));
+  if (!(volume > 0)) return std::nullopt;
   return wound;
 }
 

@@ -11,8 +11,9 @@
 
 namespace engine {
 
-// The mesh's indices wound by its normals when it is closed; nothing when it is open, when its normals
-// disagree about which side is out, or when it is too large to be worth the look (over maxTriangles).
+// The mesh's indices wound by its normals when it is closed with its normals facing out; nothing when
+// it is open, inside out, when its normals disagree about which side is out, or when it is too large
+// to be worth the look (over maxTriangles).
 std::optional<std::vector<int>> ClosedOutwardWinding(const Mesh& mesh, int maxTriangles = 20000);
 
 }  // namespace engine

@@ -63,6 +63,13 @@ TEST(ClosedSurfaceTest, ClosedMeshesAreWoundByTheirNormalsAndOpenOnesAreLeftTwoS
          return box;
        },
        false},
+      {"a box inside out (every normal turned in)",
+       [] {
+         Mesh box = *Mesh::Box();
+         for (Vector3& normal : box.normals) normal = -normal;
+         return box;
+       },
+       false},
       {"two boxes sharing a face (an edge of four triangles)",
        [] {
          Mesh two = *Mesh::Box();
