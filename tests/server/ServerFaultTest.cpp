@@ -92,7 +92,12 @@ TEST(ServerFaultTest, AKilledServerAndACrashedRedisLoseNoAcknowledgedScoreAndPos
     if (round == 10) {
       ASSERT_TRUE(redis.Start());
     }
-    if (round == 12) servers[0] = ServerOn(ports[0], redis.Port(), folder / "port0");
+    if (round == 12) {
+      // Its players' next reports find it up: a client backs off twice as long after each failed post,
+      // and one whose last reports all met a server still starting would next retry long after this test.
+      servers[0] = ServerOn(ports[0], redis.Port(), folder / "port0");
+      ASSERT_TRUE(WaitUntil([&] { return Answers(ports[0]); }));
+    }
     for (auto& player : players) {
       // Each run is faster than the last, so every score that arrives moves the player's best.
       player->lastValue = 20000 - 100 * round;
