@@ -1,6 +1,6 @@
 #include "game/core/TimeString.h"
 
-#include "engine/text/CompositeFormat.h"
+#include <fmt/format.h>
 
 #include <cmath>
 
@@ -15,7 +15,9 @@ std::string TimeString(float seconds) {
   auto minutes = static_cast<long long>(std::floor(seconds / 60.0f));
   auto wholeSeconds = static_cast<long long>(std::floor(seconds)) % 60;
   auto hundredths = static_cast<long long>(std::floor(hundredthsTotal)) % 100;
-  return engine::Format("{0:0}:{1:00}.{2:00}", minutes, wholeSeconds, hundredths);
+  // "{0:0}:{1:00}.{2:00}" of three whole numbers that are never negative, written directly: the race
+  // clock is written 25 times a second, and the general formatter reads its pattern each time.
+  return fmt::format("{}:{:02}.{:02}", minutes, wholeSeconds, hundredths);
 }
 
 }  // namespace game
