@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Drawing.h"
 #include "engine/render/ModelFile.h"
 #include "engine/render/ModelFilter.h"
 #include "engine/vehicle/VehiclePhysics.h"
@@ -28,6 +29,8 @@ void CarLights::LateUpdate() {
 }
 
 ModelFilter* AttachCarModel(Object* body, const std::string& carID, VehiclePhysics* vehicle, bool separateWheels) {
+  // A run that draws nothing reads no model, and makes no wheels that would only turn on screen.
+  if (!Drawing::Active()) return body->AddComponent<ModelFilter>();
   auto model = ModelFile::Load(art::CarModelPath(carID));
   auto* filter = body->AddComponent<ModelFilter>();
   filter->model = model;
