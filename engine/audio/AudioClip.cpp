@@ -51,13 +51,31 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   std::string error;
-  std::optional<SoundData> data = SoundFile::Read(path, error);
-  if (!data) {
+  const std::optional<SoundInfo> info = SoundFile::ReadInfo(path, error);
+  if (!info) {
     Log::Error("Audio: cannot load \"{}\": {}", path, error);
     return nullptr;
   }
-  return std::shared_ptr<AudioClip>(new AudioClip(std::filesystem::path(path).stem().string(),
-                                                  std::move(data->samples), data->channels, data->sampleRate));
+  return std::shared_ptr<AudioClip>(
+      new AudioClip(std::filesystem::path(path).stem().string(), path, info->channels, info->sampleRate, info->frames));
+}
+
+const std::vector<float>& AudioClip::samples() const {
+  if (!path_.empty()) std::call_once(decoded_, [this] { Decode(); });
+  return samples_;
+}
+
+void AudioClip::Decode() const {
+  std::string error;
+  std::optional<SoundData> data = SoundFile::Read(path_, error);
+  if (!data) {
+    Log::Error("Audio: cannot decode \"{}\": {}; it plays as silence", path_, error);
+  } else if (data->channels != channels_ || data->frames() != frames_) {
+    Log::Error("Audio: \"{}\" holds {} of its {} frames; the rest plays as silence", path_, data->frames(), frames_);
+  }
+  if (data && data->channels == channels_) samples_ = std::move(data->samples);
+  // Exactly the length the clip has had since it was loaded: playback positions were counted on it.
+  samples_.resize(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_), 0.0f);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float frequency, float seconds, float amplitude,

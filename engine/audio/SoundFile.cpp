@@ -16,24 +16,37 @@ using FileHandle = std::unique_ptr<SNDFILE, Closer>;
 
 // Huge files are not sounds of this game: refuse them before allocating.
 constexpr sf_count_t kMaxFrames = sf_count_t(48000) * 60 * 10;
-}  // namespace
 
-std::optional<SoundData> Read(const std::filesystem::path& path, std::string& error) {
-  SF_INFO info{};
+// Opens the file and checks its header.
+FileHandle Open(const std::filesystem::path& path, SF_INFO& info, std::string& error) {
   FileHandle file(sf_open(path.string().c_str(), SFM_READ, &info));
   if (!file) {
     error = sf_strerror(nullptr);
-    return std::nullopt;
+    return nullptr;
   }
   if (info.channels < 1 || info.channels > 2) {
     error = std::to_string(info.channels) + " channels (one or two are played)";
-    return std::nullopt;
+    return nullptr;
   }
   if (info.frames <= 0 || info.samplerate <= 0 || info.frames > kMaxFrames) {
     error = "no usable sound (" + std::to_string(info.frames) + " frames at " + std::to_string(info.samplerate) +
             " Hz)";
-    return std::nullopt;
+    return nullptr;
   }
+  return file;
+}
+}  // namespace
+
+std::optional<SoundInfo> ReadInfo(const std::filesystem::path& path, std::string& error) {
+  SF_INFO info{};
+  if (!Open(path, info, error)) return std::nullopt;
+  return SoundInfo{info.channels, info.samplerate, static_cast<int>(info.frames)};
+}
+
+std::optional<SoundData> Read(const std::filesystem::path& path, std::string& error) {
+  SF_INFO info{};
+  FileHandle file = Open(path, info, error);
+  if (!file) return std::nullopt;
   SoundData data;
   data.channels = info.channels;
   data.sampleRate = info.samplerate;

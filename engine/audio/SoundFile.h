@@ -18,7 +18,16 @@ struct SoundData {
   int frames() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
 };
 
+struct SoundInfo {
+  int channels = 1;
+  int sampleRate = 0;
+  int frames = 0;
+};
+
 namespace SoundFile {
+
+// The file's header only, checked as Read checks it; nullopt with the reason in `error`.
+std::optional<SoundInfo> ReadInfo(const std::filesystem::path& path, std::string& error);
 
 // The whole file; nullopt with the reason in `error` for a missing, unreadable or empty file, or one
 // of more than two channels.

@@ -70,6 +70,53 @@ TEST(SoundFileTest, BadFilesAndBadWritesAreRefusedWithAReason) {
   EXPECT_TRUE(log.Lines()[0].text.starts_with("Audio: cannot load \"" + (folder / "junk.flac").string() + "\": "));
 }
 
+// A loaded clip reads its samples only when they are first asked for (a headless run never asks), and
+// whatever it finds then, it keeps the length its header gave: playback was counted on it.
+TEST(SoundFileTest, AClipDecodesOnFirstUseAndKeepsItsLengthWhateverTheFileHoldsThen) {
+  struct Case {
+    const char* name;
+    std::vector<std::int16_t> replacement;  // written over the file after loading; empty: junk bytes
+    bool untouched;
+    std::size_t audible;  // leading samples of the original's value 1000 (the rest silence)
+    const char* logged;   // start of the error, or nullptr
+  };
+  const Case cases[] = {
+      {"as loaded", {}, true, 100, nullptr},
+      {"shortened", std::vector<std::int16_t>(40, 1000), false, 40, "holds 40 of its 100 frames"},
+      {"junk", {}, false, 0, "cannot decode"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TemporaryFolder folder;
+    const std::filesystem::path path = folder / "Beep.flac";
+    std::string error;
+    ASSERT_TRUE(SoundFile::WriteFlac(path, std::vector<std::int16_t>(100, 1000), 1, 22050, error));
+    const std::shared_ptr<AudioClip> clip = AudioClip::Load(path.string());
+    ASSERT_NE(clip, nullptr);
+    if (!c.untouched && c.replacement.empty()) std::ofstream(path, std::ios::trunc) << "not a sound any more";
+    if (!c.replacement.empty()) {
+      ASSERT_TRUE(SoundFile::WriteFlac(path, c.replacement, 1, 22050, error));
+    }
+    LogCapture log;
+    const std::vector<float>& samples = clip->samples();
+    EXPECT_EQ(clip->samplesPerChannel(), 100) << c.name;
+    ASSERT_EQ(samples.size(), 100u) << c.name;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      EXPECT_NEAR(samples[i], i < c.audible ? 1000.0f / 32768.0f : 0.0f, 1e-4f) << c.name << " sample " << i;
+    }
+    if (c.logged) {
+      ASSERT_EQ(log.Lines().size(), 1u) << c.name;
+      EXPECT_NE(log.Lines()[0].text.find(c.logged), std::string::npos) << log.Lines()[0].text;
+    } else {
+      EXPECT_TRUE(log.Lines().empty()) << c.name;
+    }
+    // Decoded once: what the file holds later changes nothing.
+    std::ofstream(path, std::ios::trunc) << "changed again";
+    log.Clear();
+    EXPECT_NEAR(clip->samples()[0], c.audible > 0 ? 1000.0f / 32768.0f : 0.0f, 1e-4f) << c.name;
+    EXPECT_TRUE(log.Lines().empty()) << c.name;
+  }
+}
+
 TEST(SoundFileTest, TheLibraryFindsSoundsByNameOnceAndRefusesPathsOutOfItsFolder) {
   testing_support::TemporaryFolder folder;
   std::filesystem::create_directories(folder / "Sounds");
