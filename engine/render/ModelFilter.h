@@ -7,7 +7,9 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/render/Model.h"
+#include "engine/render/ModelFile.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +20,14 @@ namespace engine {
 class ModelFilter : public Component {
  public:
   std::shared_ptr<const Model> model;
+  // Or the model's file, read the first time the object is drawn: a run that draws nothing (headless)
+  // never reads the models of a garage it does not show.
+  std::filesystem::path modelFile;
+  // `model`, read from `modelFile` first when it is not set yet.
+  const std::shared_ptr<const Model>& DrawnModel() {
+    if (!model && !modelFile.empty()) model = ModelFile::Load(modelFile);
+    return model;
+  }
   std::vector<int> parts;      // the parts drawn; empty: all of them
   bool partsAtOrigin = false;  // parts drawn at this object rather than where the model places them
   bool silhouette = false;

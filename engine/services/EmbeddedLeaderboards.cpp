@@ -47,12 +47,18 @@ void EmbeddedLeaderboards::Register(const std::vector<std::pair<std::string, Lea
 void EmbeddedLeaderboards::Seed(std::string_view leaderboardId, LeaderboardOrder order) {
   boards_.insert_or_assign(std::string(leaderboardId), order);
   if (!database_) return;
+  // One statement for every row: a first start seeds some 840 of them.
+  if (!seedInsert_) {
+    seedInsert_ = std::make_unique<SqliteStatement>(database_->Prepare(
+        "INSERT OR IGNORE INTO scores(board, player, alias, value, reported) VALUES(?, ?, ?, ?, 0)"));
+  }
+  SqliteStatement& insert = *seedInsert_;
   for (const auto& [alias, value] : seeds_.ScoresFor(leaderboardId, order)) {
-    SqliteStatement insert = database_->Prepare(
-        "INSERT OR IGNORE INTO scores(board, player, alias, value, reported) VALUES(?, ?, ?, ?, 0)");
+    insert.Reset();
     insert.Bind(1, leaderboardId).Bind(2, std::string(kRivalPrefix) + alias).Bind(3, alias).Bind(4, value);
     if (!insert.Run()) Log::Error("Cannot seed leaderboard {}: {}", leaderboardId, database_->LastError());
   }
+  insert.Reset();  // no statement left running between calls
 }
 
 bool EmbeddedLeaderboards::IsRegistered(std::string_view leaderboardId) const {

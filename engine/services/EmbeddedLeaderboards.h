@@ -17,6 +17,7 @@
 namespace engine {
 
 class SqliteDatabase;
+class SqliteStatement;
 
 class EmbeddedLeaderboards {
  public:
@@ -62,6 +63,7 @@ class EmbeddedLeaderboards {
 
   mutable std::mutex mutex_;
   std::unique_ptr<SqliteDatabase> database_;
+  std::unique_ptr<SqliteStatement> seedInsert_;  // prepared on the first seeding; goes before the database
   std::string unavailableReason_;
   RivalSeeds seeds_;
   std::map<std::string, LeaderboardOrder, std::less<>> boards_;

@@ -32,6 +32,7 @@ bool SqliteCloudStore::OpenDatabase(std::string* error, bool* damaged) {
   select_.reset();
   copy_.clear();
   copyCounter_.reset();
+  upsert_.reset();
   database_ = SqliteDatabase::Open(folder_ / "cloud.db", error, 2000, damaged);
   if (!database_) return false;
   bool ok = database_->Execute("PRAGMA synchronous=FULL") &&
@@ -222,7 +223,16 @@ bool SqliteCloudStore::Write(std::string_view key, std::string_view type, auto b
   // After one write of a batch failed the rest are not tried: SQLite may have ended the transaction,
   // and a later write would then commit on its own.
   if (batchDepth_ > 0 && batchFailed_) return false;
-  SqliteStatement upsert = database_->Prepare("INSERT OR REPLACE INTO kv(key, type, value) VALUES(?, ?, ?)");
+  // Prepared once: a first start's join writes some hundred keys in one batch.
+  if (!upsert_) upsert_.emplace(database_->Prepare("INSERT OR REPLACE INTO kv(key, type, value) VALUES(?, ?, ?)"));
+  SqliteStatement& upsert = *upsert_;
+  struct Finish {
+    std::optional<SqliteStatement>& statement;
+    ~Finish() {
+      if (statement->IsValid()) statement->Reset();
+      else statement.reset();  // prepared again next time
+    }
+  } finish{upsert_};
   upsert.Bind(1, key).Bind(2, type);
   bindValue(upsert);
   if (!upsert.Run()) {

@@ -81,6 +81,7 @@ class SqliteCloudStore : public CloudStore {
   mutable std::optional<SqliteStatement> select_;
   mutable std::map<std::string, Row, std::less<>> copy_;
   mutable std::optional<std::uint32_t> copyCounter_;  // the change counter the copy belongs to; none: no copy
+  std::optional<SqliteStatement> upsert_;  // the write of one key, likewise
   bool initialized_ = false;
   bool initializing_ = false;
   int batchDepth_ = 0;

@@ -160,6 +160,7 @@ bool StoredSettings::Commit() {
   }
   bool ok = database_->Begin();
   if (ok && deleteAllPending_) ok = database_->Execute("DELETE FROM prefs");
+  std::optional<SqliteStatement> upsert;  // one statement for every key of the commit
   for (auto key = pending_.begin(); ok && key != pending_.end(); ++key) {
     auto found = values_.find(*key);
     if (found == values_.end()) {
@@ -167,17 +168,19 @@ bool StoredSettings::Commit() {
       ok = remove.Bind(1, std::string_view(*key)).Run();
       continue;
     }
-    SqliteStatement upsert = database_->Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?, ?, ?)");
-    upsert.Bind(1, std::string_view(*key)).Bind(2, std::string_view(TypeNameOf(found->second)));
+    if (!upsert) upsert.emplace(database_->Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?, ?, ?)"));
+    upsert->Reset();
+    upsert->Bind(1, std::string_view(*key)).Bind(2, std::string_view(TypeNameOf(found->second)));
     if (const auto* text = std::get_if<std::string>(&found->second)) {
-      upsert.Bind(3, std::string_view(*text));
+      upsert->Bind(3, std::string_view(*text));
     } else if (const auto* number = std::get_if<std::int32_t>(&found->second)) {
-      upsert.Bind(3, static_cast<std::int64_t>(*number));
+      upsert->Bind(3, static_cast<std::int64_t>(*number));
     } else {
-      upsert.Bind(3, static_cast<double>(std::get<float>(found->second)));
+      upsert->Bind(3, static_cast<double>(std::get<float>(found->second)));
     }
-    ok = upsert.Run();
+    ok = upsert->Run();
   }
+  upsert.reset();  // finished before the commit
   if (ok) ok = database_->Commit();
   if (!ok) {
     const std::string problem = database_->LastError();

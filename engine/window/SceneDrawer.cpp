@@ -175,9 +175,10 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
   };
 
   for (ModelFilter* filter : Object::FindObjectsOfType<ModelFilter>()) {
-    if (!filter->isActiveAndEnabled() || !filter->model) continue;
+    if (!filter->isActiveAndEnabled()) continue;
     const MeshRenderer* renderer = filter->gameObject()->GetComponentInParent<MeshRenderer>();
     if (renderer && !renderer->isActiveAndEnabled()) continue;
+    if (!filter->DrawnModel()) continue;
     const Model& model = *filter->model;
     const Color paint = renderer ? RendererColor(*renderer) : Color::white;
     const Matrix4x4 world = filter->transform()->localToWorldMatrix();

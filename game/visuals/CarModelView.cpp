@@ -31,10 +31,15 @@ void CarLights::LateUpdate() {
 ModelFilter* AttachCarModel(Object* body, const std::string& carID, VehiclePhysics* vehicle, bool separateWheels) {
   // A run that draws nothing reads no model, and makes no wheels that would only turn on screen.
   if (!Drawing::Active()) return body->AddComponent<ModelFilter>();
-  auto model = ModelFile::Load(art::CarModelPath(carID));
   auto* filter = body->AddComponent<ModelFilter>();
+  if (!separateWheels) {
+    // Shown whole: read when first drawn.
+    filter->modelFile = art::CarModelPath(carID);
+    return filter;
+  }
+  auto model = ModelFile::Load(art::CarModelPath(carID));
   filter->model = model;
-  if (!separateWheels || model->standIn) return filter;
+  if (model->standIn) return filter;
 
   std::vector<int> wheelParts;
   for (int w = 0; w < 4; ++w) {

@@ -33,7 +33,7 @@ class CarLights : public engine::Component {
 // Gives `body` (an object with the car's MeshRenderer, or below one) the car's model. With a vehicle,
 // the four wheels become child objects the vehicle places every step; without, one model holds them.
 // In a run that draws nothing (headless) the filter stays empty: no model is read, no wheel is made.
-// Answers the body's ModelFilter.
+// Answers the body's ModelFilter; a model without separate wheels is read when it is first drawn.
 engine::ModelFilter* AttachCarModel(engine::Object* body, const std::string& carID, engine::VehiclePhysics* vehicle,
                                     bool separateWheels);
 
