@@ -31,22 +31,29 @@ EmbeddedLeaderboards::~EmbeddedLeaderboards() = default;
 
 void EmbeddedLeaderboards::Register(std::string_view leaderboardId, LeaderboardOrder order) {
   std::lock_guard lock(mutex_);
-  Seed(leaderboardId, order);
+  boards_.insert_or_assign(std::string(leaderboardId), order);
+  // Seeded again at its next use: the rivals of another order may be others.
+  if (auto seeded = seeded_.find(leaderboardId); seeded != seeded_.end()) seeded_.erase(seeded);
 }
 
 void EmbeddedLeaderboards::Register(const std::vector<std::pair<std::string, LeaderboardOrder>>& boards) {
-  std::lock_guard lock(mutex_);
-  const bool batched = database_ && database_->Begin();
-  for (const auto& [id, order] : boards) Seed(id, order);
-  if (batched && !database_->Commit()) {
-    Log::Error("Cannot seed the leaderboards: {}", database_->LastError());
-    database_->Rollback();
-  }
+  for (const auto& [id, order] : boards) Register(id, order);
 }
 
-void EmbeddedLeaderboards::Seed(std::string_view leaderboardId, LeaderboardOrder order) {
-  boards_.insert_or_assign(std::string(leaderboardId), order);
-  if (!database_) return;
+void EmbeddedLeaderboards::EnsureSeeded(std::string_view leaderboardId, LeaderboardOrder order) const {
+  if (!database_ || seeded_.contains(leaderboardId)) return;
+  // One transaction for the board's rivals; on a later start they are all there and nothing is written.
+  const bool batched = database_->Begin();
+  Seed(leaderboardId, order);
+  if (batched && !database_->Commit()) {
+    Log::Error("Cannot seed leaderboard {}: {}", leaderboardId, database_->LastError());
+    database_->Rollback();
+    return;  // tried again at the next use
+  }
+  seeded_.emplace(leaderboardId);
+}
+
+void EmbeddedLeaderboards::Seed(std::string_view leaderboardId, LeaderboardOrder order) const {
   // One statement for every row: a first start seeds some 840 of them.
   if (!seedInsert_) {
     seedInsert_ = std::make_unique<SqliteStatement>(database_->Prepare(
@@ -72,6 +79,7 @@ std::string EmbeddedLeaderboards::Report(std::string_view leaderboardId, std::st
   auto board = boards_.find(leaderboardId);
   if (board == boards_.end()) return fmt::format("No leaderboard with global ID {}", leaderboardId);
   if (!database_) return "The leaderboards are unavailable: " + unavailableReason_;
+  EnsureSeeded(leaderboardId, board->second);
 
   SqliteStatement select = database_->Prepare("SELECT value FROM scores WHERE board = ? AND player = ?");
   select.Bind(1, leaderboardId).Bind(2, playerId);
@@ -105,6 +113,7 @@ std::optional<std::vector<EmbeddedLeaderboards::Row>> EmbeddedLeaderboards::Rank
     *error = "The leaderboards are unavailable: " + unavailableReason_;
     return std::nullopt;
   }
+  EnsureSeeded(leaderboardId, board->second);
   SqliteStatement select = database_->Prepare(
       board->second == LeaderboardOrder::LowerIsBetter
           ? "SELECT player, alias, value FROM scores WHERE board = ? ORDER BY value ASC, reported ASC, player ASC"

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,11 +29,11 @@ class EmbeddedLeaderboards {
   bool IsAvailable() const { return database_ != nullptr; }
   const std::string& UnavailableReason() const { return unavailableReason_; }
 
-  // Declares a board and its order, and adds the seeded rivals it does not have yet. Registering again
-  // changes the order and keeps the scores.
+  // Declares a board and its order. The seeded rivals it does not have yet are added, in one
+  // transaction, when the board is first reported to or read in this run: a first start registers 84
+  // boards of ten rivals each, which the garage does not need. Registering again changes the order and
+  // keeps the scores.
   void Register(std::string_view leaderboardId, LeaderboardOrder order);
-  // The same for many boards, their seeding committed as one transaction (a first start seeds
-  // hundreds of rows: one durable commit each would wait on the disk hundreds of times).
   void Register(const std::vector<std::pair<std::string, LeaderboardOrder>>& boards);
   bool IsRegistered(std::string_view leaderboardId) const;
 
@@ -56,17 +57,19 @@ class EmbeddedLeaderboards {
   };
   // The board's scores from the best down; nothing and an error when the board is unknown.
   std::optional<std::vector<Row>> Ranked(std::string_view leaderboardId, std::string* error) const;
-  void Seed(std::string_view leaderboardId, LeaderboardOrder order);
+  void EnsureSeeded(std::string_view leaderboardId, LeaderboardOrder order) const;
+  void Seed(std::string_view leaderboardId, LeaderboardOrder order) const;
   static LeaderboardScore ToScore(const Row& row, int rank, std::string_view localPlayerId);
   static void FillLocalUserScore(const std::vector<Row>& rows, std::string_view localPlayerId,
                                  LeaderboardResult& result);
 
   mutable std::mutex mutex_;
   std::unique_ptr<SqliteDatabase> database_;
-  std::unique_ptr<SqliteStatement> seedInsert_;  // prepared on the first seeding; goes before the database
+  mutable std::unique_ptr<SqliteStatement> seedInsert_;  // prepared on the first seeding; goes before the database
   std::string unavailableReason_;
   RivalSeeds seeds_;
   std::map<std::string, LeaderboardOrder, std::less<>> boards_;
+  mutable std::set<std::string, std::less<>> seeded_;  // boards whose rivals this run has made sure of
 };
 
 }  // namespace engine

@@ -6,8 +6,10 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
+#include <map>
 
 namespace engine {
 namespace {
@@ -243,6 +245,32 @@ TEST_F(GameServicesTest, ScoresAndSeedsLastAcrossRuns) {
   auto top = Top(*services, "ALDA_TimeAttack_1", 10);
   EXPECT_EQ(Values(top), (std::vector<std::int64_t>{9000, 9100, 9500, 10000}));
   EXPECT_EQ(top.scores[1].isLocalPlayer, true);
+}
+
+// The rows of services.db per board, read as another program would.
+std::map<std::string, int> RowsPerBoard(const std::filesystem::path& database) {
+  std::map<std::string, int> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT board, count(*) FROM scores GROUP BY board", -1, &select, nullptr);
+    while (select != nullptr && sqlite3_step(select) == SQLITE_ROW)
+      rows[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] = sqlite3_column_int(select, 1);
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// A start registers every board; only the boards a run reports to or shows get their rivals written.
+TEST_F(GameServicesTest, ABoardsRivalsAreWrittenWhenTheBoardIsFirstUsed) {
+  auto services = SignedIn();
+  EXPECT_TRUE(RowsPerBoard(folder_ / "services.db").empty());
+  EXPECT_EQ(Values(Top(*services, "ALDA_TopSpeed_1", 10)), (std::vector<std::int64_t>{265, 259, 253}));
+  EXPECT_EQ(Report(*services, "LUMA_Delivery_1", 11500), "");
+  EXPECT_EQ(RowsPerBoard(folder_ / "services.db"),
+            (std::map<std::string, int>{{"ALDA_TopSpeed_1", 3}, {"LUMA_Delivery_1", 3}}));
+  EXPECT_EQ(Values(Top(*services, "LUMA_Delivery_1", 10)), (std::vector<std::int64_t>{11000, 11500, 12000}));
 }
 
 TEST_F(GameServicesTest, UnusableDatabaseMakesSignInFail) {
