@@ -4,7 +4,7 @@
 // camera. Linked into the program, OpenCV's ~190 shared libraries would cost every start some 200 ms
 // before the first frame, for a screen most sessions never open.
 //
-// The module is looked for beside the program, then where this build made it. It writes through the
+// The module is found and opened as ProgramModule.h describes. It writes through the
 // program's own log and makes its pictures with the program's code: every program that links engine_ar
 // exports those few functions (VisionExports.list).
 #include "engine/ar/CameraSource.h"

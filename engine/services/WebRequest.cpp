@@ -3,11 +3,17 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
 
-#include <curl/curl.h>
+#include "engine/services/NetworkModule.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace engine {
@@ -41,13 +47,11 @@ class Transfers {
   Transfers() {
     // The queue is made first so that it outlives this object: late completions still have a place.
     MainThreadQueue::PendingCount();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
   }
   ~Transfers() {
     aborting_ = true;
     std::lock_guard lock(mutex_);
     for (Worker& worker : workers_) worker.thread.join();
-    curl_global_cleanup();
   }
 
   void JoinFinished() {
@@ -66,78 +70,55 @@ class Transfers {
   std::atomic<bool> aborting_{false};
 };
 
-struct Download {
-  std::vector<std::uint8_t> body;
-  std::string statusLine;
-  bool tooLarge = false;
-  const std::atomic<bool>* aborting = nullptr;
-};
-
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* download = static_cast<Download*>(user);
-  const size_t bytes = size * count;
-  if (download->body.size() + bytes > WebRequest::kMaxBodyBytes) {
-    download->tooLarge = true;
-    return 0;
+// A file address ("file://" and an absolute path, %-escapes decoded) is read here: most starts read
+// only files, and need not load the network module for them.
+std::optional<std::string> LocalPath(const std::string& url) {
+  constexpr std::string_view kScheme = "file://";
+  if (url.size() <= kScheme.size() ||
+      !std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char a, char b) { return a == std::tolower(b); }))
+    return std::nullopt;
+  std::string_view rest = std::string_view(url).substr(kScheme.size());
+  if (rest.starts_with("localhost/")) rest.remove_prefix(std::string_view("localhost").size());
+  if (!rest.starts_with('/')) return std::nullopt;  // another host: the network module says what it makes of it
+  std::string path;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+      path.push_back(static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16)));
+      i += 2;
+    } else {
+      path.push_back(rest[i]);
+    }
   }
-  download->body.insert(download->body.end(), data, data + bytes);
-  return bytes;
+  return path;
 }
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* download = static_cast<Download*>(user);
-  std::string_view line(data, size * count);
-  // Every response of a redirect chain starts with its status line; the last one is the answer.
-  if (line.starts_with("HTTP/")) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    download->statusLine = line;
+WebRequest::Result ReadLocalFile(const std::string& path) {
+  WebRequest::Result result;
+  std::ifstream file(path, std::ios::binary);
+  std::error_code error;
+  if (!file || std::filesystem::is_directory(path, error)) {
+    result.error = "Couldn't open file " + path;
+    return result;
   }
-  return size * count;
-}
-
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Download*>(user)->aborting->load() ? 1 : 0;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > WebRequest::kMaxBodyBytes) {
+    result.error = fmt::format("The answer is larger than {} bytes", WebRequest::kMaxBodyBytes);
+    return result;
+  }
+  result.body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (file.bad()) {
+    result.error = "Couldn't read file " + path;
+    result.body.clear();
+  }
+  return result;
 }
 
 WebRequest::Result Fetch(const std::string& url, double timeoutSeconds, const std::atomic<bool>& aborting) {
+  if (const std::optional<std::string> path = LocalPath(url)) return ReadLocalFile(*path);
+  if (const NetworkModule* network = NetworkModule::Load()) return network->Get(url, timeoutSeconds, aborting);
   WebRequest::Result result;
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) {
-    result.error = "Cannot start a transfer";
-    return result;
-  }
-  Download download;
-  download.aborting = &aborting;
-  char errorText[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  // A server must not be able to redirect a request to a local file.
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0));
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &download);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &download);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "corsavia/" CORSAVIA_VERSION);
-
-  CURLcode code = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.responseCode);
-  if (download.tooLarge) {
-    result.error = fmt::format("The answer is larger than {} bytes", WebRequest::kMaxBodyBytes);
-  } else if (code != CURLE_OK) {
-    result.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
-  } else if (result.responseCode >= 400) {
-    result.error = download.statusLine.empty() ? fmt::format("HTTP {}", result.responseCode) : download.statusLine;
-  }
-  result.body = std::move(download.body);
-  curl_easy_cleanup(curl);
+  result.error = "The network module is missing";
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 namespace engine {
 namespace {
@@ -122,6 +123,25 @@ TEST_F(WebRequestTest, FileAddressesAreRead) {
   EXPECT_EQ(present->Text(), R"({"ALDA_Unlock_MY":"12/25/2026 10:00:00 AM"})");
   EXPECT_FALSE(absent->Succeeded());
   EXPECT_TRUE(absent->Error().starts_with("Couldn't open file")) << absent->Error();
+
+  // Read by the request itself, as the network library would read them: escapes decoded, the local
+  // host named or not, a folder refused.
+  std::ofstream(folder / "two words.json") << "{}";
+  struct Case {
+    std::string url;
+    bool read;
+  };
+  const Case cases[] = {{"file://" + (folder / "two%20words.json").string(), true},
+                        {"FILE://localhost" + (folder / "remote.json").string(), true},
+                        {"file://" + folder.Path().string(), false}};
+  for (const Case& c : cases) {
+    auto request = WebRequest::Get(c.url);
+    SendAndWait(request);
+    EXPECT_EQ(request->Succeeded(), c.read) << c.url << ": " << request->Error();
+    if (!c.read) {
+      EXPECT_TRUE(request->Error().starts_with("Couldn't open file")) << request->Error();
+    }
+  }
 }
 
 TEST_F(WebRequestTest, RequestLetGoOfStillCompletesAndSecondSendIsIgnored) {

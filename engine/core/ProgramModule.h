@@ -1,0 +1,24 @@
+#pragma once
+// Parts of the program built as shared modules of their own (engine/vision, engine/network), so that
+// the libraries they link are loaded the first time they are needed rather than at every start: the
+// dynamic loader's work grows with every library linked into the program.
+//
+// OpenProgramModule looks for `fileName` beside the program, then at `builtAt` (where this build made
+// it: test and benchmark programs live in other folders), opens it and answers its function `entry`;
+// nullptr, with the reason logged, when there is none. An opened module stays for the run.
+//
+// A module that calls back into the program is opened with every symbol bound at once
+// (`ModuleBinding::Now`): one that does not fit the program fails here, logged, rather than ending the
+// program halfway through its work. A module that needs only its own libraries lets their functions be
+// bound on first call (`Lazy`), which is the cheaper.
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+enum class ModuleBinding { Now, Lazy };
+
+void* OpenProgramModule(const std::string& fileName, const std::filesystem::path& builtAt, const char* entry,
+                        ModuleBinding binding);
+
+}  // namespace engine
