@@ -20,6 +20,9 @@ using namespace engine;
 namespace {
 // The camera's pictures come at their own pace, whatever the frame rate of a headless run.
 constexpr std::chrono::seconds kRecognitionWait{60};
+// The wall time each frame gives the camera's worker while the screen waits for a toy: the worker
+// opens the image module and recognises at its own pace, and a busy machine slows it, not the frames.
+constexpr std::chrono::milliseconds kWorkerShare{4};
 }  // namespace
 
 Routine Autoplay::ScanToy() {
@@ -41,7 +44,7 @@ Routine Autoplay::ScanToy() {
     return scan && scan->scanningFeedback && scan->scanningFeedback->activeSelf();
   };
   std::function<bool()> recognisedOrLate = [recognised, deadline] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(kWorkerShare);
     return recognised() || std::chrono::steady_clock::now() > deadline;
   };
   co_await WaitUntil(recognisedOrLate);
