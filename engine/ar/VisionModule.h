@@ -35,8 +35,3 @@ class VisionModule {
 };
 
 }  // namespace engine::ar
-
-// The signature of the module's entry.
-extern "C" {
-using CorsaviaVisionModuleEntry = const engine::ar::VisionModule* (*)(int interfaceVersion);
-}

@@ -55,17 +55,13 @@ void EmbeddedLeaderboards::EnsureSeeded(std::string_view leaderboardId, Leaderbo
 
 void EmbeddedLeaderboards::Seed(std::string_view leaderboardId, LeaderboardOrder order) const {
   // One statement for every row: a first start seeds some 840 of them.
-  if (!seedInsert_) {
-    seedInsert_ = std::make_unique<SqliteStatement>(database_->Prepare(
-        "INSERT OR IGNORE INTO scores(board, player, alias, value, reported) VALUES(?, ?, ?, ?, 0)"));
-  }
-  SqliteStatement& insert = *seedInsert_;
+  const ReusedStatement::Use use = seedInsert_.Take(*database_);
+  SqliteStatement& insert = *use;
   for (const auto& [alias, value] : seeds_.ScoresFor(leaderboardId, order)) {
     insert.Reset();
     insert.Bind(1, leaderboardId).Bind(2, std::string(kRivalPrefix) + alias).Bind(3, alias).Bind(4, value);
     if (!insert.Run()) Log::Error("Cannot seed leaderboard {}: {}", leaderboardId, database_->LastError());
   }
-  insert.Reset();  // no statement left running between calls
 }
 
 bool EmbeddedLeaderboards::IsRegistered(std::string_view leaderboardId) const {

@@ -4,6 +4,7 @@
 // services put the answers on the main thread the way a network service would.
 #include "engine/services/Leaderboard.h"
 #include "engine/services/RivalSeeds.h"
+#include "engine/storage/SqliteDatabase.h"
 
 #include <filesystem>
 #include <map>
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace engine {
-
-class SqliteDatabase;
-class SqliteStatement;
 
 class EmbeddedLeaderboards {
  public:
@@ -65,7 +63,8 @@ class EmbeddedLeaderboards {
 
   mutable std::mutex mutex_;
   std::unique_ptr<SqliteDatabase> database_;
-  mutable std::unique_ptr<SqliteStatement> seedInsert_;  // prepared on the first seeding; goes before the database
+  // Prepared on the first seeding; goes before the database.
+  mutable ReusedStatement seedInsert_{"INSERT OR IGNORE INTO scores(board, player, alias, value, reported) VALUES(?, ?, ?, ?, 0)"};
   std::string unavailableReason_;
   RivalSeeds seeds_;
   std::map<std::string, LeaderboardOrder, std::less<>> boards_;

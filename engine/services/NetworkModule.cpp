@@ -1,19 +1,14 @@
 #include "engine/services/NetworkModule.h"
 
 #include "engine/core/ProgramModule.h"
-#include "engine/log/Log.h"
 
 namespace engine {
 
 namespace {
 const NetworkModule* Open() {
   // It calls nothing of the program: libcurl's many libraries are bound as they are used.
-  void* entry = OpenProgramModule(NetworkModule::kFileName, CORSAVIA_NETWORK_MODULE_BUILT_AT, NetworkModule::kEntry,
-                                  ModuleBinding::Lazy);
-  const NetworkModule* module =
-      entry ? reinterpret_cast<CorsaviaNetworkModuleEntry>(entry)(NetworkModule::kInterfaceVersion) : nullptr;
-  if (entry && !module) Log::Error("The network module was built for another version of the game");
-  return module;
+  return OpenModuleInterface<NetworkModule>(CORSAVIA_NETWORK_MODULE_BUILT_AT, ModuleBinding::Lazy,
+                                            "The network module was built for another version of the game");
 }
 }  // namespace
 

@@ -31,7 +31,3 @@ class NetworkModule {
 };
 
 }  // namespace engine
-
-extern "C" {
-using CorsaviaNetworkModuleEntry = const engine::NetworkModule* (*)(int interfaceVersion);
-}

@@ -29,10 +29,10 @@ SqliteCloudStore::SqliteCloudStore(std::filesystem::path folder)
 SqliteCloudStore::~SqliteCloudStore() = default;
 
 bool SqliteCloudStore::OpenDatabase(std::string* error, bool* damaged) {
-  select_.reset();
+  select_.Clear();
   copy_.clear();
   copyCounter_.reset();
-  upsert_.reset();
+  upsert_.Clear();
   database_ = SqliteDatabase::Open(folder_ / "cloud.db", error, 2000, damaged);
   if (!database_) return false;
   bool ok = database_->Execute("PRAGMA synchronous=FULL") &&
@@ -169,16 +169,9 @@ std::optional<SqliteCloudStore::Row> SqliteCloudStore::Lookup(std::string_view k
     if (found == copy_.end()) return std::nullopt;
     return found->second;
   }
-  if (!select_) select_.emplace(database_->Prepare("SELECT type, value FROM kv WHERE key = ?"));
-  SqliteStatement& select = *select_;
-  // Over when the read is: an unfinished statement would hold the file's read lock between frames.
-  struct Finish {
-    std::optional<SqliteStatement>& statement;
-    ~Finish() {
-      if (statement->IsValid()) statement->Reset();
-      else statement.reset();  // prepared again next time
-    }
-  } finish{select_};
+  // Reset when the read is over: an unfinished statement would hold the file's read lock between frames.
+  const ReusedStatement::Use use = select_.Take(*database_);
+  SqliteStatement& select = *use;
   select.Bind(1, key);
   if (!select.Step()) {
     if (select.Failed()) Log::Error("Cannot read \"{}\" from the cloud store: {}", key, database_->LastError());
@@ -224,15 +217,8 @@ bool SqliteCloudStore::Write(std::string_view key, std::string_view type, auto b
   // and a later write would then commit on its own.
   if (batchDepth_ > 0 && batchFailed_) return false;
   // Prepared once: a first start's join writes some hundred keys in one batch.
-  if (!upsert_) upsert_.emplace(database_->Prepare("INSERT OR REPLACE INTO kv(key, type, value) VALUES(?, ?, ?)"));
-  SqliteStatement& upsert = *upsert_;
-  struct Finish {
-    std::optional<SqliteStatement>& statement;
-    ~Finish() {
-      if (statement->IsValid()) statement->Reset();
-      else statement.reset();  // prepared again next time
-    }
-  } finish{upsert_};
+  const ReusedStatement::Use use = upsert_.Take(*database_);
+  SqliteStatement& upsert = *use;
   upsert.Bind(1, key).Bind(2, type);
   bindValue(upsert);
   if (!upsert.Run()) {

@@ -78,10 +78,10 @@ class SqliteCloudStore : public CloudStore {
   std::unique_ptr<SqliteDatabase> database_;
   // The read of one key, prepared once (the game reads some keys every frame); declared after the
   // connection so that it is finalised first.
-  mutable std::optional<SqliteStatement> select_;
+  mutable ReusedStatement select_{"SELECT type, value FROM kv WHERE key = ?"};
   mutable std::map<std::string, Row, std::less<>> copy_;
   mutable std::optional<std::uint32_t> copyCounter_;  // the change counter the copy belongs to; none: no copy
-  std::optional<SqliteStatement> upsert_;  // the write of one key, likewise
+  ReusedStatement upsert_{"INSERT OR REPLACE INTO kv(key, type, value) VALUES(?, ?, ?)"};  // the write of one key, likewise
   bool initialized_ = false;
   bool initializing_ = false;
   int batchDepth_ = 0;

@@ -59,6 +59,19 @@ void SqliteStatement::Reset() {
   failed_ = false;
 }
 
+ReusedStatement::Use ReusedStatement::Take(SqliteDatabase& database) {
+  if (!statement_) statement_.emplace(database.Prepare(sql_));
+  return Use(*this);
+}
+
+ReusedStatement::Use::~Use() {
+  if (owner_.statement_->IsValid()) {
+    owner_.statement_->Reset();
+  } else {
+    owner_.statement_.reset();  // prepared again next time
+  }
+}
+
 SqliteStatement::ColumnType SqliteStatement::TypeOf(int column) const {
   switch (sqlite3_column_type(statement_, column)) {
     case SQLITE_INTEGER: return ColumnType::Integer;

@@ -49,6 +49,38 @@ class SqliteStatement {
   bool failed_ = false;
 };
 
+class SqliteDatabase;
+
+// A statement prepared on its first use and kept: a store that runs the same SQL for every key or row
+// prepares it once. Each use ends with the statement reset, so no read lock or half-run statement is
+// left between uses; one that did not compile is prepared again at the next. Cleared (or destroyed)
+// before its database goes.
+class ReusedStatement {
+ public:
+  explicit ReusedStatement(std::string sql) : sql_(std::move(sql)) {}
+
+  class Use {
+   public:
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    ~Use();
+    SqliteStatement& operator*() const { return *owner_.statement_; }
+    SqliteStatement* operator->() const { return &*owner_.statement_; }
+
+   private:
+    friend class ReusedStatement;
+    explicit Use(ReusedStatement& owner) : owner_(owner) {}
+    ReusedStatement& owner_;
+  };
+
+  Use Take(SqliteDatabase& database);
+  void Clear() { statement_.reset(); }
+
+ private:
+  std::string sql_;
+  std::optional<SqliteStatement> statement_;
+};
+
 class SqliteDatabase {
  public:
   // Opens (creating when missing) the database file, waiting up to busyTimeoutMs for another

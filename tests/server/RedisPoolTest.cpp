@@ -42,6 +42,19 @@ TEST(RedisPoolTest, EveryThreadGetsTheAnswersToItsOwnCommands) {
   EXPECT_EQ(pool.Command({"GET", "pool-test:0"}).Text(), std::to_string(kCommands));
 }
 
+// The answer to a PING once the pool has made its connections again (a few tries: commands already
+// on a broken connection fail first).
+std::string PingAfterRecovery(server::RedisPool& pool) {
+  std::string answer;
+  for (int i = 0; i < 4 && answer != "PONG"; ++i) {
+    try {
+      answer = pool.Command({"PING"}).Text();
+    } catch (const server::StoreUnavailable&) {
+    }
+  }
+  return answer;
+}
+
 TEST(RedisPoolTest, ARedisThatGoesFailsTheCommandsAndOneThatComesBackIsUsedAgain) {
   testing_support::RedisProcess redis;
   ASSERT_TRUE(redis.IsRunning());
@@ -53,14 +66,7 @@ TEST(RedisPoolTest, ARedisThatGoesFailsTheCommandsAndOneThatComesBackIsUsedAgain
   for (int i = 0; i < 4; ++i) EXPECT_THROW(pool.Command({"PING"}), server::StoreUnavailable);
 
   ASSERT_TRUE(redis.Start());
-  std::string answer;
-  for (int i = 0; i < 4 && answer != "PONG"; ++i) {
-    try {
-      answer = pool.Command({"PING"}).Text();
-    } catch (const server::StoreUnavailable&) {
-    }
-  }
-  EXPECT_EQ(answer, "PONG");
+  EXPECT_EQ(PingAfterRecovery(pool), "PONG");
   // The append-only file kept what was answered before the crash.
   EXPECT_EQ(pool.Command({"GET", "pool-test:kept"}).Text(), "1");
 }
@@ -74,14 +80,7 @@ TEST(RedisPoolTest, ARedisThatStopsAnsweringFailsTheCommandsWithinTheTimeout) {
   ::kill(redis.Pid(), SIGSTOP);
   EXPECT_THROW(pool.Command({"PING"}), server::StoreUnavailable);
   ::kill(redis.Pid(), SIGCONT);
-  std::string answer;
-  for (int i = 0; i < 4 && answer != "PONG"; ++i) {
-    try {
-      answer = pool.Command({"PING"}).Text();
-    } catch (const server::StoreUnavailable&) {
-    }
-  }
-  EXPECT_EQ(answer, "PONG");
+  EXPECT_EQ(PingAfterRecovery(pool), "PONG");
 }
 
 }  // namespace

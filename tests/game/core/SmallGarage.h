@@ -9,6 +9,7 @@
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/GlobalGameParams.h"
 #include "game/core/PlayerData.h"
+#include "tests/game/scenes/FirstRunPlatform.h"
 
 #include <filesystem>
 #include <string>
@@ -34,15 +35,6 @@ struct SmallGarage {
     params.bonusCarID = "OSKA";
   }
 };
-
-inline engine::PlatformOptions FolderOptions(const std::filesystem::path& root) {
-  engine::PlatformOptions options;
-  options.dataFolder = root / "data";
-  options.cloudFolder = root / "cloud";
-  options.remoteSettingsSource = (root / "remote.json").string();
-  options.offline = true;
-  return options;
-}
 
 // Starts the player data the way the garage scene does and waits for its load.
 inline PlayerData* StartPlayerDataOn(SmallGarage& garage) {

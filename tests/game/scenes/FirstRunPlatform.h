@@ -9,15 +9,20 @@
 
 namespace game {
 
+// Offline platform options with everything in one folder: data, cloud, and the remote settings file.
+inline engine::PlatformOptions FolderOptions(const std::filesystem::path& root) {
+  engine::PlatformOptions options;
+  options.dataFolder = root / "data";
+  options.cloudFolder = root / "cloud";
+  options.remoteSettingsSource = (root / "remote.json").string();
+  options.offline = true;
+  return options;
+}
+
 // A first run's platform options in a folder: offline, with an empty remote settings file written there.
 inline engine::PlatformOptions FirstRunOptions(const std::filesystem::path& folder) {
   std::ofstream(folder / "remote.json") << "{}";
-  engine::PlatformOptions options;
-  options.dataFolder = folder / "data";
-  options.cloudFolder = folder / "cloud";
-  options.remoteSettingsSource = (folder / "remote.json").string();
-  options.offline = true;
-  return options;
+  return FolderOptions(folder);
 }
 
 struct FirstRunPlatform {
