@@ -34,28 +34,67 @@ struct SyntheticCamera::Impl {
   double U(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); }
   int I(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
   double N(double sigma) { return std::normal_distribution<double>(0.0, sigma)(random); }
-  cv::Scalar Colour() { return cv::Scalar(I(0, 255), I(0, 255), I(0, 255)); }
+  // Each draw is its own statement: the order of a call's arguments is the compiler's choice, and the
+  // pictures must not depend on the compiler. The order kept is the one the clips were first made in
+  // (the last argument drawn first).
+  cv::Scalar Colour() {
+    const int red = I(0, 255), green = I(0, 255), blue = I(0, 255);
+    return cv::Scalar(blue, green, red);
+  }
+  cv::Point Offset(int reach) {
+    const int y = I(-reach, reach), x = I(-reach, reach);
+    return {x, y};
+  }
 
   // A table top with things on it: patches, lines, discs, scraps of text, a wood-like grain.
   cv::Mat Clutter() {
     cv::Mat picture(height, width, CV_8UC3, Colour() * 0.6);
-    for (int y = 0; y < height; y += I(3, 9)) cv::line(picture, {0, y}, {width, y + I(-20, 20)}, Colour() * 0.5, 1, cv::LINE_AA);
+    for (int y = 0; y < height; y += I(3, 9)) {
+      const cv::Scalar colour = Colour() * 0.5;
+      const int drift = I(-20, 20);
+      cv::line(picture, {0, y}, {width, y + drift}, colour, 1, cv::LINE_AA);
+    }
     const int things = I(25, 45);
     for (int i = 0; i < things; ++i) {
-      const cv::Point at(I(-40, width + 40), I(-40, height + 40));
+      const int atY = I(-40, height + 40), atX = I(-40, width + 40);
+      const cv::Point at(atX, atY);
       switch (I(0, 4)) {
-        case 0: cv::rectangle(picture, cv::Rect(at, cv::Size(I(10, 140), I(10, 140))), Colour(), cv::FILLED, cv::LINE_AA); break;
-        case 1: cv::circle(picture, at, I(5, 60), Colour(), I(0, 1) ? cv::FILLED : I(1, 6), cv::LINE_AA); break;
-        case 2: cv::line(picture, at, at + cv::Point(I(-200, 200), I(-200, 200)), Colour(), I(1, 8), cv::LINE_AA); break;
+        case 0: {
+          const cv::Scalar colour = Colour();
+          const int h = I(10, 140), w = I(10, 140);
+          cv::rectangle(picture, cv::Rect(at, cv::Size(w, h)), colour, cv::FILLED, cv::LINE_AA);
+          break;
+        }
+        case 1: {
+          const int thickness = I(0, 1) ? cv::FILLED : I(1, 6);
+          const cv::Scalar colour = Colour();
+          const int radius = I(5, 60);
+          cv::circle(picture, at, radius, colour, thickness, cv::LINE_AA);
+          break;
+        }
+        case 2: {
+          const int thickness = I(1, 8);
+          const cv::Scalar colour = Colour();
+          const cv::Point to = at + Offset(200);
+          cv::line(picture, at, to, colour, thickness, cv::LINE_AA);
+          break;
+        }
         case 3: {
           std::string text;
-          for (int k = I(3, 10); k > 0; --k) text += static_cast<char>(I(0, 1) ? 'A' + I(0, 25) : '0' + I(0, 9));
-          cv::putText(picture, text, at, I(0, 7), U(0.4, 1.6), Colour(), I(1, 3), cv::LINE_AA);
+          for (int k = I(3, 10); k > 0; --k) {
+            const bool letter = I(0, 1) != 0;
+            text += static_cast<char>(letter ? 'A' + I(0, 25) : '0' + I(0, 9));
+          }
+          const int thickness = I(1, 3);
+          const cv::Scalar colour = Colour();
+          const double scale = U(0.4, 1.6);
+          const int font = I(0, 7);
+          cv::putText(picture, text, at, font, scale, colour, thickness, cv::LINE_AA);
           break;
         }
         default: {
           std::vector<cv::Point> polygon;
-          for (int k = 0; k < 3 + I(0, 3); ++k) polygon.push_back(at + cv::Point(I(-70, 70), I(-70, 70)));
+          for (int k = 0; k < 3 + I(0, 3); ++k) polygon.push_back(at + Offset(70));
           cv::fillPoly(picture, std::vector<std::vector<cv::Point>>{polygon}, Colour(), cv::LINE_AA);
         }
       }
@@ -93,7 +132,8 @@ struct SyntheticCamera::Impl {
     v.tiltY += N(0.01);
     v.roll += N(0.01);
     v.widthShare *= 1.0 + N(0.01);
-    v.centre += cv::Point2d(N(2.5), N(2.5));
+    const double dy = N(2.5), dx = N(2.5);
+    v.centre += cv::Point2d(dx, dy);
   }
 
   // Where the target's corners land: the target plane turned in space and seen by a pinhole camera.
