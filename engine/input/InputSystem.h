@@ -41,6 +41,12 @@ class InputSystem final : public EngineSystem {
   InputState& state() { return state_; }
   const InputState& state() const { return state_; }
 
+  // An overlay drawn over the game (the developer panel) holds the pointer while it is over the
+  // overlay or pressed on it: the game then sees no pointer buttons and no touches, so a click on the
+  // overlay does not also press what lies behind it. The overlay reads state() itself.
+  void SetPointerHeldByOverlay(bool held) { pointerHeldByOverlay_ = held; }
+  bool pointerHeldByOverlay() const { return pointerHeldByOverlay_; }
+
   void OnFrameStart() override;
 
  private:
@@ -48,6 +54,7 @@ class InputSystem final : public EngineSystem {
   std::unique_ptr<InputSource> source_;
   std::vector<InputEvent> pushed_;
   std::vector<InputEvent> polled_;
+  bool pointerHeldByOverlay_ = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
@@ -278,11 +279,15 @@ void UiDrawer::Draw(int width, int height, float deltaTime, const TextureLookup&
   // Screen pixels to picture pixels (they differ when the picture is not the screen's size).
   const float scale = static_cast<float>(width) / static_cast<float>(std::max(Screen::width(), 1));
   // Only the debug panel takes ImGui's pointer; the game's widgets get it through the event system.
+  // ImGui reads the pointer as it is, since the game's view of it is empty while the panel holds it.
+  InputSystem* input = InputSystem::Current();
   const Vector2 pointer = Input::mousePosition();
   io.MousePos = ImVec2(pointer.x * scale, static_cast<float>(height) - pointer.y * scale);
-  io.MouseDown[0] = Input::GetMouseButton(0);
+  io.MouseDown[0] = input && input->state().GetMouseButton(0);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
+  // Over the panel, or pressed on it: the next frame's game does not see that press.
+  if (input) input->SetPointerHeldByOverlay(DebugPanel::Current().started() && io.WantCaptureMouse);
 
   std::vector<UiItem> items;
   std::vector<Canvas*> roots;

@@ -68,6 +68,30 @@ TEST_F(InputSystemTest, ScriptedTapIsSeenByFixedStepsAndUpdateOfItsFrames) {
   EXPECT_TRUE(script->finished());
 }
 
+TEST_F(InputSystemTest, APressHeldByAnOverlayIsNotSeenByTheGameButStaysInTheState) {
+  script->Tap(2, {200, 100});
+  script->Tap(5, {300, 100});
+  engine->loop().RunFrames(1);
+  input->SetPointerHeldByOverlay(true);
+  engine->loop().RunFrames(1);
+  ASSERT_EQ(probe->updates.size(), 2u);
+  EXPECT_EQ(probe->updates[1].touches, 0);
+  EXPECT_FALSE(probe->updates[1].pointerDown);
+  EXPECT_TRUE(Input::touches().empty());
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  // The overlay itself reads the press.
+  EXPECT_EQ(input->state().touchCount(), 1);
+  EXPECT_TRUE(input->state().GetMouseButton(0));
+  engine->loop().RunFrames(1);
+  input->SetPointerHeldByOverlay(false);
+  engine->loop().RunFrames(3);
+  ASSERT_EQ(probe->updates.size(), 6u);
+  EXPECT_EQ(probe->updates[3].touches, 0);  // the overlay's tap never reaches the game, not even its end
+  EXPECT_EQ(probe->updates[4].touches, 1);
+  EXPECT_EQ(probe->updates[4].phase, TouchPhase::Began);
+  EXPECT_TRUE(probe->updates[4].pointerDown);
+}
+
 TEST_F(InputSystemTest, FixedStepsOfAFrameSeeThatFramesInput) {
   Time::SetFixedDeltaTime(1.0f / 60.0f);
   script->AtFrame(2, InputEvent::TouchDown(0, {1, 1}));
