@@ -4,6 +4,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/KeyboardFocus.h"
 #include "engine/ui/Slider.h"
 
 #include <algorithm>
@@ -21,9 +22,13 @@ void SettingsPanelKeys::OnEnable() {
   row_ = 0;
   column_ = 0;
   Paint();
+  engine::KeyboardFocus::Take(this);
 }
 
-void SettingsPanelKeys::OnDisable() { Unpaint(); }
+void SettingsPanelKeys::OnDisable() {
+  Unpaint();
+  engine::KeyboardFocus::Release(this);
+}
 
 engine::Graphic* SettingsPanelKeys::Highlighted() const {
   if (row_ < 0 || row_ >= static_cast<int>(rows.size())) return nullptr;
@@ -82,7 +87,7 @@ void SettingsPanelKeys::Press() {
 }
 
 void SettingsPanelKeys::Update() {
-  if (rows.empty()) return;
+  if (rows.empty() || !engine::KeyboardFocus::Has(this)) return;
   if (Input::GetKeyDown(KeyCode::UpArrow)) MoveRow(-1);
   if (Input::GetKeyDown(KeyCode::DownArrow)) MoveRow(1);
   if (Input::GetKeyDown(KeyCode::LeftArrow)) MoveAlong(-1);

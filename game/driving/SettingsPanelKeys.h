@@ -2,7 +2,7 @@
 // The settings panel from the keyboard, for a desktop player: Up and Down move a highlight from row to
 // row (wrapping), Left and Right move it along a row of buttons or turn the row's slider by one step,
 // and Enter or Space presses the highlighted button. Only while the panel is shown; it works paused,
-// which is when the race's pause menu opens the panel. Escape is the owner's key (the garage closes its
+// which is when the race's pause menu opens the panel, and the menu's keys wait while it stands. Escape is the owner's key (the garage closes its
 // top-most screen with it, the race resumes), so it is not read here.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

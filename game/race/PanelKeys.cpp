@@ -4,6 +4,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/KeyboardFocus.h"
 
 #include <algorithm>
 
@@ -15,7 +16,10 @@ using engine::KeyCode;
 void PanelKeys::OnEnable() {
   highlighted_ = 0;
   Paint();
+  engine::KeyboardFocus::Take(this);
 }
+
+void PanelKeys::OnDisable() { engine::KeyboardFocus::Release(this); }
 
 void PanelKeys::Move(int step) {
   const int n = static_cast<int>(buttons.size());
@@ -44,7 +48,7 @@ void PanelKeys::Paint() {
 }
 
 void PanelKeys::Update() {
-  if (buttons.empty()) return;
+  if (buttons.empty() || !engine::KeyboardFocus::Has(this)) return;
   if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::UpArrow)) Move(-1);
   if (Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::DownArrow)) Move(1);
   int press = -1;

@@ -2,7 +2,8 @@
 // A panel's buttons from the keyboard, for a desktop player: Left/Up and Right/Down move a highlight
 // along the row, Enter or Space presses the highlighted button, and the digit keys 1..9 press the
 // first nine buttons at once. Only while the panel is shown; it works paused (the keys are read each
-// frame whatever the time scale), which is when the pause and control-choice panels stand.
+// frame whatever the time scale), which is when the pause and control-choice panels stand. A panel
+// shown over it (the settings) has the keys while it stands.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
@@ -25,6 +26,7 @@ class PanelKeys : public engine::Component {
   void Move(int step);
 
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:

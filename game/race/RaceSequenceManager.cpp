@@ -319,8 +319,9 @@ void RaceSequenceManager::CheckControlsChoice() {
   if (!progress || progress->ControlMode() > 0) return;
   FaderManager* fader = FaderManager::instance;
   if (fader && fader->IsFading()) return;
-  if (RacingHudDisplay* hud = Hud()) SetShown(hud->oneTimeControlPanel.get(), true);
+  // Paused first, so the choice, shown over the pause menu, is the panel the keys go to.
   PauseGame();
+  if (RacingHudDisplay* hud = Hud()) SetShown(hud->oneTimeControlPanel.get(), true);
   if (fader) fader->Disable();
 }
 

@@ -28,6 +28,7 @@
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerData.h"
 #include "game/core/RecordStore.h"
+#include "game/driving/ControlsConfig.h"
 #include "game/frontend/AudioManager.h"
 #include "game/frontend/FaderManager.h"
 #include "game/garage/CarCusto.h"
@@ -400,6 +401,73 @@ TEST_F(GameScenesTest, TheControlChoiceAndThePauseMenuWorkFromTheKeysAndThePoint
   engine.loop().RunFrames(3 * 60);
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), kGarageSceneName);
   EXPECT_EQ(RaceSequenceManager::instance, nullptr);
+}
+
+// The settings opened from the pause menu by its digit have the keys while they stand: neither the
+// press that opened them, nor Enter and the digits pressed over them, reach the menu behind; the
+// Enter that closes them is not read again by the menu, which has the keys back afterwards.
+TEST_F(GameScenesTest, TheSettingsOverThePauseMenuKeepTheKeysFromTheMenuUntilTheyClose) {
+  ScriptedInputSource* script = InputSystem::Install(engine)->SetSource(std::make_unique<ScriptedInputSource>());
+  Screen::SetResolution(1280, 720);
+  Boot();
+  engine.loop().RunFrames(2);
+  CarCusto* alda = nullptr;
+  ASSERT_NO_FATAL_FAILURE(LaunchAldaRace(engine, alda));
+  RaceSequenceManager* sequence = RaceSequenceManager::instance;
+  RacingHudDisplay* hud = RaceSequenceManager::Hud();
+  Object* choice = hud->oneTimeControlPanel.get();
+  Object* pause = hud->pausePanel.get();
+  for (int i = 0; i < 600 && !choice->activeSelf(); ++i) engine.loop().RunFrames(1);
+  ASSERT_TRUE(choice->activeSelf());
+  auto press = [&](KeyCode key) {
+    script->KeyPress(Time::frameCount() + 1, key);
+    engine.loop().RunFrames(3);
+  };
+  press(KeyCode::Alpha2);  // tilt
+  ASSERT_EQ(PlayerData::instance->GetInt("ControlMode", 0), 2);
+  for (int i = 0; i < 900 && sequence->current() != RaceSequence::DRIVE; ++i) engine.loop().RunFrames(1);
+  ASSERT_EQ(sequence->current(), RaceSequence::DRIVE);
+  engine.loop().RunFrames(30);
+  press(KeyCode::Escape);
+  ASSERT_TRUE(pause->activeSelf());
+
+  press(KeyCode::Alpha4);  // the settings row
+  ControlsConfig* settings = ControlsConfig::ShownPanel();
+  ASSERT_NE(settings, nullptr);
+  // The settings' first row is the control modes, touch buttons first: a stray Enter would choose it.
+  EXPECT_EQ(PlayerData::instance->GetInt("ControlMode", 0), 2);
+
+  struct Stray {
+    KeyCode key;
+    const char* menuRow;  // what the menu would do with it
+  };
+  for (const Stray stray : {Stray{KeyCode::Alpha1, "resume"}, Stray{KeyCode::Alpha2, "restart"},
+                            Stray{KeyCode::Alpha3, "garage"}, Stray{KeyCode::DownArrow, "move"}}) {
+    press(stray.key);
+    engine.loop().RunFrames(2 * 60);
+    SCOPED_TRACE(stray.menuRow);
+    EXPECT_EQ(ControlsConfig::ShownPanel(), settings);
+    EXPECT_TRUE(pause->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), kCircuitSceneName);
+    EXPECT_EQ(RaceSequenceManager::instance, sequence);
+  }
+  // Down went to the brake assist row in the settings; Up, Up comes round to the last row, whose
+  // third button closes them.
+  press(KeyCode::UpArrow);
+  press(KeyCode::UpArrow);
+  press(KeyCode::RightArrow);
+  press(KeyCode::RightArrow);
+  press(KeyCode::Return);
+  EXPECT_EQ(ControlsConfig::ShownPanel(), nullptr);
+  EXPECT_TRUE(pause->activeSelf());  // that Enter did not also resume
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(PlayerData::instance->GetInt("ControlMode", 0), 2);
+
+  press(KeyCode::Return);  // the menu has the keys again: its first row resumes
+  EXPECT_FALSE(pause->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(sequence->current(), RaceSequence::DRIVE);
 }
 
 }  // namespace
