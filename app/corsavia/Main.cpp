@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   app.add_option("--car", car, "With --autoplay: the car ID to play with (default: one that has the challenge)");
   app.add_option("--driver", driver,
                  "With --autoplay: who drives the player's car: ai, or a robot player through the touch zones (touch), "
-                 "tilt or keys")
-      ->check(CLI::IsMember({"ai", "touch", "tilt", "keys"}));
+                 "tilt, the floating steering wheel (wheel) or keys")
+      ->check(CLI::IsMember({"ai", "touch", "tilt", "wheel", "keys"}));
   app.add_option("--seed", seed, "Seed of the shared random source, for a repeatable run")
       ->each([&](const std::string&) { seeded = true; });
   bool buildIdentity = false;

@@ -206,7 +206,11 @@ bool BotControls(DriverBot::Controls& controls) { return DriverBot::Parse(Autopl
 const char* ChoiceButton() {
   DriverBot::Controls controls;
   if (!BotControls(controls)) return Autoplay::kControlChoiceButton;
-  return controls == DriverBot::Controls::Tilt ? "TiltChoice" : "TouchButtonsChoice";
+  switch (controls) {
+    case DriverBot::Controls::Tilt: return "TiltChoice";
+    case DriverBot::Controls::Wheel: return "SteeringWheelChoice";
+    default: return "TouchButtonsChoice";
+  }
 }
 }  // namespace
 

@@ -45,7 +45,8 @@ class Autoplay : public engine::Component {
     Skill skill = Skill::normal;
     // Who drives the player's car: "ai" (the AI driver, as the developer option), or a small robot
     // player through the real controls: "touch" (the touch zones), "tilt" (tilt readings and a touch
-    // to brake) or "keys" (key presses).
+    // to brake), "wheel" (a thumb on the floating steering wheel and a touch to brake) or "keys"
+    // (key presses).
     std::string driver = "ai";
     bool scan = false;  // first scan a toy with the camera (`--camera`) and play the car it gives
   };

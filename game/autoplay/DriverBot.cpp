@@ -7,11 +7,14 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/Screen.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
 #include "engine/vehicle/VehicleSettings.h"
 #include "game/driving/MobileButtons.h"
 #include "game/driving/PlayerCarController.h"
+#include "game/driving/SteeringWheelWidget.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/track/RaceTrackManager.h"
 
@@ -54,13 +57,23 @@ float MeanLaneSpeed(const RaceTrackManager_TrackInterface& at) {
 bool DriverBot::Parse(const std::string& name, Controls& controls) {
   if (name == "touch") controls = Controls::Touch;
   else if (name == "tilt") controls = Controls::Tilt;
+  else if (name == "wheel") controls = Controls::Wheel;
   else if (name == "keys") controls = Controls::Keys;
   else return false;
   return true;
 }
 
 int32_t DriverBot::ControlModeFor(Controls controls) {
-  return controls == Controls::Tilt ? MobileButtons::kTilt : MobileButtons::kTouchButtons;
+  switch (controls) {
+    case Controls::Tilt: return MobileButtons::kTilt;
+    case Controls::Wheel: return MobileButtons::kSteeringWheel;
+    default: return MobileButtons::kTouchButtons;
+  }
+}
+
+float DriverBot::NextThumbAngle(float thumb, float wanted, float shown, float reach) {
+  const float step = Mathf::Clamp(wanted - shown, -kThumbTurnPerFrame, kThumbTurnPerFrame);
+  return Mathf::Clamp(thumb + step, -reach, reach);
 }
 
 float DriverBot::SteerDemand(const Vector3& heading, const Vector3& toAim) {
@@ -106,6 +119,33 @@ void DriverBot::Touch(int finger, bool down, Vector2 at) {
   fingerAt_[finger] = at;
 }
 
+// The thumb stays on the wheel from the start to the finish, as a player's would: let go, the wheel
+// turns back to straight by itself. It comes down at a quarter of the screen's width, at mid height,
+// and goes round the wheel's centre half a wheel below.
+void DriverBot::Wheel(float demand) {
+  MobileButtons* buttons = MobileButtons::live();
+  SteeringWheelWidget* wheel = buttons ? buttons->steeringWheel.get() : nullptr;
+  if (!wheel || !wheel->image) return;
+  InputSystem* input = InputSystem::Current();
+  if (!input) return;
+  const float radius = wheel->image->gameObject()->GetComponent<engine::RectTransform>()->size().y / 2.0f;
+  if (!fingerDown_[kLeft]) {
+    wheelGrip_ = Vector2(static_cast<float>(Screen::width()) * 0.25f, static_cast<float>(Screen::height()) * 0.5f);
+    thumbAngle_ = 0.0f;
+    Touch(kLeft, true, wheelGrip_);
+    return;
+  }
+  const float multiplier = std::max(wheel->inputMultiplier, 0.1f);
+  const float wanted = Mathf::Clamp(demand / multiplier, -1.0f, 1.0f) * wheel->maximumAngle;
+  thumbAngle_ = NextThumbAngle(thumbAngle_, wanted, wheel->angle, std::min(wheel->maximumAngle, 150.0f));
+  const float radians = thumbAngle_ * Mathf::Deg2Rad;
+  const Vector2 centre = wheelGrip_ - Vector2(0.0f, radius);
+  const Vector2 at = centre + Vector2(std::sin(radians), std::cos(radians)) * radius;
+  if (at.x == fingerAt_[kLeft].x && at.y == fingerAt_[kLeft].y) return;
+  fingerAt_[kLeft] = at;
+  input->Push(InputEvent::TouchMove(10 + kLeft, at));
+}
+
 void DriverBot::Key(int which, bool down) {
   InputSystem* input = InputSystem::Current();
   if (!input || keyDown_[which] == down) return;
@@ -142,6 +182,7 @@ void DriverBot::Update() {
   const bool left = demand < -kSteerDeadBand, right = demand > kSteerDeadBand;
   const int w = Screen::width(), h = Screen::height();
   const Vector2 leftZone(w * 0.08f, h * 0.3f), rightZone(w * 0.92f, h * 0.3f), brakeZone(w * 0.5f, h * 0.3f);
+  const Vector2 wheelBrakeZone(w * 0.75f, h * 0.3f);  // the wheel has the left half
   switch (controls) {
     case Controls::Touch:
       Touch(kLeft, left, leftZone);
@@ -158,6 +199,10 @@ void DriverBot::Update() {
       Touch(kBrake, brake, brakeZone);
       break;
     }
+    case Controls::Wheel:
+      Wheel(demand);
+      Touch(kBrake, brake, wheelBrakeZone);
+      break;
     case Controls::Keys:
       Key(kLeft, left);
       Key(kRight, right);

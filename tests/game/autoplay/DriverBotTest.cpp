@@ -23,7 +23,7 @@ TEST(DriverBot, SteersInProportionToTheAimsAngleUpToAFullLock) {
   EXPECT_EQ(DriverBot::SteerDemand(Vector3::forward, Vector3::zero), 0.0f);
 }
 
-TEST(DriverBot, KnowsItsThreeControlsAndTheirModes) {
+TEST(DriverBot, KnowsItsFourControlsAndTheirModes) {
   struct Case {
     const char* name;
     bool known;
@@ -31,7 +31,8 @@ TEST(DriverBot, KnowsItsThreeControlsAndTheirModes) {
     int32_t mode;
   };
   for (const Case c : {Case{"touch", true, DriverBot::Controls::Touch, 1}, Case{"tilt", true, DriverBot::Controls::Tilt, 2},
-                       Case{"keys", true, DriverBot::Controls::Keys, 1}, Case{"ai", false, {}, 0},
+                       Case{"wheel", true, DriverBot::Controls::Wheel, 3}, Case{"keys", true, DriverBot::Controls::Keys, 1},
+                       Case{"ai", false, {}, 0},
                        Case{"Touch", false, {}, 0}}) {
     DriverBot::Controls controls = DriverBot::Controls::Keys;
     EXPECT_EQ(DriverBot::Parse(c.name, controls), c.known) << c.name;
