@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -82,6 +83,16 @@ double DumpedInstructions(pid_t redis, server::RedisPool& pool, const std::files
   return 0;
 }
 
+// Scripts Redis has run so far (INFO commandstats).
+double ScriptCalls(server::RedisPool& pool) {
+  const std::string info = pool.Command({"INFO", "commandstats"}).Text();
+  double calls = 0;
+  for (const char* script : {"cmdstat_evalsha:calls=", "cmdstat_eval:calls="}) {
+    if (const std::size_t at = info.find(script); at != std::string::npos) calls += std::atof(info.c_str() + at + std::strlen(script));
+  }
+  return calls;
+}
+
 void BM_RedisInstructionsPerPostAndQuery(benchmark::State& state) {
   if (!Found("valgrind") || !Found("callgrind_control")) {
     state.SkipWithError("counting Redis's instructions needs valgrind (apt-get install valgrind)");
@@ -113,10 +124,13 @@ void BM_RedisInstructionsPerPostAndQuery(benchmark::State& state) {
 
   for (auto _ : state) {
     Tell(redis.Pid(), "-z", control);
+    const double scriptsBefore = ScriptCalls(control);
     OnThreads([&](int t) {
       std::mt19937 random(static_cast<unsigned>(100 + t));
       for (int i = 0; i < kPosts / kThreads; ++i) post(random);
     });
+    // Posts arriving together share a script call, which this count includes: say how many did.
+    const double postScripts = ScriptCalls(control) - scriptsBefore;
     const double posts = DumpedInstructions(redis.Pid(), control, folder.Path());
     Tell(redis.Pid(), "-z", control);
     OnThreads([&](int t) {
@@ -131,9 +145,11 @@ void BM_RedisInstructionsPerPostAndQuery(benchmark::State& state) {
     const double perQuery = queries / (kQueries / kThreads * kThreads);
     state.counters["redis_instructions_per_post"] = perPost;
     state.counters["redis_instructions_per_query"] = perQuery;
-    std::printf("Redis (user space, counted by callgrind): %.1fk instructions per score post, %.1fk per board query "
-                "(%d players on %zu boards, %d threads)\n",
-                perPost / 1000, perQuery / 1000, kPlayers, std::size(kBoards), kThreads);
+    const double postsPerScript = postScripts > 0 ? (kPosts / kThreads * kThreads) / postScripts : 0;
+    state.counters["posts_per_script"] = postsPerScript;
+    std::printf("Redis (user space, counted by callgrind): %.1fk instructions per score post (%.1f posts per script "
+                "call), %.1fk per board query (%d players on %zu boards, %d threads)\n",
+                perPost / 1000, postsPerScript, perQuery / 1000, kPlayers, std::size(kBoards), kThreads);
   }
 }
 BENCHMARK(BM_RedisInstructionsPerPostAndQuery)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

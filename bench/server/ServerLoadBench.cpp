@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -84,15 +85,25 @@ double VoluntarySwitches(pid_t pid) {
   return total;
 }
 
-// Microseconds Redis has spent running commands so far (INFO commandstats, summed over commands).
-double RedisCommandMicroseconds(int port) {
+// Microseconds Redis has spent running commands so far, and the scripts it has run (INFO
+// commandstats, summed over commands).
+struct RedisCommandTotals {
+  double microseconds = 0;
+  double scripts = 0;
+};
+RedisCommandTotals RedisCommands(int port) {
   server::RedisPool pool("127.0.0.1", port);
   const std::string info = pool.Command({"INFO", "commandstats"}).Text();
-  double total = 0;
+  RedisCommandTotals totals;
   for (std::size_t at = info.find(",usec="); at != std::string::npos; at = info.find(",usec=", at + 1)) {
-    total += std::atof(info.c_str() + at + 6);
+    totals.microseconds += std::atof(info.c_str() + at + 6);
   }
-  return total;
+  for (const char* script : {"cmdstat_evalsha:calls=", "cmdstat_eval:calls="}) {
+    if (const std::size_t at = info.find(script); at != std::string::npos) {
+      totals.scripts += std::atof(info.c_str() + at + std::strlen(script));
+    }
+  }
+  return totals;
 }
 
 // A run of the game's own, recorded by an autoplay race in `folder`: {} when none could be made.
@@ -237,14 +248,16 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
       switchesBefore.push_back(VoluntarySwitches(server->Pid()));
     }
     cpuBefore.push_back(CpuSeconds(redis.Pid()));
-    const double commandsBefore = RedisCommandMicroseconds(redis.Port());
+    const RedisCommandTotals commandsBefore = RedisCommands(redis.Port());
     const auto start = std::chrono::steady_clock::now();
     until = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kSeconds));
     go = true;
     for (std::thread& client : clients) client.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (runPoster.joinable()) runPoster.join();
-    const double commandMicroseconds = RedisCommandMicroseconds(redis.Port()) - commandsBefore;
+    const RedisCommandTotals commandsAfter = RedisCommands(redis.Port());
+    const double commandMicroseconds = commandsAfter.microseconds - commandsBefore.microseconds;
+    const double scripts = commandsAfter.scripts - commandsBefore.scripts;
     double serverCpu = 0, serverSwitches = 0;
     for (std::size_t i = 0; i < servers.size(); ++i) {
       serverCpu += CpuSeconds(servers[i]->Pid()) - cpuBefore[i];
@@ -299,14 +312,19 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
                   replaySeconds, kReplayThreads);
     }
     const double postCount = static_cast<double>(posts.size());
+    // A board query is one script; the real runs' few are left in the sum.
+    const double postScripts = scripts - static_cast<double>(queries.size());
+    state.counters["posts_per_script"] = postScripts > 0 ? postCount / postScripts : 0;
     state.counters["server_cpu_us_per_post"] = postCount > 0 ? serverCpu * 1e6 / postCount : 0;
     state.counters["redis_cpu_us_per_post"] = postCount > 0 ? redisCpu * 1e6 / postCount : 0;
     std::printf("CPU per request: servers %.1f us, Redis %.1f us (%.1f us of it running the commands); per score post "
-                "(queries included): servers %.1f us, Redis %.1f us; server threads slept %.2f times per request; "
+                "(queries included): servers %.1f us, Redis %.1f us; %.1f posts per script call; server threads slept %.2f "
+                "times per request; "
                 "machine load %.1f %.1f %.1f on %ld cores\n",
                 requests > 0 ? serverCpu * 1e6 / requests : 0, requests > 0 ? redisCpu * 1e6 / requests : 0,
                 requests > 0 ? commandMicroseconds / requests : 0, postCount > 0 ? serverCpu * 1e6 / postCount : 0,
-                postCount > 0 ? redisCpu * 1e6 / postCount : 0, requests > 0 ? serverSwitches / requests : 0, load[0],
+                postCount > 0 ? redisCpu * 1e6 / postCount : 0, postScripts > 0 ? postCount / postScripts : 0,
+                requests > 0 ? serverSwitches / requests : 0, load[0],
                 load[1], load[2], ::sysconf(_SC_NPROCESSORS_ONLN));
   }
 }

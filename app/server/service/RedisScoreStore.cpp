@@ -8,43 +8,6 @@
 namespace server {
 namespace {
 
-// KEYS: result, bests, best keys, board, sequence, account. ARGV: board, player, value, ranked value.
-// "best keys" holds, per board, "<ranked value> <member>" of the player's best. Answers the outcome,
-// the ranked value of the best after it and its place on the board, in one round trip. Each call of
-// Redis in a script costs Redis several times a plain read, so a post that changes nothing (most
-// posts) reads only what its answer needs.
-const std::string kPost = R"lua(
-local function rankOf(entry)
-  local rank = redis.call('ZRANK', KEYS[4], string.sub(entry, string.find(entry, ' ', 1, true) + 1))
-  return rank and rank + 1 or 0
-end
-local function answer(kind, entry)
-  if not entry then return {kind, ARGV[4], 0} end
-  return {kind, string.sub(entry, 1, string.find(entry, ' ', 1, true) - 1), rankOf(entry)}
-end
-if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', 7776000) then
-  return answer('duplicate', redis.call('HGET', KEYS[3], ARGV[1]))
-end
-local ranked = tonumber(ARGV[4])
-local old = redis.call('HGET', KEYS[3], ARGV[1])
-local oldMember = nil
-if old then
-  local space = string.find(old, ' ', 1, true)
-  if tonumber(string.sub(old, 1, space - 1)) <= ranked then return answer('kept', old) end
-  oldMember = string.sub(old, space + 1)
-end
-local member = string.format('%016d', redis.call('INCR', KEYS[5])) .. ':' .. ARGV[2]
-local entry = ARGV[4] .. ' ' .. member
-redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
-redis.call('HSET', KEYS[3], ARGV[1], entry)
-if redis.call('HGET', KEYS[6], 'privacy') ~= '1' then
-  if oldMember then redis.call('ZREM', KEYS[4], oldMember) end
-  redis.call('ZADD', KEYS[4], ranked, member)
-  return {'improved', ARGV[4], rankOf(entry)}
-end
-return {'improved', ARGV[4], 0}
-)lua";
-
 // KEYS: board, and with a player their bests, best keys and account. ARGV: key prefix, board, count,
 // "around" or "top". Answers the player's own {value, alias, rank (0: off the board)} (three falses
 // without a score), the index of the first row, then player, alias and ranked value of each row: a
@@ -140,7 +103,6 @@ struct Script {
   std::string sha = RedisPool::ScriptSha(body);
 };
 
-const Script& PostScript() { static const Script s{kPost}; return s; }
 const Script& ViewScript() { static const Script s{kView}; return s; }
 const Script& PrivacyScript() { static const Script s{kPrivacy}; return s; }
 const Script& CreateScript() { static const Script s{kCreate}; return s; }
@@ -191,22 +153,10 @@ void RedisScoreStore::SetPrivacy(const std::string& playerId, bool privacy) {
 PostOutcome RedisScoreStore::PostScore(const std::string& board, engine::LeaderboardOrder order,
                                        const std::string& playerId, std::int64_t value, const std::string& resultId) {
   const std::int64_t ranked = order == engine::LeaderboardOrder::HigherIsBetter ? -value : value;
-  const Script& script = PostScript();
-  const std::string valueText = std::to_string(value);
-  const std::string rankedText = std::to_string(ranked);
-  RedisReply reply = pool_.Script(
-      script.body, script.sha,
-      {Key("result", resultId), Key("bests", playerId), Key("bestkeys", playerId), Key("board", board), Key("sequence", "all"),
-       Key("account", playerId)},
-      {board, playerId, valueText, rankedText});
-  if (reply.Size() != 3) throw StoreUnavailable("unexpected answer to a score post");
-  const std::string kind = reply.Element(0).Text();
-  const PostResult result = kind == "duplicate" ? PostResult::Duplicate
-                            : kind == "kept"    ? PostResult::Kept
-                                                : PostResult::Improved;
+  const RankedPostOutcome outcome = posts_.Post({board, playerId, value, ranked, resultId});
   // The script answers the best as it ranks: a speed board's negated.
-  const std::int64_t rankedBest = std::stoll(reply.Element(1).Text());
-  return {result, order == engine::LeaderboardOrder::HigherIsBetter ? -rankedBest : rankedBest, reply.Element(2).Integer()};
+  return {outcome.result, order == engine::LeaderboardOrder::HigherIsBetter ? -outcome.rankedBest : outcome.rankedBest,
+          outcome.rank};
 }
 
 BoardView RedisScoreStore::View(const std::string& board, engine::LeaderboardOrder order, const std::optional<std::string>& playerId, bool around,

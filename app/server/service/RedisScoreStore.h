@@ -2,8 +2,10 @@
 // The store that several server processes share: one Redis server with its append-only file on.
 // Boards are sorted sets of the order-adjusted value (a speed board keeps the negated speed), so every
 // board ranks ascending; members are "<sequence>:<player>", so equal values rank by who reached them
-// first. Each change is one Lua script, atomic against every other process.
+// first. Each change is one Lua script, atomic against every other process; concurrent score posts
+// share one (RedisScorePosts).
 #include "app/server/service/RedisConnection.h"
+#include "app/server/service/RedisScorePosts.h"
 #include "app/server/service/ScoreStore.h"
 
 namespace server {
@@ -40,6 +42,7 @@ class RedisScoreStore final : public ScoreStore {
 
   RedisPool pool_;
   std::string prefix_;
+  RedisScorePosts posts_{pool_, prefix_};
 };
 
 }  // namespace server
