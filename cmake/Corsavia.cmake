@@ -38,6 +38,7 @@ if(CORSAVIA_SANITIZE)
   target_compile_options(corsavia_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined -O1)
   target_link_options(corsavia_options INTERFACE -fsanitize=address,undefined)
+  target_sources(corsavia_options INTERFACE ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
 endif()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt, recursively by convention.
