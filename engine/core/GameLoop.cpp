@@ -16,7 +16,16 @@ namespace {
 constexpr double kStepEpsilon = 1e-6;
 }  // namespace
 
-GameLoop::GameLoop(Engine& engine) : engine_(engine) {}
+GameLoop::GameLoop(Engine& engine) : engine_(engine) { ForgetFoundSystems(); }
+
+std::size_t GameLoop::NextSystemSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void GameLoop::ForgetFoundSystems() {
+  for (auto& slot : found_) slot.store(Unknown(), std::memory_order_release);
+}
 
 GameLoop::~GameLoop() = default;
 
@@ -25,11 +34,17 @@ void GameLoop::AddSystemImpl(std::unique_ptr<EngineSystem> system, int order) {
                              [](int o, const SystemEntry& e) { return o < e.order; });
   systems_.insert(at, SystemEntry{order, std::move(system)});
   ++systemsVersion_;
+  ForgetFoundSystems();
 }
 
 void GameLoop::ClearSystems() {
   // Last added first, so a system can rely on those added before it while it goes.
-  while (!systems_.empty()) systems_.pop_back();
+  // Forgotten before each goes too, so that a destructor looking systems up is answered afresh.
+  while (!systems_.empty()) {
+    ForgetFoundSystems();
+    systems_.pop_back();
+    ForgetFoundSystems();
+  }
 }
 
 template <typename Hook>

@@ -18,7 +18,10 @@
 // time between frames. paceToRealTime sleeps so that frames do not run faster than frameTime.
 #include "engine/core/EngineSystem.h"
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,11 +68,20 @@ class GameLoop {
     AddSystemImpl(std::move(system), order);
     return raw;
   }
+  // The system of type T (or derived from it), or nullptr. Services look themselves up many times a
+  // frame, so each type's answer is remembered until the systems change.
   template <typename T>
   T* GetSystem() const {
+    const std::size_t slot = SystemSlot<T>();
+    if (slot < found_.size()) {
+      void* known = found_[slot].load(std::memory_order_acquire);
+      if (known != Unknown()) return static_cast<T*>(known);
+    }
+    T* system = nullptr;
     for (const auto& entry : systems_)
-      if (T* t = dynamic_cast<T*>(entry.system.get())) return t;
-    return nullptr;
+      if ((system = dynamic_cast<T*>(entry.system.get()))) break;
+    if (slot < found_.size()) found_[slot].store(system, std::memory_order_release);
+    return system;
   }
   // Destroys the systems (the Engine does this after destroying every object).
   void ClearSystems();
@@ -79,6 +91,17 @@ class GameLoop {
     int order;
     std::unique_ptr<EngineSystem> system;
   };
+  // Marks a slot not looked up yet: no object lives at address 1.
+  static void* Unknown() { return reinterpret_cast<void*>(std::uintptr_t{1}); }
+  // A small number for each system type asked for, in the order first asked.
+  static std::size_t NextSystemSlot();
+  template <typename T>
+  static std::size_t SystemSlot() {
+    static const std::size_t slot = NextSystemSlot();
+    return slot;
+  }
+  // Every remembered answer forgotten (systems were added or removed).
+  void ForgetFoundSystems();
   void AddSystemImpl(std::unique_ptr<EngineSystem> system, int order);
   void AdvanceClocks();
   template <typename Hook>
@@ -87,6 +110,9 @@ class GameLoop {
   Engine& engine_;
   GameLoopSettings settings_;
   std::vector<SystemEntry> systems_;
+  // GetSystem's answers by slot (nullptr for "none"); types beyond the last slot are looked up each time.
+  // Atomic because a worker thread may look a service up while the main thread does.
+  mutable std::array<std::atomic<void*>, 32> found_;
   std::uint64_t systemsVersion_ = 0;  // bumped by every addition, so a walk notices one made under it
   bool quitRequested_ = false;
   FrameTimeTape* frameTape_ = nullptr;

@@ -166,6 +166,30 @@ TEST_F(Loop, SystemAddedFromInsideAHookDoesNotMakeAnotherRunTwice) {
   EXPECT_EQ(updates, (Entries{"early.Update", "late.Update"}));
 }
 
+TEST_F(Loop, SystemLookupsFollowTheSystemsAddedAndCleared) {
+  // Answers are remembered between lookups: each step below would show one kept too long.
+  struct Derived : JournalSystem {
+    using JournalSystem::JournalSystem;
+  };
+  struct Other : EngineSystem {};
+  GameLoop& loop = engine.loop();
+  EXPECT_EQ(loop.GetSystem<JournalSystem>(), nullptr);  // asked for before there is one
+  EXPECT_EQ(loop.GetSystem<Derived>(), nullptr);
+  Other* other = loop.AddSystem(std::make_unique<Other>(), SystemOrder::Physics);
+  EXPECT_EQ(loop.GetSystem<JournalSystem>(), nullptr);  // another type added
+  Derived* derived = loop.AddSystem(std::make_unique<Derived>(journal, "d"), SystemOrder::Input);
+  EXPECT_EQ(loop.GetSystem<JournalSystem>(), derived);  // found through its base
+  EXPECT_EQ(loop.GetSystem<Derived>(), derived);
+  EXPECT_EQ(loop.GetSystem<Other>(), other);
+  EXPECT_EQ(loop.GetSystem<JournalSystem>(), derived);  // the remembered answer
+  loop.ClearSystems();
+  EXPECT_EQ(loop.GetSystem<JournalSystem>(), nullptr);
+  EXPECT_EQ(loop.GetSystem<Other>(), nullptr);
+  auto* fresh = loop.AddSystem(std::make_unique<JournalSystem>(journal, "j"), SystemOrder::Input);
+  EXPECT_EQ(loop.GetSystem<JournalSystem>(), fresh);
+  EXPECT_EQ(loop.GetSystem<Derived>(), nullptr);  // a base is not the derived type asked for
+}
+
 TEST(EngineShutdown, DestroysEveryObjectThenTheSystemsAndLeavesNoEngine) {
   struct Noting : EngineSystem {
     Journal* journal;
