@@ -70,6 +70,7 @@ bool StoredSettings::Reopen() {
   for (const std::string& key : pending_) {
     if (!thisRun.contains(key)) values_.erase(key);
   }
+  revision_.fetch_add(1, std::memory_order_acq_rel);
   return true;
 }
 
@@ -146,6 +147,7 @@ T StoredSettings::Read(std::string_view key, T defaultValue) const {
 void StoredSettings::Store(std::string_view key, Value value) {
   std::lock_guard lock(mutex_);
   values_.insert_or_assign(std::string(key), std::move(value));
+  revision_.fetch_add(1, std::memory_order_acq_rel);
   pending_.insert(std::string(key));
   reported_.erase(std::string(key));
   if (batchDepth_ == 0) Commit();
@@ -246,6 +248,7 @@ bool StoredSettings::HasKey(std::string_view key) const {
 void StoredSettings::DeleteKey(std::string_view key) {
   std::lock_guard lock(mutex_);
   if (auto found = values_.find(key); found != values_.end()) values_.erase(found);
+  revision_.fetch_add(1, std::memory_order_acq_rel);
   pending_.insert(std::string(key));
   if (batchDepth_ == 0) Commit();
 }
@@ -253,6 +256,7 @@ void StoredSettings::DeleteKey(std::string_view key) {
 void StoredSettings::DeleteAll() {
   std::lock_guard lock(mutex_);
   values_.clear();
+  revision_.fetch_add(1, std::memory_order_acq_rel);
   pending_.clear();
   deleteAllPending_ = true;
   if (batchDepth_ == 0) Commit();

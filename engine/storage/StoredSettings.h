@@ -12,6 +12,7 @@
 // (unwritable folder, full disk) the settings keep working in memory, SaveProblem says why, and each
 // commit tries to open it again. A write the disk refuses (a full disk) keeps its value in memory and
 // is tried again with the next commit.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -45,6 +46,9 @@ class StoredSettings {
   void SetFloat(std::string_view key, float value);
 
   bool HasKey(std::string_view key) const;
+  // Moves on with every change of a value (set, deleted, read in from the file): a reader that keeps
+  // what it read need read again only when this has moved.
+  std::uint64_t revision() const { return revision_.load(std::memory_order_acquire); }
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
@@ -78,6 +82,7 @@ class StoredSettings {
   std::unique_ptr<SqliteDatabase> database_;
   // Every value, also those the database holds: reads never touch the disk.
   std::map<std::string, Value, std::less<>> values_;
+  std::atomic<std::uint64_t> revision_{0};
   // Keys changed in memory and not yet committed (values_ without the key: deleted).
   std::set<std::string, std::less<>> pending_;
   bool deleteAllPending_ = false;

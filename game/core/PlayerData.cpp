@@ -196,11 +196,17 @@ void PlayerData::FlushMigrations() {
   }
 }
 
+std::uint64_t PlayerData::revision() const {
+  if (platform_ == nullptr) return 0;
+  return platform_->settings().revision() * 2 + (platform_->cloud().IsInitialized() ? 1 : 0);
+}
+
 void PlayerData::LateUpdate() {
   // The region is often stored after the load (the country answer of a first start arrives when the
   // network allows): the timed unlock dates are then the new region's.
-  if (loaded_ && platform_ != nullptr && platform_->settings().GetString(Keys::kCountry, "") != unlockDatesCountry_) {
-    HandleRemoteUpdate();
+  if (loaded_ && platform_ != nullptr && countryCheckedAt_ != revision()) {
+    countryCheckedAt_ = revision();
+    if (platform_->settings().GetString(Keys::kCountry, "") != unlockDatesCountry_) HandleRemoteUpdate();
   }
   FlushMigrations();
   // A full disk or a folder gone read-only may come back at any time; trying every few seconds costs

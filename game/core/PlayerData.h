@@ -115,6 +115,10 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   // Rebuilds carUnlockDate from the remote keys <carID>_Unlock_<country>; again by itself when the
   // stored country changes.
   void HandleRemoteUpdate();
+  // Moves on whenever a stored value may read differently in this process: a change of the stored
+  // settings (every write of the player data reaches them) or the cloud store becoming ready. A reader
+  // that keeps a value (once a frame is too often to ask the stores) reads again when this has moved.
+  std::uint64_t revision() const;
   void OnKeyValueStoreInitialised(bool success);
   void SetBrakeAssist(float value);
   void SetSteerAssist(float value);
@@ -208,6 +212,7 @@ class PlayerData : public engine::Component, public PlayerDataAccess {
   std::chrono::steady_clock::time_point nextRetry_{};
   // The stored "Country" when carUnlockDate was last rebuilt; another one rebuilds it.
   std::string unlockDatesCountry_;
+  std::optional<std::uint64_t> countryCheckedAt_;  // the revision when the country was last compared
   bool retrying_ = false;
   std::map<std::string, CloudValue> migrations_;
   engine::CallbackId cloudSubscription_ = 0;

@@ -37,8 +37,6 @@ namespace {
 
 engine::Ref<MobileButtons> gLive;
 
-int32_t StoredControlMode() { return PlayerData::instance ? PlayerData::instance->GetInt("ControlMode", 0) : 0; }
-
 void SetActive(engine::Object* object, bool active) {
   if (object && object->activeSelf() != active) object->SetActive(active);
 }
@@ -118,6 +116,16 @@ void MobileButtons::DisplayButtons() {
 void MobileButtons::HideButtons() {
   shouldDisplay = false;
   SetShown(TapToBrakeText, false);
+}
+
+int32_t MobileButtons::ControlMode() {
+  const PlayerData* data = PlayerData::instance;
+  if (!data) return 0;
+  const std::uint64_t revision = data->revision();
+  if (!controlMode_ || controlMode_->data != data || controlMode_->revision != revision) {
+    controlMode_ = KnownControlMode{data, revision, PlayerData::instance->GetInt("ControlMode", 0)};
+  }
+  return controlMode_->mode;
 }
 
 void MobileButtons::RefreshCars() {
@@ -227,7 +235,7 @@ void MobileButtons::PaintButtons(int32_t controlMode) {
 void MobileButtons::Update() {
   RacingHudDisplay* hud = RaceSequenceManager::Hud();
   if (hud && hud->pausePanel && hud->pausePanel->activeSelf()) return;
-  const int32_t controlMode = StoredControlMode();  // a read of the stored settings: once a frame
+  const int32_t controlMode = ControlMode();
   ShowButtons(controlMode);
   RaceSequenceManager* sequence = RaceSequenceManager::instance;
   const RaceSequence state = sequence ? sequence->current() : RaceSequence::DRIVE;

@@ -14,6 +14,7 @@
 #include "game/driving/QualityWatch.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,7 @@ class Text;
 
 namespace game {
 
+class PlayerData;
 class SteeringWheelWidget;
 
 class MobileButtons : public engine::Component {
@@ -86,6 +88,8 @@ class MobileButtons : public engine::Component {
 
  private:
   void RefreshCars();
+  // The stored "ControlMode", read again only when the player data has changed since.
+  int32_t ControlMode();
   void ShowButtons(int32_t controlMode);
   void PaintButtons(int32_t controlMode);
 
@@ -95,6 +99,12 @@ class MobileButtons : public engine::Component {
   engine::CallbackId countdownSubscription_ = 0;
   engine::CallbackId driveSubscription_ = 0;
   bool hooked_ = false;
+  struct KnownControlMode {
+    const PlayerData* data = nullptr;
+    std::uint64_t revision = 0;
+    int32_t mode = 0;
+  };
+  std::optional<KnownControlMode> controlMode_;
 };
 
 }  // namespace game

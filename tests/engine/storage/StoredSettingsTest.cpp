@@ -300,6 +300,41 @@ TEST_F(StoredSettingsTest, WritesTheDiskRefusesStayInMemoryAndAreSavedWithTheNex
   EXPECT_EQ(settings.GetInt("LastSelectedCar"), 1);
 }
 
+// Readers keep what they read until the revision moves: every kind of change must move it, and a
+// read must not (or a reader would read every time again).
+TEST_F(StoredSettingsTest, TheRevisionMovesWithEveryChangeAndNoRead) {
+  StoredSettings settings(DatabaseFile());
+  settings.SetInt("Points", 250);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool moves;
+  };
+  const Step steps[] = {
+      {"an int set", [&] { settings.SetInt("Points", 300); }, true},
+      {"a string set", [&] { settings.SetString("Country", "ID"); }, true},
+      {"a float set", [&] { settings.SetFloat("SteerAssist", 0.5f); }, true},
+      {"a key deleted", [&] { settings.DeleteKey("Country"); }, true},
+      {"everything deleted", [&] { settings.DeleteAll(); }, true},
+      {"reads", [&] {
+         EXPECT_EQ(settings.GetInt("Points"), 0);
+         EXPECT_EQ(settings.GetString("Country"), "");
+         EXPECT_FALSE(settings.HasKey("SteerAssist"));
+       }, false},
+      {"a batch of two writes", [&] {
+         settings.BeginBatch();
+         settings.SetInt("Points", 1);
+         settings.SetInt("Points", 2);
+         settings.EndBatch();
+       }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = settings.revision();
+    step.act();
+    EXPECT_EQ(settings.revision() != before, step.moves) << step.what;
+  }
+}
+
 TEST_F(StoredSettingsTest, UnopenableLocationWorksInMemory) {
   std::ofstream(folder_ / "plain") << "a file where a folder should be";
   LogCapture log;

@@ -23,12 +23,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/OnScreenButton.h"
 #include "engine/vehicle/VehicleAudio.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/ChallengeDefinition.h"
 #include "game/core/PlayerData.h"
 #include "game/core/RecordStore.h"
 #include "game/driving/ControlsConfig.h"
+#include "game/driving/MobileButtons.h"
+#include "game/driving/SteeringWheelWidget.h"
 #include "game/frontend/AudioManager.h"
 #include "game/frontend/FaderManager.h"
 #include "game/garage/CarCusto.h"
@@ -323,6 +326,12 @@ TEST_F(GameScenesTest, AFreshPlayerChoosesTheControlsAtTheCountdownAndTheRaceGoe
   script->Click(Time::frameCount() + 1, (corners[0] + corners[2]) * 0.5f);
   engine.loop().RunFrames(2);
   EXPECT_EQ(PlayerData::instance->GetInt("ControlMode", 2), 3);
+  // The driving controls follow the choice at once: the wheel instead of the side buttons.
+  MobileButtons* buttons = MobileButtons::live();
+  ASSERT_NE(buttons, nullptr);
+  ASSERT_TRUE(buttons->steeringWheel && buttons->leftButton);
+  EXPECT_TRUE(buttons->steeringWheel->gameObject()->activeSelf());
+  EXPECT_FALSE(buttons->leftButton->gameObject()->activeSelf());
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_FALSE(RaceSequenceManager::Hud()->pausePanel->activeSelf());
