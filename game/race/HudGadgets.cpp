@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/Drawing.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/vehicle/VehiclePhysics.h"
@@ -72,6 +73,8 @@ void MinimapCamera::LateUpdate() {
       minimapSet = true;
     }
   }
+  // The camera and its markers exist only to be seen: a run that draws nothing leaves them be.
+  if (!engine::Drawing::Active()) return;
   const RaceSequenceManager* sequence = RaceSequenceManager::instance;
   if (sequence && sequence->current() == RaceSequence::LOAD) return;
   if (!player_) player_ = engine::VehicleSceneManager::Instance().activePlayerVehicle();

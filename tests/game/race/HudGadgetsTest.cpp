@@ -1,6 +1,7 @@
 // The HUD's companions: the assist gauges' bars, the widgets of the drive alone, where the minimap
 // puts a car, and how often its picture is drawn.
 #include "engine/camera/Camera.h"
+#include "engine/render/Drawing.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/vehicle/VehicleSceneManager.h"
 #include "engine/vehicle/VehicleSettings.h"
@@ -78,12 +79,19 @@ TEST(MinimapCamera, ACarIsPlacedWhereTheCameraOverThePlayerSeesItTurnedWithTheHe
   }
 }
 
+// A renderer's lifetime, as far as the minimap can tell.
+struct DrawingRun {
+  explicit DrawingRun(bool drawing) { engine::Drawing::SetActive(drawing); }
+  ~DrawingRun() { engine::Drawing::SetActive(false); }
+};
+
 TEST(MinimapCamera, ItsPictureIsDrawnThirtyTimesASecondAtMostWithTheMarkersOnThePictureShown) {
   struct Case {
     double frameTime;
     const char* drawn;  // frame by frame: whether the minimap's camera draws
   };
   const Case cases[] = {{1.0 / 60.0, "10101010"}, {1.0 / 30.0, "11111111"}, {1.0 / 20.0, "11111111"}};
+  const DrawingRun drawing(true);
   for (const Case& c : cases) {
     Engine engine(GameLoopSettings{c.frameTime, false});
     Log::SetConsole(false);
@@ -111,6 +119,24 @@ TEST(MinimapCamera, ItsPictureIsDrawnThirtyTimesASecondAtMostWithTheMarkersOnThe
     }
     EXPECT_EQ(drawn, c.drawn) << c.frameTime;
   }
+}
+
+TEST(MinimapCamera, ARunThatDrawsNothingLeavesTheCameraAndTheMarkersBe) {
+  Engine engine(GameLoopSettings{1.0 / 60.0, false});
+  Log::SetConsole(false);
+  const DrawingRun headless(false);
+  auto* player = Object::Create("Player")->AddComponent<VehiclePhysics>();
+  VehicleSceneManager::Instance().RegisterPlayerVehicle(player);
+  player->transform()->SetPosition({30, 0, 40});
+  auto* picture = Object::Create("Minimap")->AddComponent<RectTransform>();
+  Object* view = Object::Create("MinimapCamera");
+  view->transform()->SetPosition({0, 100, 0});
+  auto* camera = view->AddComponent<engine::Camera>();
+  view->AddComponent<MinimapCamera>()->minimapRenderer = picture;
+  engine.loop().RunFrames(4);
+  EXPECT_EQ(picture->transform()->childCount(), 0);
+  EXPECT_EQ(view->transform()->position(), Vector3(0, 100, 0));
+  EXPECT_TRUE(camera->enabled());
 }
 
 }  // namespace
