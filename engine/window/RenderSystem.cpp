@@ -97,9 +97,9 @@ RenderTarget& RenderSystem::Target(const std::string& name, int preferredSize) {
   return *target;
 }
 
-unsigned RenderSystem::FileTexture(std::string_view name) {
+RenderSystem::FileTextureEntry* RenderSystem::FileTexture(std::string_view name) {
   auto it = files_.find(name);
-  if (it == files_.end()) return 0;
+  if (it == files_.end()) return nullptr;
   FileTextureEntry& file = it->second;
   if (!file.tried) {
     file.tried = true;  // a missing or broken file is reported once, then drawn as a plain rectangle
@@ -113,11 +113,14 @@ unsigned RenderSystem::FileTexture(std::string_view name) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      // Its pixels and running sums take four words a pixel: kept for pictures of a widget's size.
+      constexpr int kLargestSummary = 256 * 256;
+      if (image->width() * image->height() <= kLargestSummary) file.summary = std::make_unique<PictureSummary>(*image);
     } else {
       Log::Error("RenderSystem: picture {} for {} could not be read", file.path.string(), name);
     }
   }
-  return file.id;
+  return &file;
 }
 
 unsigned RenderSystem::LiveTexture(std::string_view name) {
@@ -196,7 +199,8 @@ void RenderSystem::OnDraw() {
   ui_->Draw(width, height, Time::unscaledDeltaTime(), [this](std::string_view name) {
     if (auto it = targets_.find(name); it != targets_.end()) return UiDrawer::Texture{it->second->texture(), true};
     if (const unsigned live = LiveTexture(name)) return UiDrawer::Texture{live, false};
-    return UiDrawer::Texture{FileTexture(name), false};
+    const FileTextureEntry* file = FileTexture(name);
+    return file ? UiDrawer::Texture{file->id, false, file->summary.get()} : UiDrawer::Texture{};
   });
   drawn_ = true;
   drawnWidth_ = width;

@@ -9,6 +9,7 @@
 //   if (render) render->SetInputSource(sdlInput);
 #include "engine/core/EngineSystem.h"
 #include "engine/image/Picture.h"
+#include "engine/image/PictureSummary.h"
 #include "engine/render/RenderStats.h"
 #include "engine/window/Window.h"
 
@@ -67,7 +68,14 @@ class RenderSystem final : public EngineSystem {
   explicit RenderSystem(std::unique_ptr<Window> window);
   // The render texture of this name, made `preferredSize` a side (0: the default) unless a size was set.
   RenderTarget& Target(const std::string& name, int preferredSize);
-  unsigned FileTexture(std::string_view name);
+  struct FileTextureEntry {
+    std::filesystem::path path;
+    unsigned id = 0;
+    bool tried = false;
+    std::unique_ptr<PictureSummary> summary;  // for the UI's pictures, not the large ones
+  };
+  // The registered picture file of this name, read and uploaded when first asked for; null when none.
+  FileTextureEntry* FileTexture(std::string_view name);
   // The texture of a live picture (LiveTextures.h), uploaded again when it changed; 0 when none.
   unsigned LiveTexture(std::string_view name);
   void PumpEvents();
@@ -81,11 +89,6 @@ class RenderSystem final : public EngineSystem {
   std::unique_ptr<RenderTarget> frame_;
   std::map<std::string, std::unique_ptr<RenderTarget>, std::less<>> targets_;
   std::map<std::string, std::pair<int, int>, std::less<>> targetSizes_;
-  struct FileTextureEntry {
-    std::filesystem::path path;
-    unsigned id = 0;
-    bool tried = false;
-  };
   std::map<std::string, FileTextureEntry, std::less<>> files_;
   struct LiveTextureEntry {
     unsigned id = 0;

@@ -16,10 +16,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/DebugPanel.h"
+#include "engine/image/PictureSummary.h"
 #include "engine/window/DebugPanelDrawer.h"
+#include "engine/window/UiListRenderer.h"
 
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <array>
@@ -102,11 +103,58 @@ class Painter {
     return color;
   }
 
+  // Later drawing is done in `mode`; a change of mode ends the batch.
+  void Use(UiListRenderer::Mode mode) {
+    if (mode == mode_) return;
+    UiListRenderer::Mark(list_, mode);
+    mode_ = mode;
+  }
+
+  // A quad of one colour: drawn over without blending when opaque. Only a see-through one keeps
+  // ImGui's soft edge, a fringe that fades out and so needs blending.
+  void FillPlain(const Quad& q, ImU32 color, bool softEdge) {
+    const bool opaque = ((color >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF;
+    Use(opaque ? UiListRenderer::Mode::kOpaquePlain : UiListRenderer::Mode::kBlendedPlain);
+    const ImDrawListFlags flags = list_->Flags;
+    if (opaque || !softEdge) list_->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    list_->AddQuadFilled(q.corners[0], q.corners[1], q.corners[2], q.corners[3], color);
+    list_->Flags = flags;
+  }
+
+  // The texels a quad showing uv (v up) of a file's picture reads: linear filtering reaches half a
+  // texel past the outermost pixels' centres.
+  static PictureRegionLook RegionShown(const PictureSummary& summary, ImVec2 uvMin, ImVec2 uvMax) {
+    const float w = static_cast<float>(summary.width()), h = static_cast<float>(summary.height());
+    const float left = std::min(uvMin.x, uvMax.x) * w, right = std::max(uvMin.x, uvMax.x) * w;
+    const float top = (1.0f - std::max(uvMin.y, uvMax.y)) * h, bottom = (1.0f - std::min(uvMin.y, uvMax.y)) * h;
+    return summary.Look(static_cast<int>(std::floor(left - 0.5f)), static_cast<int>(std::floor(top - 0.5f)),
+                        static_cast<int>(std::ceil(right + 0.5f)), static_cast<int>(std::ceil(bottom + 0.5f)));
+  }
+
+  static ImU32 Tinted(ImU32 color, Color32 texel) {
+    auto channel = [color](int shift, std::uint8_t by) {
+      return static_cast<ImU32>((((color >> shift) & 0xFF) * by + 127) / 255) << shift;
+    };
+    return channel(IM_COL32_R_SHIFT, texel.r) | channel(IM_COL32_G_SHIFT, texel.g) | channel(IM_COL32_B_SHIFT, texel.b) |
+           channel(IM_COL32_A_SHIFT, texel.a);
+  }
+
   void FillQuad(const Quad& q, ImU32 color, const UiDrawer::Texture* texture, ImVec2 uvMin, ImVec2 uvMax) {
     if (!texture || texture->id == 0) {
-      list_->AddQuadFilled(q.corners[0], q.corners[1], q.corners[2], q.corners[3], color);
+      FillPlain(q, color, true);
       return;
     }
+    UiListRenderer::Mode mode = UiListRenderer::Mode::kBlended;
+    if (texture->summary && !texture->bottomRowFirst) {
+      const PictureRegionLook look = RegionShown(*texture->summary, uvMin, uvMax);
+      // A sliced panel's middle is mostly one colour: the same pixels without a lookup each.
+      if (look.uniform) {
+        FillPlain(q, Tinted(color, look.color), false);
+        return;
+      }
+      if (look.opaque && ((color >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF) mode = UiListRenderer::Mode::kOpaque;
+    }
+    Use(mode);
     // uv given with v up (0 at the bottom of the picture); files keep their top row first.
     auto v = [texture](float up) { return texture->bottomRowFirst ? up : 1.0f - up; };
     const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture->id));
@@ -199,11 +247,13 @@ class Painter {
     const int column = anchor % 3, row = anchor / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     const ImVec2 at(min.x + (max.x - min.x - extent.x) * 0.5f * static_cast<float>(column),
                     min.y + (max.y - min.y - extent.y) * 0.5f * static_cast<float>(row));
+    Use(UiListRenderer::Mode::kBlended);
     list_->AddText(font_, size, at, ToImColor(text.color, text.EffectiveAlpha() / std::max(text.color.a, 1e-6f)), begin,
                    end, wrap);
   }
 
   void DrawSlider(const Slider& slider, const RectTransform& rect) {
+    Use(UiListRenderer::Mode::kBlended);
     const Quad q = QuadOf(rect);
     const float t = std::clamp(slider.normalizedValue(), 0.0f, 1.0f);
     auto lerp = [t](ImVec2 a, ImVec2 b) { return ImVec2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t); };
@@ -220,6 +270,7 @@ class Painter {
   }
 
   void DrawToggle(const Toggle& toggle, const RectTransform& rect) {
+    Use(UiListRenderer::Mode::kBlended);
     const Quad q = QuadOf(rect);
     // A square box against the left edge, as tall as the frame.
     const float side = std::min(std::abs(q.corners[1].y - q.corners[0].y), std::abs(q.corners[3].x - q.corners[0].x));
@@ -235,6 +286,7 @@ class Painter {
   }
 
   void DrawFocusFrame(const RectTransform& rect) {
+    Use(UiListRenderer::Mode::kBlended);
     const Quad q = QuadOf(rect);
     list_->AddQuad(q.corners[0], q.corners[1], q.corners[2], q.corners[3], ToImColor(Color::white, 1.0f), 2.0f);
   }
@@ -244,6 +296,7 @@ class Painter {
   float scale_;
   ImFont* font_;
   const UiDrawer::TextureLookup& textures_;
+  UiListRenderer::Mode mode_ = UiListRenderer::Mode::kBlended;  // each list starts blended
 };
 }  // namespace
 
@@ -262,12 +315,12 @@ UiDrawer::UiDrawer() {
     Log::Warning("UiDrawer: {} is missing, texts use the built-in font", kFontFile);
     font_ = io.Fonts->AddFontDefault();
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) Log::Error("UiDrawer: the ImGui drawing could not start");
+  renderer_ = std::make_unique<UiListRenderer>();
 }
 
 UiDrawer::~UiDrawer() {
   ImGui::SetCurrentContext(context_);
-  ImGui_ImplOpenGL3_Shutdown();
+  renderer_.reset();
   ImGui::DestroyContext(context_);
 }
 
@@ -284,7 +337,6 @@ void UiDrawer::Draw(int width, int height, float deltaTime, const TextureLookup&
   const Vector2 pointer = Input::mousePosition();
   io.MousePos = ImVec2(pointer.x * scale, static_cast<float>(height) - pointer.y * scale);
   io.MouseDown[0] = input && input->state().GetMouseButton(0);
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   // Over the panel, or pressed on it: the next frame's game does not see that press.
   if (input) input->SetPointerHeldByOverlay(DebugPanel::Current().started() && io.WantCaptureMouse);
@@ -301,7 +353,7 @@ void UiDrawer::Draw(int width, int height, float deltaTime, const TextureLookup&
   DrawDebugPanel(DebugPanel::Current());
 
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  renderer_->Render(*ImGui::GetDrawData());
 }
 
 }  // namespace engine

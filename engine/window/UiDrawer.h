@@ -4,9 +4,11 @@
 // Images are their sprite's texture when one is known (in nine parts for a sliced image, a held button's
 // pressed picture while held), else a rectangle of their colour (cut by their fill amount); raw images show their texture (a camera's render target); texts are laid out in their
 // frame by their alignment; buttons darken while held and fade when unusable; sliders show their value
-// as a fill and a handle, toggles a check box, a focused input field a frame. Clicks do not go through
+// as a fill and a handle, toggles a check box, a focused input field a frame. What is opaque is drawn
+// without blending, and plain colours without a texture (UiListRenderer). Clicks do not go through
 // ImGui: the pointer reaches the widgets through the input system and the event system.
 #include <functional>
+#include <memory>
 #include <string_view>
 
 struct ImFont;
@@ -14,11 +16,17 @@ struct ImGuiContext;
 
 namespace engine {
 
+class PictureSummary;
+class UiListRenderer;
+
 class UiDrawer {
  public:
   struct Texture {
     unsigned id = 0;
     bool bottomRowFirst = false;  // GL's own pictures (render targets) keep their bottom row first
+    // What the picture's regions hold, when known: opaque parts are drawn without blending, and parts
+    // of one colour without the picture.
+    const PictureSummary* summary = nullptr;
   };
   using TextureLookup = std::function<Texture(std::string_view name)>;
 
@@ -33,6 +41,7 @@ class UiDrawer {
  private:
   ImGuiContext* context_ = nullptr;
   ImFont* font_ = nullptr;
+  std::unique_ptr<UiListRenderer> renderer_;
 };
 
 }  // namespace engine

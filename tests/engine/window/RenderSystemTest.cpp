@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/image/ImageFile.h"
+#include "engine/image/Picture.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SdlInputSource.h"
@@ -313,6 +315,65 @@ TEST_F(RenderSystemTest, ASlicedImageKeepsItsBorderAtThePicturesOwnSize) {
   EXPECT_TRUE(IsGreen(At(frame, 60, 170))) << "below them the rest of the picture, stretched";
   EXPECT_TRUE(IsGreen(At(frame, 60, 25)));
   EXPECT_TRUE(IsRed(At(frame, 240, 170))) << "drawn whole, the red is the upper half";
+}
+
+// A panel picture as the UI's are: see-through corners, an opaque rim two texels wide, a middle of one
+// colour, and a border of four. Its middle is drawn without the picture (and opaque without blending),
+// its edges from the picture, its corners blended: each must still look as the picture does, whatever
+// the tint.
+TEST_F(RenderSystemTest, ASlicedPanelShowsItsPictureWhereverItIsOpaqueOrSeeThrough) {
+  const testing_support::TemporaryFolder temporary;
+  const Color32 rim{200, 40, 40, 255}, middle{40, 200, 40, 255};
+  Picture picture(16, 16, middle);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool edge = x < 2 || x >= 14 || y < 2 || y >= 14;
+      const bool corner = (x < 2 || x >= 14) && (y < 2 || y >= 14);
+      if (corner) picture.SetPixel(x, y, Color32{0, 0, 0, 0});
+      else if (edge) picture.SetPixel(x, y, rim);
+    }
+  ASSERT_TRUE(ImageFile::WritePng(temporary.Path() / "panel.png", picture));
+  WindowProbe::RegisterTextureFile("Panel", temporary.Path() / "panel.png");
+  Canvas* canvas = MakeCanvas(0);
+  const Sprite panel("Panel", {16, 16}, SpriteBorder{4, 4, 4, 4});
+  struct Case {
+    const char* what;
+    Color tint;
+  };
+  const Case cases[] = {{"untinted", Color::white}, {"half see-through", Color{1, 1, 1, 0.5f}}, {"tinted grey", Color{0.5f, 0.5f, 0.5f, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* image = Frame(canvas, {40, 40}, {160, 120})->gameObject()->AddComponent<Image>();
+    image->sprite = panel;
+    image->type = ImageType::Sliced;
+    image->color = c.tint;
+    const Pixels frame = Draw();
+    auto expected = [&c](Color32 texel) {
+      const Color t = texel.ToColor(), sky = kBlueSky.ToColor();
+      const float a = t.a * c.tint.a;
+      return Color32::FromColor(Color{t.r * c.tint.r * a + sky.r * (1 - a), t.g * c.tint.g * a + sky.g * (1 - a),
+                                      t.b * c.tint.b * a + sky.b * (1 - a), 1});
+    };
+    auto near = [](Color32 a, Color32 b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; };
+    const Color32 inMiddle = At(frame, 120, 100), onRim = At(frame, 120, 40), inCorner = At(frame, 40, 40);
+    EXPECT_TRUE(near(inMiddle, expected(middle))) << ::testing::PrintToString(inMiddle);
+    EXPECT_TRUE(near(onRim, expected(rim))) << ::testing::PrintToString(onRim);
+    EXPECT_TRUE(near(inCorner, kBlueSky)) << "the sky shows through the corner: " << ::testing::PrintToString(inCorner);
+    Object::DestroyImmediate(image->gameObject());
+  }
+}
+
+// Each frame's widgets are drawn from that frame's own shapes: one moved is seen only where it is now.
+TEST_F(RenderSystemTest, AMovedWidgetIsDrawnWhereItIsNow) {
+  Canvas* canvas = MakeCanvas(0);
+  RectTransform* frame = Frame(canvas, {20, 20}, {40, 40});
+  frame->gameObject()->AddComponent<Image>()->color = Color::green;
+  const Pixels before = Draw();
+  frame->anchoredPosition = {200, 150};
+  const Pixels after = Draw();
+  EXPECT_TRUE(IsGreen(At(before, 40, 40)));
+  EXPECT_EQ(At(after, 40, 40), kBlueSky);
+  EXPECT_TRUE(IsGreen(At(after, 220, 170)));
 }
 
 TEST_F(RenderSystemTest, ACameraWithATargetTextureIsShownByARawImageOfThatName) {
