@@ -16,11 +16,14 @@ Model BuildShowroom(const std::string& texturesFolder) {
   Model model;
   model.materials = {{"Floor", Color{0.55f, 0.56f, 0.6f, 1}, 0, 0.5f, texturesFolder + "showroom_floor.png"},
                      {"Wall", Color{0.16f, 0.17f, 0.2f, 1}, 0, 0.1f, ""},
-                     {"LightBand", Color{0.95f, 0.97f, 1.0f, 1}, 1.0f, 0, ""}};
-  MeshBuilder floor, wall, bands;
+                     {"LightBand", Color{0.95f, 0.97f, 1.0f, 1}, 1.0f, 0, ""},
+                     // The floor's picture in one flat colour: its planks' and seams' mean, tinted as the floor is.
+                     {"PlainFloor", Color{0.159f, 0.168f, 0.197f, 1}, 0, 0.5f, ""}};
+  MeshBuilder floor, plainFloor, wall, bands;
   const float size = 60.0f;
   floor.AddQuad({-size, 0, -size}, {size, 0, -size}, {size, 0, size}, {-size, 0, size}, Vector3::up, {-size / 4, -size / 4},
                 {size / 4, -size / 4}, {size / 4, size / 4}, {-size / 4, size / 4});
+  plainFloor.AddQuad({-size, 0, -size}, {size, 0, -size}, {size, 0, size}, {-size, 0, size}, Vector3::up);
   // The wall: a ring round the cars' arc and the camera's orbits, 10 m high, so that the room has no
   // open side wherever the camera turns.
   const Vector3 centre{0, 0, 14.0f};
@@ -43,6 +46,10 @@ Model BuildShowroom(const std::string& texturesFolder) {
   model.parts.push_back({"Wall", 1, std::make_shared<const Mesh>(wall.Build()), {Placement{}}});
   model.parts.back().castsShadow = false;
   model.parts.push_back({"LightBands", 2, std::make_shared<const Mesh>(bands.Build()), {Placement{}}});
+  model.parts.back().castsShadow = false;
+  // Drawn instead of "Floor" where a picture's lookup for every pixel costs too much. One quad: the
+  // planks as strips of their own would shade many more pixels, along the strips' edges, than they cover.
+  model.parts.push_back({"PlainFloor", 3, std::make_shared<const Mesh>(plainFloor.Build()), {Placement{}}});
   model.parts.back().castsShadow = false;
   model.ComputeBounds();
   return model;

@@ -6,6 +6,7 @@
 #include "engine/render/Environment.h"
 #include "engine/render/ModelFile.h"
 #include "engine/render/ModelFilter.h"
+#include "engine/render/RenderQuality.h"
 #include "game/art/ArtBuild.h"
 #include "game/garage/CarCusto.h"
 #include "game/garage/GameManager.h"
@@ -51,6 +52,25 @@ void ShowroomTurntable::Update() {
   turning_->SetLocalRotation(Quaternion::Euler(0, angle_, 0));
 }
 
+std::vector<int> ShowroomFloor::PartsShown(const Model& room, bool plain) {
+  std::vector<int> parts;
+  for (int i = 0; i < static_cast<int>(room.parts.size()); ++i) {
+    const bool plainFloor = room.parts[static_cast<size_t>(i)].name == "PlainFloor";
+    const bool pictureFloor = room.parts[static_cast<size_t>(i)].name == "Floor";
+    if (plain ? !pictureFloor : !plainFloor) parts.push_back(i);
+  }
+  return parts;
+}
+
+void ShowroomFloor::Update() {
+  auto* filter = GetComponent<ModelFilter>();
+  if (!filter || !filter->model) return;
+  const int plain = RenderQuality::Level() == QualityLevel::Low ? 1 : 0;
+  if (plain == shown_) return;
+  shown_ = plain;
+  filter->parts = PartsShown(*filter->model, plain == 1);
+}
+
 void BuildShowroom(const std::vector<Ref<Transform>>& anchors) {
   Object* room = Object::Create("Showroom");
   auto* light = room->AddComponent<Environment>();
@@ -65,6 +85,7 @@ void BuildShowroom(const std::vector<Ref<Transform>>& anchors) {
   light->shadowRange = 28.0f;
   room->transform()->SetPosition({0, -kPodiumTop, 0});
   room->AddComponent<ModelFilter>()->model = ModelFile::Load(art::ShowroomModelPath("Showroom"));
+  room->AddComponent<ShowroomFloor>()->Update();  // one floor from the first frame
   auto* turntable = room->AddComponent<ShowroomTurntable>();
   auto podium = ModelFile::Load(art::ShowroomModelPath("Podium"));
   for (const Ref<Transform>& anchor : anchors) {

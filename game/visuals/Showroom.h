@@ -8,6 +8,7 @@
 
 namespace engine {
 class ModelFilter;
+struct Model;
 class Transform;
 }
 
@@ -26,6 +27,18 @@ class ShowroomTurntable : public engine::Component {
   engine::Ref<engine::Transform> turning_;
   engine::Ref<engine::ModelFilter> lit_;
   float angle_ = 0.0f;
+};
+
+// Draws the room's floor with its picture, or at the lowest render quality in one flat colour: a
+// software renderer's texture lookup on half the screen is a large share of its frame.
+class ShowroomFloor : public engine::Component {
+ public:
+  void Update() override;
+  // The parts of the room shown at `plain` (true: the flat-colour floor).
+  static std::vector<int> PartsShown(const engine::Model& room, bool plain);
+
+ private:
+  int shown_ = -1;  // 1 plain, 0 with its picture, -1 not chosen yet
 };
 
 void BuildShowroom(const std::vector<engine::Ref<engine::Transform>>& anchors);
