@@ -109,6 +109,31 @@ TEST_P(GameServerTest, SpeedBoardsRankTheHighestFirst) {
   EXPECT_EQ(ana.Send("GET", "/v1/leaderboards/Speed/around").body["localUserScore"]["rank"], 2);
 }
 
+TEST_P(GameServerTest, APlayersOwnScoreComesWithTheirAliasWhetherOrNotTheirRowIsShown) {
+  Client ana = Player("Ana"), bo = Player("Bo"), cy = Player("Cy");
+  bo.Post("Lap", 8000, "bo-own-0001");
+  cy.Post("Lap", 8500, "cy-own-0001");
+  ana.Post("Lap", 9000, "ana-own-001");
+  struct Case {
+    bool privacy;
+    const char* query;
+    std::size_t rows;
+    std::int64_t rank;
+  };
+  for (const Case& c : {Case{false, "top?count=10", 3, 3}, Case{false, "top?count=1", 1, 3}, Case{false, "top?count=0", 0, 3},
+                        Case{false, "around?count=1", 1, 3}, Case{true, "top?count=10", 2, 0}, Case{true, "top?count=1", 1, 0}}) {
+    SCOPED_TRACE(std::string(c.query) + (c.privacy ? " private" : ""));
+    ASSERT_EQ(ana.Send("PUT", "/v1/me", json{{"privacy", c.privacy}}).status, 200);
+    const Answer answer = ana.Send("GET", std::string("/v1/leaderboards/Lap/") + c.query);
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body["scores"].size(), c.rows);
+    ASSERT_TRUE(answer.body.contains("localUserScore"));
+    EXPECT_EQ(answer.body["localUserScore"]["alias"], "Ana");
+    EXPECT_EQ(answer.body["localUserScore"]["value"], 9000);
+    EXPECT_EQ(answer.body["localUserScore"]["rank"], c.rank);
+  }
+}
+
 TEST_P(GameServerTest, TheWindowAroundAPlayerIsCentredWhereTheBoardAllows) {
   std::vector<Client> players;
   for (int i = 0; i < 7; ++i) {

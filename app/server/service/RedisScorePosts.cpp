@@ -11,9 +11,10 @@ namespace {
 // How long a result id is remembered: a client retries a queued score within days.
 constexpr std::chrono::hours kResultIdsKept{90 * 24};
 
-// ARGV: the key prefix, when (Unix milliseconds) a result id is forgotten, then five per post: result id, player, board, value, ranked value. "bestkeys"
-// holds, per board, "<ranked value> <member>" of the player's best. Answers three per post: the
-// outcome, the ranked value of the best after it and its place on the board. The keys are made here
+// ARGV: the key prefix, when (Unix milliseconds) a result id is forgotten, then four per post: result
+// id, player, board, ranked value. "bestkeys" holds, per board, "<ranked value> <member>" of the
+// player's best, which is also where its value is read from. Answers three per post: the outcome,
+// the ranked value of the best after it and its place on the board. The keys are made here
 // from the prefix rather than passed: each argument of a call costs Redis more than joining two
 // strings in the script does, and a post that changes nothing (most posts) needs only three of them.
 // Each call of Redis in a script costs Redis several times a plain read, so such a post reads only
@@ -31,8 +32,8 @@ local function answer(kind, board, entry, rankedText)
   end
   n = n + 3
 end
-for i = 3, #ARGV, 5 do
-  local player, boardName, rankedText = ARGV[i + 1], ARGV[i + 2], ARGV[i + 4]
+for i = 3, #ARGV, 4 do
+  local player, boardName, rankedText = ARGV[i + 1], ARGV[i + 2], ARGV[i + 3]
   local board = prefix .. 'board:' .. boardName
   local bestKeys = prefix .. 'bestkeys:' .. player
   if not redis.call('SET', prefix .. 'result:' .. ARGV[i], '1', 'NX', 'PXAT', forgetAt) then
@@ -52,7 +53,6 @@ for i = 3, #ARGV, 5 do
     else
       local member = string.format('%016d', redis.call('INCR', prefix .. 'sequence:all')) .. ':' .. player
       local entry = rankedText .. ' ' .. member
-      redis.call('HSET', prefix .. 'bests:' .. player, boardName, ARGV[i + 3])
       redis.call('HSET', bestKeys, boardName, entry)
       if redis.call('HGET', prefix .. 'account:' .. player, 'privacy') ~= '1' then
         if oldMember then redis.call('ZREM', board, oldMember) end
@@ -132,17 +132,16 @@ RankedPostOutcome RedisScorePosts::Post(ScorePost post) {
 
 void RedisScorePosts::Send(Batch& batch) {
   std::vector<std::string> numbers;
-  numbers.reserve(2 * batch.posts.size());
+  numbers.reserve(batch.posts.size());
   // Given as a time rather than a lifetime, the expiry is written to the append-only file as it is.
   const std::string forgetAt = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                   (std::chrono::system_clock::now() + kResultIdsKept).time_since_epoch())
                                                   .count());
   std::vector<std::string_view> arguments{prefix_, forgetAt};
-  arguments.reserve(2 + 5 * batch.posts.size());
+  arguments.reserve(2 + 4 * batch.posts.size());
   for (const ScorePost& post : batch.posts) {
-    numbers.push_back(std::to_string(post.value));
     numbers.push_back(std::to_string(post.ranked));
-    arguments.insert(arguments.end(), {post.resultId, post.playerId, post.board, numbers[numbers.size() - 2], numbers.back()});
+    arguments.insert(arguments.end(), {post.resultId, post.playerId, post.board, numbers.back()});
   }
   std::vector<RankedPostOutcome> outcomes;
   try {

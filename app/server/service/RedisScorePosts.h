@@ -21,7 +21,6 @@ namespace server {
 struct ScorePost {
   std::string board;
   std::string playerId;
-  std::int64_t value = 0;
   std::int64_t ranked = 0;  // the value as the board sorts it ascending: a speed board's negated
   std::string resultId;
 };

@@ -8,42 +8,49 @@
 namespace server {
 namespace {
 
-// KEYS: board, and with a player their bests, best keys and account. ARGV: key prefix, board, count,
-// "around" or "top". Answers the player's own {value, alias, rank (0: off the board)} (three falses
+// KEYS: board, and with a player their best keys and account. ARGV: key prefix, board, count, "around"
+// or "top". Answers the player's own {ranked value, alias, rank (0: off the board)} (three falses
 // without a score), the index of the first row, then player, alias and ranked value of each row: a
-// query is one round trip and one consistent moment, as a post is.
+// query is one round trip and one consistent moment, as a post is. The player's value is read from
+// the entry that also names their place, and their alias from their own row when it is shown: each
+// call of Redis saved is worth more than the script's own work.
 const std::string kView = R"lua(
 local count = tonumber(ARGV[3])
 local answer = {false, false, false, 0}
-local rank = nil
+local rank, member = nil, nil
 if KEYS[2] then
-  local best = redis.call('HGET', KEYS[2], ARGV[2])
-  if best then
-    local entry = redis.call('HGET', KEYS[3], ARGV[2])
-    if entry then rank = redis.call('ZRANK', KEYS[1], string.sub(entry, string.find(entry, ' ', 1, true) + 1)) end
-    answer[1] = best
-    answer[2] = redis.call('HGET', KEYS[4], 'alias') or ''
+  local entry = redis.call('HGET', KEYS[2], ARGV[2])
+  if entry then
+    local space = string.find(entry, ' ', 1, true)
+    member = string.sub(entry, space + 1)
+    rank = redis.call('ZRANK', KEYS[1], member)
+    answer[1] = string.sub(entry, 1, space - 1)
     answer[3] = rank and rank + 1 or 0
   end
 end
+local function finish()
+  if answer[1] and not answer[2] then answer[2] = redis.call('HGET', KEYS[3], 'alias') or '' end
+  return answer
+end
 local first, last = 0, count - 1
 if ARGV[4] == 'around' then
-  if not rank then return answer end
+  if not rank then return finish() end
   local total = redis.call('ZCARD', KEYS[1])
   local shown = math.min(count, total)
   first = math.max(0, math.min(rank - math.floor(shown / 2), total - shown))
   last = first + shown - 1
 end
-if count <= 0 then return answer end
+if count <= 0 then return finish() end
 answer[4] = first
 local rows = redis.call('ZRANGE', KEYS[1], first, last, 'WITHSCORES')
+local n = 4
 for i = 1, #rows, 2 do
-  local player = string.sub(rows[i], 18)
-  answer[#answer + 1] = player
-  answer[#answer + 1] = redis.call('HGET', ARGV[1] .. 'account:' .. player, 'alias') or ''
-  answer[#answer + 1] = rows[i + 1]
+  local alias = redis.call('HGET', ARGV[1] .. 'account:' .. string.sub(rows[i], 18), 'alias') or ''
+  if rows[i] == member then answer[2] = alias end
+  answer[n + 1], answer[n + 2], answer[n + 3] = string.sub(rows[i], 18), alias, rows[i + 1]
+  n = n + 3
 end
-return answer
+return finish()
 )lua";
 
 // KEYS: account, best keys. ARGV: "1" or "0", the boards' key prefix.
@@ -153,7 +160,7 @@ void RedisScoreStore::SetPrivacy(const std::string& playerId, bool privacy) {
 PostOutcome RedisScoreStore::PostScore(const std::string& board, engine::LeaderboardOrder order,
                                        const std::string& playerId, std::int64_t value, const std::string& resultId) {
   const std::int64_t ranked = order == engine::LeaderboardOrder::HigherIsBetter ? -value : value;
-  const RankedPostOutcome outcome = posts_.Post({board, playerId, value, ranked, resultId});
+  const RankedPostOutcome outcome = posts_.Post({board, playerId, ranked, resultId});
   // The script answers the best as it ranks: a speed board's negated.
   return {outcome.result, order == engine::LeaderboardOrder::HigherIsBetter ? -outcome.rankedBest : outcome.rankedBest,
           outcome.rank};
@@ -166,21 +173,21 @@ BoardView RedisScoreStore::View(const std::string& board, engine::LeaderboardOrd
   const Script& script = ViewScript();
   const std::string boardKey = Key("board", board);
   std::vector<std::string> playerKeys;
-  if (playerId) playerKeys = {Key("bests", *playerId), Key("bestkeys", *playerId), Key("account", *playerId)};
+  if (playerId) playerKeys = {Key("bestkeys", *playerId), Key("account", *playerId)};
   std::vector<std::string_view> keys{boardKey};
   keys.insert(keys.end(), playerKeys.begin(), playerKeys.end());
   RedisReply reply =
       pool_.Script(script.body, script.sha, keys, {prefix_, board, std::to_string(count), around ? "around" : "top"});
   if (reply.Size() < 4) throw StoreUnavailable("unexpected answer to a board query");
+  // Values come as the board ranks them: a speed board's negated.
+  const auto value = [order](std::int64_t ranked) { return order == engine::LeaderboardOrder::HigherIsBetter ? -ranked : ranked; };
   if (playerId && !reply.Element(0).IsNil()) {
-    view.mine = RankedScore{*playerId, reply.Element(1).Text(), std::stoll(reply.Element(0).Text()), reply.Element(2).Integer()};
+    view.mine = RankedScore{*playerId, reply.Element(1).Text(), value(std::stoll(reply.Element(0).Text())), reply.Element(2).Integer()};
   }
   const std::int64_t firstRank = reply.Element(3).Integer() + 1;
   for (std::size_t i = 4; i + 2 < reply.Size(); i += 3) {
-    // A row's value is its place on the board: a speed board ranks the negated speed.
     const auto ranked = static_cast<std::int64_t>(std::llround(std::stod(reply.Element(i + 2).Text())));
-    view.scores.push_back({reply.Element(i).Text(), reply.Element(i + 1).Text(),
-                           order == engine::LeaderboardOrder::HigherIsBetter ? -ranked : ranked,
+    view.scores.push_back({reply.Element(i).Text(), reply.Element(i + 1).Text(), value(ranked),
                            firstRank + std::int64_t(view.scores.size())});
   }
   return view;
