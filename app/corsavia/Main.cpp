@@ -12,6 +12,7 @@
 #include "engine/math/Random.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/services/Platform.h"
+#include "engine/services/WebRequest.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Folders.h"
 #include "game/autoplay/Autoplay.h"
@@ -126,6 +127,10 @@ int main(int argc, char** argv) {
     engine::Log::Error("corsavia: {}", folderLock.problem());
     return folderLock.outcome() == engine::DataFolderLock::Outcome::InUse ? kExitFolderInUse : kExitFolderUnusable;
   }
+  // Transfers end before the program does, on every way out of main (made first, so it goes last).
+  const struct StopTransfersAtExit {
+    ~StopTransfersAtExit() { engine::WebRequest::StopAll(); }
+  } stopTransfers;
   // Stored settings, cloud store, game services and the rest, all in the data folder.
   engine::PlatformOptions platformOptions;
   engine::Platform platform(platformOptions);

@@ -28,6 +28,15 @@ class Transfers {
     return transfers;
   }
 
+  // Aborts the transfers under way and waits for their threads; later transfers start as usual.
+  void StopAll() {
+    std::lock_guard lock(mutex_);
+    aborting_ = true;
+    for (Worker& worker : workers_) worker.thread.join();
+    workers_.clear();
+    aborting_ = false;
+  }
+
   void Start(std::function<void(const std::atomic<bool>& aborting)> work) {
     std::lock_guard lock(mutex_);
     JoinFinished();
@@ -144,6 +153,8 @@ void WebRequest::Send(Completion completed) {
     });
   });
 }
+
+void WebRequest::StopAll() { Transfers::Instance().StopAll(); }
 
 void WebRequest::Complete(Result result, const Completion& completed) {
   responseCode_ = result.responseCode;

@@ -24,6 +24,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   void SetTimeout(double seconds) { timeoutSeconds_ = seconds; }
   double Timeout() const { return timeoutSeconds_; }
 
+  // Aborts every transfer under way and waits for its thread; each completion, with the abort's error,
+  // waits on the main thread's queue as usual. A program calls it before it returns from main: a transfer still loading the network library while the
+  // exit handlers tear the libraries' state down would crash.
+  static void StopAll();
+
   // Starts the transfer once; a second call is logged and ignored. The request stays alive until its
   // completion has run, even when the caller lets go of it.
   void Send(Completion completed = {});

@@ -100,6 +100,22 @@ TEST_F(WebRequestTest, StalledServerEndsInATimeout) {
   EXPECT_TRUE(request->Text().empty());
 }
 
+TEST_F(WebRequestTest, StoppingEndsATransferWithoutALimitAndLaterOnesStillRun) {
+  auto stalled = WebRequest::Get(server_.Url("/stall"));
+  stalled->SetTimeout(0);  // would wait for ever
+  stalled->Send();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // under way, most likely on the server
+  WebRequest::StopAll();  // returns only once the transfer's thread has ended
+  EXPECT_EQ(MainThreadQueue::PendingCount(), 1) << "its completion waits on the main thread";
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return stalled->IsDone(); }));
+  EXPECT_FALSE(stalled->Succeeded());
+  EXPECT_FALSE(stalled->Error().empty());
+
+  auto later = WebRequest::Get(server_.Url("/json"));
+  SendAndWait(later);
+  EXPECT_TRUE(later->Succeeded()) << later->Error();
+}
+
 TEST_F(WebRequestTest, RedirectsAreFollowedButNeverToLocalFiles) {
   auto moved = WebRequest::Get(server_.Url("/moved"));
   SendAndWait(moved);
