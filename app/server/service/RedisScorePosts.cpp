@@ -131,22 +131,23 @@ RankedPostOutcome RedisScorePosts::Post(ScorePost post) {
 }
 
 void RedisScorePosts::Send(Batch& batch) {
-  std::vector<std::string> numbers;
-  numbers.reserve(batch.posts.size());
-  // Given as a time rather than a lifetime, the expiry is written to the append-only file as it is.
-  const std::string forgetAt = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  (std::chrono::system_clock::now() + kResultIdsKept).time_since_epoch())
-                                                  .count());
-  std::vector<std::string_view> arguments{prefix_, forgetAt};
-  arguments.reserve(2 + 4 * batch.posts.size());
-  for (const ScorePost& post : batch.posts) {
-    numbers.push_back(std::to_string(post.ranked));
-    arguments.insert(arguments.end(), {post.resultId, post.playerId, post.board, numbers.back()});
-  }
-  std::vector<RankedPostOutcome> outcomes;
+  // Whatever goes wrong, every post of the batch is answered with it: none is left waiting.
   try {
+    std::vector<std::string> numbers;
+    numbers.reserve(batch.posts.size());
+    // Given as a time rather than a lifetime, the expiry is written to the append-only file as it is.
+    const std::string forgetAt = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    (std::chrono::system_clock::now() + kResultIdsKept).time_since_epoch())
+                                                    .count());
+    std::vector<std::string_view> arguments{prefix_, forgetAt};
+    arguments.reserve(2 + 4 * batch.posts.size());
+    for (const ScorePost& post : batch.posts) {
+      numbers.push_back(std::to_string(post.ranked));
+      arguments.insert(arguments.end(), {post.resultId, post.playerId, post.board, numbers.back()});
+    }
     RedisReply reply = pool_.Script(kPosts, PostsSha(), {}, arguments);
     if (reply.Size() != 3 * batch.posts.size()) throw StoreUnavailable("unexpected answer to score posts");
+    std::vector<RankedPostOutcome> outcomes;
     for (std::size_t i = 0; i < reply.Size(); i += 3) {
       const std::string kind = reply.Element(i).Text();
       outcomes.push_back({kind == "duplicate" ? PostResult::Duplicate
@@ -154,12 +155,10 @@ void RedisScorePosts::Send(Batch& batch) {
                                               : PostResult::Improved,
                           std::stoll(reply.Element(i + 1).Text()), reply.Element(i + 2).Integer()});
     }
+    batch.outcomes = std::move(outcomes);
   } catch (const std::exception& error) {
-    // Whatever went wrong, every post of the batch is answered with it.
     batch.error = error.what();
-    return;
   }
-  batch.outcomes = std::move(outcomes);
 }
 
 }  // namespace server
