@@ -7,6 +7,9 @@
 #include "engine/math/Color.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
+#include "engine/physics/LayerMask.h"
+
+#include <cstdint>
 
 #include <string>
 
@@ -27,6 +30,9 @@ class Camera : public Component {
   std::string targetTexture;
   // Pixels a side of that render texture when the renderer makes it (0: the renderer's default size).
   int targetTextureSize = 0;
+  // The layers it draws, a bit per layer: by default all but the minimap's, which only a map's own
+  // camera draws.
+  std::uint32_t cullingMask = ~(1u << Layers::Minimap);
   // Cameras drawing on the same picture draw in ascending depth; the lowest clears it.
   float depth = 0.0f;
   // Cleared to the sky (the background colour graded to the horizon) or to the plain background colour.

@@ -18,6 +18,7 @@ struct LayerNames {
     names[Layers::Car] = "Car";
     names[Layers::CarTrigger] = "Car Trigger";
     names[Layers::Traffic] = "Traffic";
+    names[Layers::Minimap] = "Minimap";
   }
 };
 

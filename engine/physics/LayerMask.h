@@ -17,6 +17,7 @@ constexpr int Road = 2;
 constexpr int Car = 3;
 constexpr int CarTrigger = 4;
 constexpr int Traffic = 5;
+constexpr int Minimap = 6;  // what only a map's camera draws (the track's picture under it)
 constexpr int Count = 32;
 }  // namespace Layers
 

@@ -153,6 +153,10 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
   const Frustum frustum(viewProjection);
   const Vector3 eye = camera.transform()->position();
   const float density = RenderQuality::Settings().sceneryDensity;
+  const auto seen = [mask = camera.cullingMask](const Component* c) {
+    const int layer = c->gameObject()->layer();
+    return layer >= 0 && layer < Layers::Count && ((mask >> layer) & 1u) != 0;
+  };
   auto add = [&](DrawItem item, const Vector3& centre, float radius) {
     if (item.color.a <= 0.0f) return;
     // Shadows fall from what is just outside the view too, so casters are kept by distance alone.
@@ -175,7 +179,7 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
   };
 
   for (ModelFilter* filter : Object::FindObjectsOfType<ModelFilter>()) {
-    if (!filter->isActiveAndEnabled()) continue;
+    if (!filter->isActiveAndEnabled() || !seen(filter)) continue;
     const MeshRenderer* renderer = filter->gameObject()->GetComponentInParent<MeshRenderer>();
     if (renderer && !renderer->isActiveAndEnabled()) continue;
     if (!filter->DrawnModel()) continue;
@@ -229,7 +233,8 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
 
   for (MeshRenderer* renderer : Object::FindObjectsOfType<MeshRenderer>()) {
     // A renderer whose object or children show a model only lends its colours.
-    if (!renderer->isActiveAndEnabled() || renderer->gameObject()->GetComponentInChildren<ModelFilter>(true)) continue;
+    if (!renderer->isActiveAndEnabled() || !seen(renderer) || renderer->gameObject()->GetComponentInChildren<ModelFilter>(true))
+      continue;
     DrawItem item;
     item.color = RendererColor(*renderer);
     if (const MeshFilter* filter = renderer->GetComponent<MeshFilter>(); filter && filter->mesh) {
@@ -246,7 +251,7 @@ void SceneDrawer::Collect(const Camera& camera, const Matrix4x4& viewProjection,
     add(std::move(item), Vector3::zero, -1.0f);
   }
   for (MeshCollider* collider : Object::FindObjectsOfType<MeshCollider>()) {
-    if (!collider->isActiveAndEnabled() || collider->isTrigger() || !collider->mesh()) continue;
+    if (!collider->isActiveAndEnabled() || !seen(collider) || collider->isTrigger() || !collider->mesh()) continue;
     if (collider->GetComponent<MeshRenderer>()) continue;
     if (auto mesh = MeshOf(collider->mesh())) {
       DrawItem item;

@@ -13,6 +13,7 @@
 #include "engine/vehicle/VehicleSceneManager.h"
 #include "engine/vehicle/VehicleSettings.h"
 #include "game/core/PlayerData.h"
+#include "game/race/MinimapPicture.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/track/RaceTrackManager.h"
 
@@ -75,6 +76,12 @@ void MinimapCamera::LateUpdate() {
   }
   // The camera and its markers exist only to be seen: a run that draws nothing leaves them be.
   if (!engine::Drawing::Active()) return;
+  if (minimapSet && !pictureLaid_) {
+    pictureLaid_ = true;
+    if (RaceTrackManager* track = RaceTrackManager::instance()) picture_ = LayMinimapPicture(*track);
+    if (engine::Camera* camera = GetComponent<engine::Camera>(); camera && picture_)
+      camera->cullingMask = 1u << engine::Layers::Minimap;
+  }
   const RaceSequenceManager* sequence = RaceSequenceManager::instance;
   if (sequence && sequence->current() == RaceSequence::LOAD) return;
   if (!player_) player_ = engine::VehicleSceneManager::Instance().activePlayerVehicle();
@@ -90,6 +97,8 @@ void MinimapCamera::LateUpdate() {
     const Vector3 heading = player->transform()->forward();
     drawnYaw_ = std::atan2(heading.x, heading.z) * engine::Mathf::Rad2Deg;
     transform()->SetPositionAndRotation(Vector3(at.x, transform()->position().y, at.z), engine::Quaternion::Euler(90.0f, drawnYaw_, 0.0f));
+    // At the car's height, so that the markers, placed for that height, fall on the road they are on.
+    if (engine::Object* laid = picture_.get()) laid->transform()->SetPosition(Vector3(0.0f, at.y - 0.3f, 0.0f));
   }
   // The markers go on the picture shown: the one drawn from where the camera stands.
   const Vector3 eye = transform()->position();

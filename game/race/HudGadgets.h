@@ -47,7 +47,9 @@ class HudEnabler : public engine::Component {
 };
 
 // The minimap: a camera high over the player's car looking straight down, turned with the car's
-// heading, drawing into the minimap texture the HUD shows; over that picture a marker for each car,
+// heading, drawing into the minimap texture the HUD shows. Once the track's minimap picture is known
+// the camera draws that picture, laid under the car, and nothing else (without one it draws the world
+// from above). Over the camera's picture a marker for each car,
 // placed where the camera sees it (the player's in its own colour). The picture is drawn again at
 // most kRedrawsPerSecond times a second (every other frame at 60 frames a second: a second view of the
 // scene costs the renderer's thread as much as a third of the race view); between drawings the
@@ -75,6 +77,8 @@ class MinimapCamera : public engine::Component {
 
  private:
   engine::Ref<engine::VehiclePhysics> player_;
+  engine::Ref<engine::Object> picture_;  // the track's minimap picture, laid under the camera
+  bool pictureLaid_ = false;
   std::vector<engine::Ref<engine::Image>> markers_;
   // The cars in the scene, looked up again only when one was switched on or off.
   std::vector<engine::VehiclePhysics*> cars_;

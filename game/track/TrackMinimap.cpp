@@ -36,6 +36,10 @@ Vector2 MinimapProjection::ToPixel(const Vector3& p) const {
   return Vector2(offsetX_ + (p.x - minX_) * scale_, size_ - (offsetY_ + (p.z - minZ_) * scale_));
 }
 
+engine::Vector3 MinimapProjection::ToWorld(Vector2 pixel, float y) const {
+  return engine::Vector3(minX_ + (pixel.x - offsetX_) / scale_, y, minZ_ + (size_ - pixel.y - offsetY_) / scale_);
+}
+
 Picture DrawTrackMinimap(const RaceTrackManager& track, int size, Color32 background) {
   Picture image(size, size, background);
   const int n = track.GetInterfaceCount();

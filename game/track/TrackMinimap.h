@@ -14,6 +14,8 @@ class MinimapProjection {
  public:
   MinimapProjection(const RaceTrackManager& track, int size);
   engine::Vector2 ToPixel(const engine::Vector3& p) const;
+  // The point of the world at height `y` that lands on `pixel`: the picture laid over the world.
+  engine::Vector3 ToWorld(engine::Vector2 pixel, float y) const;
 
  private:
   int size_ = 0;

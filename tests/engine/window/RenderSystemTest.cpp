@@ -392,6 +392,23 @@ TEST_F(RenderSystemTest, ACameraWithATargetTextureIsShownByARawImageOfThatName) 
   EXPECT_FLOAT_EQ(mirror->aspect, 1.0f);
 }
 
+// The map's camera draws its own layer alone, and the other cameras draw all but that layer: the
+// nearer green box is the main camera's, the farther red one on the minimap layer the map's.
+TEST_F(RenderSystemTest, ACameraDrawsOnlyTheLayersOfItsMask) {
+  MakeBox({0, 0, 4}, "#00FF00");
+  MakeBox({0, 0, 8}, "#FF0000")->SetLayer(Layers::Minimap);
+  Camera* map = MakeCamera("Map Camera", {0, 0, 0});
+  map->targetTexture = "Map";
+  map->cullingMask = 1u << Layers::Minimap;
+  WindowProbe::SetTextureSize("Map", 64, 64);
+  Canvas* canvas = MakeCanvas(0);
+  auto* raw = Frame(canvas, {0, 0}, {60, 60})->gameObject()->AddComponent<RawImage>();
+  raw->texture = "Map";
+  const Pixels frame = Draw();
+  EXPECT_TRUE(IsGreen(AtNdc(frame, 0, 0)));
+  EXPECT_TRUE(IsRed(At(frame, 30, 30)));
+}
+
 TEST_F(RenderSystemTest, SlidersAndTogglesShowTheirState) {
   Canvas* canvas = MakeCanvas(0);
   struct Case {

@@ -73,7 +73,7 @@ TEST_F(CarPaintTest, OnARaceTrackTheRacePaintIsUsed) {
 }
 
 TEST_F(CarPaintTest, TheMinimapMarkerShowsThePaintAndTheBorderOnlyForThePlayer) {
-  engine::LayerMask::SetLayerName(20, CarCusto::kMinimapLayer);
+  ASSERT_EQ(engine::LayerMask::NameToLayer(CarCusto::kMinimapLayer), engine::Layers::Minimap);
   CarCusto* car = CarIn(1);
   engine::Object* marker = engine::Object::Create("Marker");
   marker->transform()->SetParent(car->transform());
@@ -83,7 +83,7 @@ TEST_F(CarPaintTest, TheMinimapMarkerShowsThePaintAndTheBorderOnlyForThePlayer) 
   car->minimapRendererBorder = border->AddComponent<engine::SpriteRenderer>();
 
   car->SwitchColor(2);
-  EXPECT_EQ(marker->layer(), 20);
+  EXPECT_EQ(marker->layer(), engine::Layers::Minimap);
   EXPECT_EQ(car->minimapRenderer->sortingOrder, 3);
   EXPECT_EQ(car->minimapRenderer->color, coro.carPaints[2].uiColor);
   EXPECT_FLOAT_EQ(marker->transform()->localScale().x, 35);

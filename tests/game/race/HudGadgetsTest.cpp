@@ -1,12 +1,16 @@
 // The HUD's companions: the assist gauges' bars, the widgets of the drive alone, where the minimap
 // puts a car, and how often its picture is drawn.
 #include "engine/camera/Camera.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/Drawing.h"
+#include "engine/render/ModelFilter.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/vehicle/VehicleSceneManager.h"
 #include "engine/vehicle/VehicleSettings.h"
 #include "game/race/HudGadgets.h"
+#include "game/track/TrackMinimap.h"
 #include "tests/game/race/RaceTestWorld.h"
+#include "tests/game/track/TrackRings.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +141,63 @@ TEST(MinimapCamera, ARunThatDrawsNothingLeavesTheCameraAndTheMarkersBe) {
   EXPECT_EQ(picture->transform()->childCount(), 0);
   EXPECT_EQ(view->transform()->position(), Vector3(0, 100, 0));
   EXPECT_TRUE(camera->enabled());
+}
+
+// Once the track's picture is known, it lies flat at the car's height where it shows the road (each
+// corner of the picture over the point of the world the picture puts there), and the map's camera
+// draws it alone; a track whose picture file is missing keeps the camera on the world.
+TEST(MinimapCamera, TheTracksPictureLiesUnderTheCarAndTheMapCameraDrawsItAlone) {
+  struct Case {
+    const char* picture;
+    bool laid;
+  };
+  const DrawingRun drawing(true);
+  for (const Case c : {Case{"minimaps/Circuit_ManagerA.png", true}, Case{"minimaps/NoSuchTrack.png", false}}) {
+    Engine engine;
+    Log::SetConsole(false);
+    auto* track = Object::Create("Track")->AddComponent<RaceTrackManager>();
+    CircleRing(*track, 72, 100.0f, {Lane(0.5f)}, 20.0f);
+    track->minimap = c.picture;
+    auto* player = Object::Create("Player")->AddComponent<VehiclePhysics>();
+    player->transform()->SetPosition({100, 2.5f, 100});
+    VehicleSceneManager::Instance().RegisterPlayerVehicle(player);
+    auto* picture = Object::Create("Minimap")->AddComponent<RectTransform>();
+    Object* view = Object::Create("MinimapCamera");
+    view->transform()->SetPosition({0, 150, 0});
+    auto* camera = view->AddComponent<engine::Camera>();
+    const std::uint32_t worldMask = camera->cullingMask;
+    view->AddComponent<MinimapCamera>()->minimapRenderer = picture;
+    engine.loop().RunFrames(2);
+
+    Object* laid = nullptr;
+    Object::ForEachObject([&](Object* o) {
+      if (o->name() == "MinimapPicture") laid = o;
+      return true;
+    });
+    ASSERT_EQ(laid != nullptr, c.laid) << c.picture;
+    if (!c.laid) {
+      EXPECT_EQ(camera->cullingMask, worldMask);
+      continue;
+    }
+    EXPECT_EQ(camera->cullingMask, 1u << Layers::Minimap);
+    EXPECT_EQ(laid->layer(), Layers::Minimap);
+    EXPECT_EQ(worldMask & (1u << Layers::Minimap), 0u) << "other cameras do not see it";
+    EXPECT_NEAR(laid->transform()->position().y, 2.5f - 0.3f, 1e-4f);
+    const auto* filter = laid->GetComponent<ModelFilter>();
+    ASSERT_TRUE(filter && filter->model && filter->model->parts.size() == 1);
+    const Mesh& mesh = *filter->model->parts[0].mesh;
+    const int size = 300;  // any size of the picture places the corners alike
+    const MinimapProjection projection(*track, size);
+    ASSERT_EQ(mesh.positions.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Vector2 pixel = projection.ToPixel(mesh.positions[i]);
+      EXPECT_NEAR(pixel.x, mesh.uvs[i].x * size, 1e-2f) << i;
+      EXPECT_NEAR(pixel.y, mesh.uvs[i].y * size, 1e-2f) << i;
+    }
+    const ModelMaterial& material = filter->model->materials[0];
+    EXPECT_TRUE(std::filesystem::is_regular_file(material.texture)) << material.texture;
+    EXPECT_LT(material.color.a, 1.0f);  // blended: the camera's ground shows round the road
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace game {
 namespace {
 
 using engine::Color32;
+using engine::Vector3;
 using testing::CircleRing;
 using testing::Lane;
 
@@ -65,6 +66,21 @@ TEST(TrackMinimap, CommittedPicturesAreNamedByTheirModelsAndShowThem) {
     ++checked;
   }
   EXPECT_GE(checked, 7);
+}
+
+// The picture laid back over the world: a point's pixel leads back to the point, at the height asked.
+TEST(TrackMinimap, APixelLeadsBackToThePointOfTheWorldItShows) {
+  RaceTrackManager track;
+  CircleRing(track, 72, 100.0f, {Lane(0.5f)}, 20.0f);
+  for (const int size : {256, 512}) {
+    const MinimapProjection projection(track, size);
+    for (const Vector3 p : {Vector3(100, 0, 0), Vector3(-10, 0, 110), Vector3(210, 0, -110), Vector3(150, 0, 60)}) {
+      const Vector3 back = projection.ToWorld(projection.ToPixel(p), 7.0f);
+      EXPECT_NEAR(back.x, p.x, 1e-3f) << size;
+      EXPECT_NEAR(back.z, p.z, 1e-3f) << size;
+      EXPECT_EQ(back.y, 7.0f);
+    }
+  }
 }
 
 }  // namespace
