@@ -6,6 +6,12 @@
 #include <algorithm>
 
 namespace engine {
+namespace {
+// Below this many leaves Bullet builds a subtree by merging the closest pair, over and over: cubic in
+// the leaves. Its default of 128 made that most of a race's loading (the circuit's boxes); splitting
+// down to a few leaves builds as good a tree for rays and boxes in a fraction of the time.
+constexpr int kBottomUpLeaves = 8;
+}  // namespace
 
 bool StaticBatches::Batchable(const ColliderProxy& proxy) {
   return !proxy.body && !proxy.collider->isTrigger() && proxy.shape && IsSimpleShape(proxy.shape.get());
@@ -78,7 +84,7 @@ void StaticBatches::Settle(btCollisionWorld& world, bool refresh) {
       // Parts added one by one along a road make a tree as deep as the road is long: built again
       // top-down it is balanced, and a wheel's ray or a car's box meets a few nodes of it.
       batch->partsChanged = false;
-      batch->compound.getDynamicAabbTree()->optimizeTopDown();
+      batch->compound.getDynamicAabbTree()->optimizeTopDown(kBottomUpLeaves);
     }
     if (batch->boundsChanged) {
       batch->boundsChanged = false;
