@@ -18,6 +18,11 @@ constexpr float kGravity = 9.81f;
 constexpr float kAirDensity = 1.225f;
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 constexpr int kWheels = 4;
+// A car that may rest is taken out of the simulation after standing this many steps on its brakes
+// with next to no motion (m/s, rad/s).
+constexpr int kStepsToRest = 25;
+constexpr float kRestingSpeed = 0.02f;
+constexpr float kRestingTurn = 0.02f;
 
 bool IsFront(int wheel) { return wheel < 2; }
 }  // namespace
@@ -103,7 +108,9 @@ float VehicleDynamics::tyreSlide() const {
 void VehicleDynamics::updateAction(btCollisionWorld* /*world*/, btScalar dt) {
   if (!vehicle_ || dt <= 0) return;
   if (car_.inputTape) car_.inputTape->Pass(car_.throttleInput, car_.brakeInput, car_.steerInput);
-  // A car never falls asleep: its drivers may press a pedal at any step.
+  if (resting_ && StaysAtRest()) return;
+  resting_ = false;
+  // A car never falls asleep on its own: its drivers may press a pedal at any step.
   if (chassis_->getActivationState() != DISABLE_DEACTIVATION) chassis_->forceActivationState(DISABLE_DEACTIVATION);
   const VehicleTuning& t = car_.tuning;
   const VehicleSettings& settings = VehicleSettings::Instance();
@@ -181,6 +188,35 @@ void VehicleDynamics::updateAction(btCollisionWorld* /*world*/, btScalar dt) {
   }
 
   vehicle_->updateVehicle(dt);
+  CountStepsAtRest(drive, brake, static_cast<float>(dt));
+}
+
+void VehicleDynamics::CountStepsAtRest(float drive, float brake, float dt) {
+  if (!car_.mayRest) {
+    stepsAtRest_ = 0;
+    return;
+  }
+  // Motion as the change of place since the last step: the velocity at this point still holds the
+  // step's pull of gravity that the springs take back.
+  const btVector3 place = chassis_->getWorldTransform().getOrigin();
+  const float moved = static_cast<float>((place - lastPlace_).length());
+  lastPlace_ = place;
+  const bool still = drive <= 0.0f && brake > 0.0f && groundedWheels() == kWheels &&
+                     moved < kRestingSpeed * dt && chassis_->getAngularVelocity().length() < kRestingTurn;
+  stepsAtRest_ = still ? stepsAtRest_ + 1 : 0;
+  if (stepsAtRest_ < kStepsToRest) return;
+  // Asleep, the chassis is neither moved nor pulled down by gravity, so the springs need no work; a
+  // contact or a push wakes it, and the car then drives on from where it stood.
+  resting_ = true;
+  stepsAtRest_ = 0;
+  chassis_->setLinearVelocity(btVector3(0, 0, 0));
+  chassis_->setAngularVelocity(btVector3(0, 0, 0));
+  chassis_->forceActivationState(ISLAND_SLEEPING);
+}
+
+bool VehicleDynamics::StaysAtRest() const {
+  return car_.mayRest && car_.throttleInput <= 0.0f && (car_.brakeInput > 0.0f || !car_.canBeControlled) &&
+         chassis_->getActivationState() == ISLAND_SLEEPING;
 }
 
 void VehicleDynamics::PlaceWheelModels() {

@@ -36,14 +36,22 @@ class VehicleDynamics : public btActionInterface, public btVehicleRaycaster {
   // How far the grounded tyres are past their grip in the last step: 0 gripping .. 1 sliding freely.
   float tyreSlide() const;
   void PlaceWheelModels();
+  // Taken out of the simulation, standing still (see VehiclePhysics::mayRest).
+  bool resting() const { return resting_; }
 
  private:
+  void CountStepsAtRest(float drive, float brake, float dt);
+  bool StaysAtRest() const;
+
   VehiclePhysics& car_;
   btRigidBody* chassis_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   Gearbox gearbox_;
   float engineRpm_ = 0.0f;
   PhysicsWorld* world_ = nullptr;
+  btVector3 lastPlace_{0, 0, 0};
+  int stepsAtRest_ = 0;
+  bool resting_ = false;
 };
 
 }  // namespace engine

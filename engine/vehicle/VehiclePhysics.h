@@ -41,6 +41,10 @@ class VehiclePhysics : public Component {
   // This car may take auto-reverse when the setting is on. A driver holding its car on the brakes
   // (waiting at the start, finished) turns it off so the held car stays put.
   bool allowAutoReverse = true;
+  // The car's driver is done with it (the race is over): once it has stood still on its brakes for a
+  // moment, its simulation stops until it is pushed, its throttle is pressed or its brakes let go.
+  // Nothing moves while it rests, so nothing looks different; it only costs less.
+  bool mayRest = false;
 
   // While set, every physics step's inputs pass through this tape: recorded, or replaced by a recording.
   VehicleInputTape* inputTape = nullptr;

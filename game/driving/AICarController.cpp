@@ -98,9 +98,12 @@ void AICarController::FixedUpdate() {
       carController->throttleInput = 0.0f;
       // Full brake at a standstill would otherwise engage reverse and back the held car across the road.
       if (!assist) carController->allowAutoReverse = false;
+      // Held for good once the race is over: standing, the car may rest behind the results.
+      carController->mayRest = sequence && sequence->current() == RaceSequence::RESULTS;
     }
     return;
   }
+  carController->mayRest = false;
   if (!assist) carController->allowAutoReverse = true;
   if (isOpponent && DrivingContext::Type() == ChallengeType::RACE) CheckPlace();
   NavigationGI();

@@ -120,7 +120,11 @@ void PlayerCarController::FixedUpdate() {
   RaceSequenceManager* sequence = DrivingContext::Sequence();
   // Reversing is this car's own switch: the package-wide setting is the player's choice.
   const bool held = Held(sequence);
-  if (carController) carController->allowAutoReverse = !held;
+  if (carController) {
+    carController->allowAutoReverse = !held;
+    // Held at the end for good: once it stands, the car may rest behind the results.
+    carController->mayRest = held && sequence->current() == RaceSequence::RESULTS;
+  }
   if (held) {
     if (carController) {
       carController->brakeInput = 1.0f;
