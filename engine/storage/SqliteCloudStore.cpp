@@ -5,6 +5,7 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/SqliteDatabase.h"
 
+#include <bit>
 #include <cmath>
 #include <system_error>
 
@@ -122,6 +123,17 @@ SqliteCloudStore::Row SqliteCloudStore::RowOf(const SqliteStatement& statement, 
   return row;
 }
 
+bool SqliteCloudStore::SameRow(const Row& a, const Row& b) {
+  if (a.type != b.type || a.column != b.column) return false;
+  switch (a.column) {
+    case SqliteStatement::ColumnType::Text: return a.text == b.text;
+    case SqliteStatement::ColumnType::Integer: return a.integer == b.integer;
+    // Bit for bit, so that 0 and -0 count as the change they are.
+    case SqliteStatement::ColumnType::Real: return std::bit_cast<std::uint64_t>(a.real) == std::bit_cast<std::uint64_t>(b.real);
+    default: return false;
+  }
+}
+
 bool SqliteCloudStore::ReadCopy() const {
   copy_.clear();
   copyCounter_.reset();
@@ -216,6 +228,13 @@ bool SqliteCloudStore::Write(std::string_view key, std::string_view type, auto b
   // After one write of a batch failed the rest are not tried: SQLite may have ended the transaction,
   // and a later write would then commit on its own.
   if (batchDepth_ > 0 && batchFailed_) return false;
+  // The file already holds this very value (the copy is checked against it first): a commit would
+  // change nothing but cost a wait on the disk, and tell the other installations of no change.
+  written.type = type;
+  if (batchDepth_ == 0 && CopyIsCurrent()) {
+    const auto held = copy_.find(key);
+    if (held != copy_.end() && SameRow(held->second, written)) return true;
+  }
   // Prepared once: a first start's join writes some hundred keys in one batch.
   const ReusedStatement::Use use = upsert_.Take(*database_);
   SqliteStatement& upsert = *use;
@@ -226,7 +245,6 @@ bool SqliteCloudStore::Write(std::string_view key, std::string_view type, auto b
     if (batchDepth_ > 0) batchFailed_ = true;
     return false;
   }
-  written.type = type;
   if (batchDepth_ == 0) AfterOwnCommit([&] { copy_.insert_or_assign(std::string(key), std::move(written)); });
   return true;
 }

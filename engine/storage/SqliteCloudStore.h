@@ -58,6 +58,7 @@ class SqliteCloudStore : public CloudStore {
     double real = 0;
   };
   static Row RowOf(const SqliteStatement& statement, int typeColumn);
+  static bool SameRow(const Row& a, const Row& b);
   // The row of a key, from the copy when it is current, else from the file; nothing when the key is
   // absent or cannot be read (logged).
   std::optional<Row> Lookup(std::string_view key) const;

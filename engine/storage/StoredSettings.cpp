@@ -4,6 +4,7 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/SqliteDatabase.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +24,15 @@ constexpr const char* TypeName() {
 
 const char* TypeNameOf(const auto& value) {
   return std::visit([](const auto& held) { return TypeName<std::decay_t<decltype(held)>>(); }, value);
+}
+
+// Of one type and equal; floats bit for bit, so that 0 and -0 count as the changes they are.
+template <typename Value>
+bool SameValue(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* x = std::get_if<float>(&a))
+    return std::bit_cast<std::uint32_t>(*x) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  return a == b;
 }
 
 }  // namespace
@@ -146,6 +156,14 @@ T StoredSettings::Read(std::string_view key, T defaultValue) const {
 
 void StoredSettings::Store(std::string_view key, Value value) {
   std::lock_guard lock(mutex_);
+  // The file already holds this very value: a commit would change nothing but cost a wait on the disk.
+  if (database_ && !deleteAllPending_ && !pending_.contains(key)) {
+    const auto held = values_.find(key);
+    if (held != values_.end() && SameValue(held->second, value)) {
+      reported_.erase(std::string(key));
+      return;
+    }
+  }
   values_.insert_or_assign(std::string(key), std::move(value));
   revision_.fetch_add(1, std::memory_order_acq_rel);
   pending_.insert(std::string(key));

@@ -2,10 +2,12 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
+#include "tests/support/DatabaseCommits.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -14,6 +16,7 @@
 namespace engine {
 namespace {
 
+using testing_support::CommitsOf;
 using testing_support::TemporaryFolder;
 
 class SqliteCloudStoreTest : public ::testing::Test {
@@ -248,6 +251,44 @@ TEST_F(SqliteCloudStoreTest, ADamagedCloudFileIsMovedAsideAndAFreshOneServes) {
   EXPECT_TRUE(Mentions(log, "the file is kept as " + store.SetAsideFile()->string()));
   EXPECT_TRUE(store.SetLong("Points", 5));
   EXPECT_EQ(store.FindLong("Points"), 5);
+}
+
+TEST_F(SqliteCloudStoreTest, AWriteOfTheValueTheFileHoldsCommitsNothing) {
+  SqliteCloudStore phone(folder_ / "shared");
+  SqliteCloudStore tablet(folder_ / "shared");
+  ASSERT_EQ(Initialize(phone), true);
+  ASSERT_EQ(Initialize(tablet), true);
+  phone.SetLong("Points", 5);
+  phone.SetDouble("Scale", 0.0);
+  phone.SetString("Name", "Ann");
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    bool commits;
+  } writes[] = {
+      {"the same number", [&] { phone.SetLong("Points", 5); }, false},
+      {"the same real", [&] { phone.SetDouble("Scale", 0.0); }, false},
+      {"the same text", [&] { phone.SetString("Name", "Ann"); }, false},
+      {"the same number from the other installation", [&] { tablet.SetLong("Points", 5); }, false},
+      {"the value this one last saw, after the other changed it",
+       [&] {
+         tablet.SetLong("Points", 6);
+         phone.SetLong("Points", 5);
+       },
+       true},
+      {"the real's other zero", [&] { phone.SetDouble("Scale", -0.0); }, true},
+      {"the same digits as another type", [&] { phone.SetString("Points", "5"); }, true},
+      {"a new key", [&] { phone.SetLong("Coins", 0); }, true},
+  };
+  const std::filesystem::path file = folder_ / "shared" / "cloud.db";
+  for (const auto& write : writes) {
+    const std::uint32_t before = CommitsOf(file);
+    write.write();
+    EXPECT_EQ(CommitsOf(file) != before, write.commits) << write.what;
+  }
+  EXPECT_EQ(tablet.GetString("Points"), "5") << "the last write reached the other installation";
+  EXPECT_TRUE(std::signbit(tablet.GetDouble("Scale")));
+  EXPECT_EQ(tablet.FindLong("Coins"), 0);
 }
 
 }  // namespace

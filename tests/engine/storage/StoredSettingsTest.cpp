@@ -1,6 +1,7 @@
 #include "engine/storage/StoredSettings.h"
 
 #include "engine/log/Log.h"
+#include "tests/support/DatabaseCommits.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <limits>
@@ -18,6 +20,7 @@
 namespace engine {
 namespace {
 
+using testing_support::CommitsOf;
 using testing_support::TemporaryFolder;
 
 class StoredSettingsTest : public ::testing::Test {
@@ -377,6 +380,44 @@ TEST_F(StoredSettingsTest, ADatabaseThatCouldNotBeOpenedIsSavedOnceItCan) {
   EXPECT_EQ(reread.GetString("LanguageCode"), "ms");
   EXPECT_EQ(reread.GetString("Country"), "MY");
   EXPECT_FALSE(reread.HasKey("CameraMode"));
+}
+
+TEST_F(StoredSettingsTest, AWriteOfTheValueAlreadyStoredCommitsNothing) {
+  StoredSettings settings(DatabaseFile());
+  settings.SetString("Name", "Ann");
+  settings.SetInt("Count", 3);
+  settings.SetFloat("Scale", 0.0f);
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    bool commits;
+  } writes[] = {
+      {"the same text", [&] { settings.SetString("Name", "Ann"); }, false},
+      {"the same number", [&] { settings.SetInt("Count", 3); }, false},
+      {"the same float", [&] { settings.SetFloat("Scale", 0.0f); }, false},
+      {"another text", [&] { settings.SetString("Name", "Bob"); }, true},
+      {"the float's other zero", [&] { settings.SetFloat("Scale", -0.0f); }, true},
+      {"the same digits as another type", [&] { settings.SetString("Count", "3"); }, true},
+      {"a new key", [&] { settings.SetInt("Absent", 0); }, true},
+      {"a value again after its key was deleted in a batch",
+       [&] {
+         settings.BeginBatch();
+         settings.DeleteKey("Name");
+         settings.SetString("Name", "Bob");
+         settings.EndBatch();
+       },
+       true},
+  };
+  for (const auto& write : writes) {
+    const std::uint32_t before = CommitsOf(DatabaseFile());
+    write.write();
+    EXPECT_EQ(CommitsOf(DatabaseFile()) != before, write.commits) << write.what;
+  }
+  StoredSettings reread(DatabaseFile());
+  EXPECT_EQ(reread.GetString("Name"), "Bob");
+  EXPECT_EQ(reread.GetString("Count"), "3");
+  EXPECT_TRUE(std::signbit(reread.GetFloat("Scale", 1.0f)));
+  EXPECT_TRUE(reread.HasKey("Absent"));
 }
 
 }  // namespace
