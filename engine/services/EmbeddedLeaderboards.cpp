@@ -10,20 +10,22 @@ namespace {
 
 constexpr std::string_view kRivalPrefix = "rival:";
 constexpr int kMaxRows = 100;
+// "reported" orders equal scores: whoever reached the value first ranks higher.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, player TEXT NOT NULL, alias TEXT NOT NULL, "
+    "value INTEGER NOT NULL, reported INTEGER NOT NULL, PRIMARY KEY(board, player))";
 
 }  // namespace
 
 EmbeddedLeaderboards::EmbeddedLeaderboards(const std::filesystem::path& databaseFile, RivalSeeds seeds)
     : seeds_(std::move(seeds)) {
   database_ = SqliteDatabase::Open(databaseFile, &unavailableReason_);
-  // "reported" orders equal scores: whoever reached the value first ranks higher.
-  if (database_ && !(database_->Execute("PRAGMA synchronous=FULL") &&
-                     database_->Execute("CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, player TEXT NOT NULL, "
-                                        "alias TEXT NOT NULL, value INTEGER NOT NULL, reported INTEGER NOT NULL, "
-                                        "PRIMARY KEY(board, player))"))) {
+  std::optional<bool> hasTable;
+  if (database_ && !(database_->Execute("PRAGMA synchronous=FULL") && (hasTable = database_->HasTable("scores")))) {
     unavailableReason_ = database_->LastError();
     database_.reset();
   }
+  tableMissing_ = hasTable == false;
   if (!database_) Log::Error("Cannot open the leaderboards {}: {}", databaseFile.string(), unavailableReason_);
 }
 
@@ -44,12 +46,19 @@ void EmbeddedLeaderboards::EnsureSeeded(std::string_view leaderboardId, Leaderbo
   if (!database_ || seeded_.contains(leaderboardId)) return;
   // One transaction for the board's rivals; on a later start they are all there and nothing is written.
   const bool batched = database_->Begin();
+  // A new file's table comes with the first board's rivals.
+  if (tableMissing_ && !database_->Execute(kCreateTable)) {
+    Log::Error("Cannot make the leaderboards' table: {}", database_->LastError());
+    if (batched) database_->Rollback();
+    return;  // tried again at the next use
+  }
   Seed(leaderboardId, order);
   if (batched && !database_->Commit()) {
     Log::Error("Cannot seed leaderboard {}: {}", leaderboardId, database_->LastError());
     database_->Rollback();
     return;  // tried again at the next use
   }
+  tableMissing_ = false;
   seeded_.emplace(leaderboardId);
 }
 

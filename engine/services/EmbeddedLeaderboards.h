@@ -69,6 +69,7 @@ class EmbeddedLeaderboards {
   RivalSeeds seeds_;
   std::map<std::string, LeaderboardOrder, std::less<>> boards_;
   mutable std::set<std::string, std::less<>> seeded_;  // boards whose rivals this run has made sure of
+  mutable bool tableMissing_ = false;                   // a new file: the table comes with the first rivals
 };
 
 }  // namespace engine

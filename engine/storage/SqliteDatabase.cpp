@@ -137,6 +137,15 @@ bool SqliteDatabase::Commit() { return Execute("COMMIT"); }
 
 bool SqliteDatabase::BeginRead() { return Execute("BEGIN DEFERRED"); }
 
+std::optional<bool> SqliteDatabase::HasTable(std::string_view name) {
+  SqliteStatement query = Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  if (!query.IsValid()) return std::nullopt;
+  query.Bind(1, name);
+  const bool found = query.Step();
+  if (query.Failed()) return std::nullopt;
+  return found;
+}
+
 std::optional<std::uint32_t> SqliteDatabase::ChangeCounter() const {
   // SQLite's own handle of the file: a second descriptor of our own, once closed, would drop the
   // process's locks on it.

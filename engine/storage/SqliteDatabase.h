@@ -111,6 +111,11 @@ class SqliteDatabase {
   // nothing was committed since. Nothing when the file cannot be read.
   std::optional<std::uint32_t> ChangeCounter() const;
 
+  // Whether the file holds a table of this name (a read, no lock kept); nothing when it cannot be read.
+  // A store that finds none may make it in its first write's transaction, so that a first start pays
+  // one durable commit for the table and its first rows instead of two.
+  std::optional<bool> HasTable(std::string_view name);
+
   std::string LastError() const;
   // The last failure means the file's content is not a database we can read (corrupt, not a
   // database, or a schema that is not ours), as opposed to a folder, a lock or a disk problem.

@@ -3,6 +3,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Folders.h"
+#include "tests/support/DatabaseCommits.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,19 @@ TEST_F(GameServicesTest, ABoardsRivalsAreWrittenWhenTheBoardIsFirstUsed) {
   EXPECT_EQ(RowsPerBoard(folder_ / "services.db"),
             (std::map<std::string, int>{{"ALDA_TopSpeed_1", 3}, {"LUMA_Delivery_1", 3}}));
   EXPECT_EQ(Values(Top(*services, "LUMA_Delivery_1", 10)), (std::vector<std::int64_t>{11000, 11500, 12000}));
+}
+
+// A first start writes nothing to the leaderboards; the table comes with the first board's rivals, in
+// the same commit.
+TEST_F(GameServicesTest, ANewFilesTableComesWithTheFirstBoardsRivals) {
+  auto services = SignedIn();
+  EXPECT_EQ(testing_support::CommitsOf(folder_ / "services.db"), 0u) << "signing in commits nothing";
+  EXPECT_EQ(Values(Top(*services, "ALDA_TopSpeed_1", 10)), (std::vector<std::int64_t>{265, 259, 253}));
+  EXPECT_EQ(testing_support::CommitsOf(folder_ / "services.db"), 1u) << "the table and the rivals in one commit";
+  EXPECT_EQ(Report(*services, "ALDA_TopSpeed_1", 270), "");
+  services.reset();
+  auto again = SignedIn();
+  EXPECT_EQ(Values(Top(*again, "ALDA_TopSpeed_1", 10)), (std::vector<std::int64_t>{270, 265, 259, 253}));
 }
 
 TEST_F(GameServicesTest, UnusableDatabaseMakesSignInFail) {
