@@ -63,7 +63,17 @@ Model BuildPodium() {
   // round its foot.
   MeshBuilder top, ring;
   top.AddCylinderY({0, 0, 0}, 1.15f, 1.15f, 0.12f, 32);
-  ring.AddCylinderY({0, 0, 0}, 1.19f, 1.19f, 0.04f, 32);
+  // The band is only what shows of it: its outer wall and the rim of its top round the podium's foot.
+  // Made whole, its top would be a disc under the podium, drawn in full and hidden.
+  constexpr int kSegments = 32;
+  constexpr float kInner = 1.15f, kOuter = 1.19f, kHeight = 0.04f;
+  for (int i = 0; i < kSegments; ++i) {
+    const float a0 = 2 * kPi * i / kSegments, a1 = 2 * kPi * (i + 1) / kSegments;
+    const Vector3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
+    const Vector3 up{0, kHeight, 0};
+    ring.AddQuad(d0 * kOuter, d1 * kOuter, d1 * kOuter + up, d0 * kOuter + up, d0 + d1);
+    ring.AddQuad(d0 * kOuter + up, d1 * kOuter + up, d1 * kInner + up, d0 * kInner + up, Vector3::up);
+  }
   // Too low to throw a shadow worth its draws: 0.12 m under a high light.
   model.parts.push_back({"Podium", 0, std::make_shared<const Mesh>(top.Build()), {Placement{}}});
   model.parts.back().castsShadow = false;

@@ -1,5 +1,8 @@
 #include "game/visuals/Showroom.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -21,6 +24,19 @@ constexpr float kPodiumTop = 0.12f;
 constexpr float kPodiumReach = 1.0f;
 // The selected car's podium: its band a warm white at full glow.
 const ModelFilter::Override kLitRing{Color{1.0f, 0.9f, 0.7f, 1.0f}, 1.0f};
+// Farther than any part of a car on the podium reaches from the podium's middle (with the margin of
+// the car's parts' own spheres standing higher).
+constexpr float kCarReach = 3.2f;
+
+// The podium's spheres made to take in the car standing on it. Things are drawn in the order of their
+// spheres' far sides, so the car now comes first and hides the podium's top, which is then never shaded.
+std::shared_ptr<const Model> WithCarInBounds(const std::shared_ptr<const Model>& podium) {
+  if (!podium) return podium;
+  auto widened = std::make_shared<Model>(*podium);
+  for (ModelPart& part : widened->parts)
+    if (part.boundsRadius >= 0) part.boundsRadius = std::max(part.boundsRadius, kCarReach);
+  return widened;
+}
 }
 
 void ShowroomTurntable::LightPodiumUnder(const Transform* car) {
@@ -87,7 +103,7 @@ void BuildShowroom(const std::vector<Ref<Transform>>& anchors) {
   room->AddComponent<ModelFilter>()->model = ModelFile::Load(art::ShowroomModelPath("Showroom"));
   room->AddComponent<ShowroomFloor>()->Update();  // one floor from the first frame
   auto* turntable = room->AddComponent<ShowroomTurntable>();
-  auto podium = ModelFile::Load(art::ShowroomModelPath("Podium"));
+  auto podium = WithCarInBounds(ModelFile::Load(art::ShowroomModelPath("Podium")));
   for (const Ref<Transform>& anchor : anchors) {
     if (!anchor) continue;
     Object* stand = Object::Create("Podium");
