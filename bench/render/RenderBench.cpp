@@ -8,8 +8,10 @@
 // second, frame time p50/p99, CPU time a frame (every thread's: steadier than frame time on a busy
 // machine; and this thread's alone, the part the drawing threads cannot share), draw calls and
 // triangles a frame, and the fragments shaded for the 3D view and the UI (in screens of 1280x720,
-// counted in one more frame: load-independent). Needs a display: scripts/bench runs it under xvfb-run
-// when there is none. With CORSAVIA_BENCH_PICTURES=<folder> each case leaves a picture there.
+// counted in one more frame: load-independent), with the 3D view's that passed the depth test (the
+// rest are tested and dropped before shading, which costs far less). Needs a display: scripts/bench
+// runs it under xvfb-run when there is none. With CORSAVIA_BENCH_PICTURES=<folder> each case leaves a
+// picture there.
 #include "SourceDir.h"
 #include "app/corsavia/EngineSystems.h"
 #include "app/corsavia/GameWindow.h"
@@ -300,6 +302,8 @@ void BM_Render(benchmark::State& state) {
   // In screens' worth of pixels: 1 is every pixel of the window shaded once.
   state.counters["scene_screens"] = static_cast<double>(counted.sceneFragments) / (kWidth * kHeight);
   state.counters["ui_screens"] = static_cast<double>(counted.uiFragments) / (kWidth * kHeight);
+  // Of the 3D view's, those that passed the depth test and were shaded in full.
+  state.counters["scene_passed"] = static_cast<double>(counted.sceneFragmentsPassed) / (kWidth * kHeight);
   RenderQuality::Set(QualityLevel::High);
 }
 

@@ -10,6 +10,9 @@ struct RenderStats {
   long long triangles = 0;
   long long sceneFragments = -1;  // -1: not counted
   long long uiFragments = -1;
+  // Of the 3D view's fragments, those that passed the depth test: the ones shaded in full (a software
+  // renderer tests depth first), which the order of drawing changes.
+  long long sceneFragmentsPassed = -1;
 };
 
 }  // namespace engine

@@ -191,7 +191,7 @@ void RenderSystem::OnDraw() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
-  long long sceneFragments = -1;
+  FragmentCounter::Counts sceneFragments;
   if (counter) {
     sceneFragments = counter->End();
     counter->Begin();
@@ -207,8 +207,9 @@ void RenderSystem::OnDraw() {
   drawnHeight_ = height;
   lastStats_ = scene_->stats();
   if (counter) {
-    lastStats_.sceneFragments = sceneFragments;
-    lastStats_.uiFragments = counter->End();
+    lastStats_.sceneFragments = sceneFragments.shaded;
+    lastStats_.sceneFragmentsPassed = sceneFragments.passed;
+    lastStats_.uiFragments = counter->End().shaded;
   }
 
   if (!capturePath_.empty()) {

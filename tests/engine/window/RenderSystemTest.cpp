@@ -257,6 +257,23 @@ TEST_F(RenderSystemTest, TheSceneIsNotShadedBeneathAnOpaqueBar) {
   EXPECT_GT(At(blended, 10, 10).r, 30) << "the red beneath shows through";
 }
 
+// Two boxes each filling the view, one behind the other: both are rasterised, but the nearer is drawn
+// first (made first, boxes of no known size keep that order) and the farther's fragments fail the
+// depth test, so only one screen's worth passes it.
+TEST_F(RenderSystemTest, FragmentsHiddenBehindNearerOnesAreCountedApart) {
+  MakeBox({0, 0, 1.0f}, "#FF0000");
+  MakeBox({0, 0, 2.0f}, "#00FF00")->transform()->SetLocalScale({3, 3, 1});
+  RenderSystem::Current()->CountFragmentsOfNextFrame();
+  const Pixels frame = Draw();
+  const RenderStats stats = RenderSystem::Current()->lastFrameStats();
+  if (stats.sceneFragments < 0) GTEST_SKIP() << "the driver does not count fragments";
+  EXPECT_TRUE(IsRed(At(frame, kWidth / 2, kHeight / 2)));
+  const long long screen = static_cast<long long>(kWidth) * kHeight;
+  EXPECT_GE(stats.sceneFragments, screen * 18 / 10) << "both boxes are rasterised";
+  EXPECT_GE(stats.sceneFragmentsPassed, screen * 9 / 10);
+  EXPECT_LE(stats.sceneFragmentsPassed, screen * 11 / 10) << "the hidden box's fragments do not pass";
+}
+
 TEST_F(RenderSystemTest, ImagesFillByTheirAmountAndFadeWithTheirAlpha) {
   Canvas* canvas = MakeCanvas(0);
   auto* gauge = Frame(canvas, {0, 0}, {100, 20})->gameObject()->AddComponent<Image>();
