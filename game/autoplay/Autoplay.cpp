@@ -40,6 +40,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -48,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -187,8 +189,19 @@ void Autoplay::Fail(const char* what) {
 }
 
 Routine Autoplay::WaitFor(const char* what, std::function<bool()> condition) {
+  // Late only once the step's time has passed in the game and on the wall clock too: a headless session
+  // plays its frames far faster than the services it waits on (a game server on a busy machine) answer.
+  // Past the game's time it waits for the wall clock only, so its frames give the core up meanwhile
+  // rather than spending the session's frame budget.
   const float deadline = Time::time() + kStepTimeout;
-  std::function<bool()> doneOrLate = [condition, deadline] { return condition() || Time::time() > deadline; };
+  const auto wallDeadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(kStepTimeout);
+  std::function<bool()> doneOrLate = [condition, deadline, wallDeadline] {
+    if (condition()) return true;
+    if (Time::time() <= deadline) return false;
+    if (std::chrono::steady_clock::now() > wallDeadline) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    return false;
+  };
   co_await WaitUntil(doneOrLate);
   if (!condition()) {
     Fail(what);

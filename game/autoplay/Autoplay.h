@@ -20,7 +20,7 @@ struct ChallengeDefinition;
 
 class Autoplay : public engine::Component {
  public:
-  static constexpr float kStepTimeout = 30.0f;      // seconds of game time per step
+  static constexpr float kStepTimeout = 30.0f;      // seconds per step, of game and of wall time
   static constexpr const char* kControlChoiceButton = "TiltChoice";  // the AI's answer to the one-time question
   static constexpr float kSettleTime = 1.0f;        // into the countdown before the cars are checked
   static constexpr const char* kPreferredCar = "ALDA";

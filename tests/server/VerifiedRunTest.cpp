@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -112,6 +113,28 @@ TEST(VerifiedRunTest, ARealRunIsRankedAndTheSameRunWithAnEditedTimeIsRefused) {
   EXPECT_EQ(other.status, 202);
   EXPECT_EQ(other.body["result"], "held");
   EXPECT_EQ(client.Send("GET", "/v1/leaderboards/ALDA_Race_CircuitA/top").body["scores"].size(), 1u);
+}
+
+// A headless session plays its frames far faster than a busy server answers: a server that stops
+// answering for a few seconds while the game starts (frozen, as under a heavy load) must not end the
+// session, however many frames the game plays meanwhile.
+TEST(VerifiedRunTest, ASessionWaitsForAServerThatAnswersLate) {
+  testing_support::TemporaryFolder folder;
+  testing_support::ChildProcess server(CORSAVIA_SERVER_PROGRAM,
+                                       {"--database", (folder / "server.db").string(), "--port", "0", "--port-file",
+                                        (folder / "port").string(), "--rate-account", "0", "--rate-address", "0"});
+  server.Start();
+  const int port = server.WaitForNumberIn(folder / "port", std::chrono::seconds(60));
+  ASSERT_GT(port, 0);
+  std::thread freezer([&server] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(server.Pid(), SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ::kill(server.Pid(), SIGCONT);
+  });
+  const std::string output = Autoplay("http://127.0.0.1:" + std::to_string(port), folder / "game", "--uneven-frames 7");
+  freezer.join();
+  EXPECT_GT(LeaderboardValue(output), 3000) << output;
 }
 
 TEST(VerifiedRunTest, ARunThroughThePlayersControlsAtUnevenFramesReplaysToItsValue) {
