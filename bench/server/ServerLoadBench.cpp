@@ -106,6 +106,21 @@ RedisCommandTotals RedisCommands(int port) {
   return totals;
 }
 
+// Redis's slowest flush to the disk in each second since the last call, in milliseconds (its latency
+// monitor keeps the worst of each second above 1 ms): what a post waits for at worst besides the
+// commands before it.
+std::vector<double> SlowestFlushEachSecond(int port) {
+  server::RedisPool pool("127.0.0.1", port);
+  const server::RedisReply history = pool.Command({"LATENCY", "HISTORY", "aof-fsync-always"});
+  std::vector<double> slowest;
+  for (std::size_t i = 0; i < history.Size(); ++i) {
+    if (history.Element(i).Size() == 2) slowest.push_back(static_cast<double>(history.Element(i).Element(1).Integer()));
+  }
+  pool.Command({"CONFIG", "SET", "latency-monitor-threshold", "1"});
+  pool.Command({"LATENCY", "RESET"});
+  return slowest;
+}
+
 // A run of the game's own, recorded by an autoplay race in `folder`: {} when none could be made.
 json RecordRun(const std::filesystem::path& folder) {
   const std::string command = std::string(CORSAVIA_GAME_PROGRAM) + " --autoplay --challenge " + kRunBoard +
@@ -249,6 +264,7 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
     }
     cpuBefore.push_back(CpuSeconds(redis.Pid()));
     const RedisCommandTotals commandsBefore = RedisCommands(redis.Port());
+    SlowestFlushEachSecond(redis.Port());
     const auto start = std::chrono::steady_clock::now();
     until = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kSeconds));
     go = true;
@@ -256,6 +272,7 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (runPoster.joinable()) runPoster.join();
     const RedisCommandTotals commandsAfter = RedisCommands(redis.Port());
+    std::vector<double> flushes = SlowestFlushEachSecond(redis.Port());
     const double commandMicroseconds = commandsAfter.microseconds - commandsBefore.microseconds;
     const double scripts = commandsAfter.scripts - commandsBefore.scripts;
     double serverCpu = 0, serverSwitches = 0;
@@ -326,6 +343,13 @@ void BM_ScorePostsTwoServersOneRedis(benchmark::State& state) {
                 postCount > 0 ? redisCpu * 1e6 / postCount : 0, postScripts > 0 ? postCount / postScripts : 0,
                 requests > 0 ? serverSwitches / requests : 0, load[0],
                 load[1], load[2], ::sysconf(_SC_NPROCESSORS_ONLN));
+    std::sort(flushes.begin(), flushes.end());
+    if (!flushes.empty()) {
+      state.counters["slowest_flush_ms_median"] = Percentile(flushes, 0.5);
+      std::printf("Redis's slowest flush to the disk in each second measured (over 1 ms): median %.0f ms, worst %.0f ms (%zu "
+                  "seconds)\n",
+                  Percentile(flushes, 0.5), flushes.back(), flushes.size());
+    }
   }
 }
 BENCHMARK(BM_ScorePostsTwoServersOneRedis)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
