@@ -5,6 +5,7 @@
 #include "engine/window/Gl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,13 +14,19 @@ namespace engine {
 
 namespace {
 // Shading variants: each program is built with only the work its draws need, because a software
-// renderer pays for every instruction of every pixel (a branch on a uniform still costs both sides).
+// renderer pays for every instruction of every pixel (a branch on a uniform still costs both sides),
+// and for every value handed from the corners to the pixels (set up per triangle, blended per pixel).
 // Instance matrices ride in attributes 3..6 (one column each); products are taken vector first, so
 // that each vertex pays two matrix-vector products rather than a matrix-matrix one.
 // The sun's and the sky's light on a surface are worked out at its corners and blended across it:
 // exact on flat faces (most of a track), and as smooth as the normals elsewhere. Normals are turned
 // towards the eye, because meshes built from colliders are wound either way and a thin sheet is lit on
-// whichever side is seen. Only a glossy surface's highlight, which is sharp, is worked out per pixel.
+// whichever side is seen. The glow of an emissive material is folded into that light at the corners
+// (the colour times light, blended towards the colour, is the colour times blended light).
+// The haze is worked out at the corners too, and the light scaled down by it there, where a mesh's
+// triangles are small beside how far the haze reaches (PIXEL_HAZE otherwise: a ground plane of a
+// few triangles spans near and far). Only a glossy surface's highlight, which is sharp, is worked out
+// per pixel, with its haze (it needs the way to the eye there anyway).
 const char* kVertexSource = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -33,9 +40,19 @@ uniform vec3 towardsSun;
 uniform vec3 sunColor;
 uniform vec3 ambientSky;
 uniform vec3 ambientGround;
-out vec3 toEye;
-out vec3 ambientLight;
+uniform float emission;
+uniform float fogDensity;
+#ifdef SHADOWED
+out vec3 unlitLight;  // what reaches a surface the sun does not
 out vec3 sunLight;
+#else
+out vec3 light;
+#endif
+#ifdef PIXEL_HAZE
+out vec3 toEye;
+#else
+out float haze;
+#endif
 #ifdef GLOSSY
 out vec3 worldNormal;
 #endif
@@ -47,11 +64,24 @@ out vec3 shadowCoord;
 #endif
 void main() {
   vec4 p = model * (instance * vec4(position, 1.0));
-  toEye = cameraPosition - p.xyz;
+  vec3 eyeward = cameraPosition - p.xyz;
   vec3 n = normalize(mat3(model) * (mat3(instance) * normal));
-  if (dot(n, toEye) < 0.0) n = -n;
-  ambientLight = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5);
-  sunLight = sunColor * max(dot(n, towardsSun), 0.0);
+  if (dot(n, eyeward) < 0.0) n = -n;
+  vec3 ambient = mix(ambientGround, ambientSky, n.y * 0.5 + 0.5) * (1.0 - emission) + emission;
+  vec3 sun = sunColor * (max(dot(n, towardsSun), 0.0) * (1.0 - emission));
+#ifdef PIXEL_HAZE
+  toEye = eyeward;
+  float keep = 1.0;
+#else
+  haze = 1.0 - exp2(-1.442695 * length(eyeward) * fogDensity);
+  float keep = 1.0 - haze;
+#endif
+#ifdef SHADOWED
+  unlitLight = ambient * keep;
+  sunLight = sun * keep;
+#else
+  light = (ambient + sun) * keep;
+#endif
 #ifdef GLOSSY
   worldNormal = n;
 #endif
@@ -68,14 +98,24 @@ void main() {
 )";
 
 const char* kFragmentSource = R"(
-in vec3 toEye;
-in vec3 ambientLight;
+#ifdef SHADOWED
+in vec3 unlitLight;
 in vec3 sunLight;
+#else
+in vec3 light;
+#endif
+#ifdef PIXEL_HAZE
+in vec3 toEye;
+uniform float fogDensity;
+#else
+in float haze;
+#endif
 #ifdef GLOSSY
 in vec3 worldNormal;
 uniform float gloss;
 uniform vec3 towardsSun;
 uniform vec3 sunColor;
+uniform float emission;
 #endif
 #ifdef TEXTURED
 in vec2 pictureUv;
@@ -87,9 +127,7 @@ uniform sampler2DShadow shadowMap;
 uniform float shadowTexel;
 #endif
 uniform vec4 color;
-uniform float emission;
 uniform vec3 fogColor;
-uniform float fogDensity;
 out vec4 fragColor;
 
 #ifdef SHADOWED
@@ -107,29 +145,36 @@ float Sunlit() {
 #endif
 
 void main() {
-  float distance = length(toEye);
   vec4 base = color;
 #ifdef TEXTURED
   base *= texture(picture, pictureUv);
 #endif
 #ifdef SHADOWED
   float sunlit = Sunlit();
+  vec3 lit = base.rgb * (unlitLight + sunLight * sunlit);
 #else
-  float sunlit = 1.0;
+  vec3 lit = base.rgb * light;
 #endif
-  vec3 lit = base.rgb * (ambientLight + sunLight * sunlit);
 #ifdef GLOSSY
   // s^k where a highlight shows (s near 1) is exp(k (s - 1)) to well within a shade: one exponential
   // instead of a logarithm and an exponential.
   vec3 n = normalize(worldNormal);
-  vec3 v = toEye / max(distance, 1e-4);
+  vec3 v = normalize(toEye);
   float s = max(dot(n, normalize(towardsSun + v)), 0.0);
-  float highlight = gloss * exp2((24.0 + 96.0 * gloss) * 1.442695 * (s - 1.0)) * (dot(n, towardsSun) > 0.0 ? sunlit : 0.0);
-  lit += sunColor * highlight * 0.6;
+#ifdef SHADOWED
+  float shine = dot(n, towardsSun) > 0.0 ? sunlit : 0.0;
+#else
+  float shine = dot(n, towardsSun) > 0.0 ? 1.0 : 0.0;
 #endif
-  lit = mix(lit, base.rgb, emission);
-  float haze = 1.0 - exp2(-1.442695 * distance * fogDensity);
+  float highlight = gloss * exp2((24.0 + 96.0 * gloss) * 1.442695 * (s - 1.0)) * shine;
+  lit += sunColor * (highlight * 0.6 * (1.0 - emission));
+#endif
+#ifdef PIXEL_HAZE
+  float haze = 1.0 - exp2(-1.442695 * length(toEye) * fogDensity);
   fragColor = vec4(mix(lit, fogColor, haze), base.a);
+#else
+  fragColor = vec4(lit + fogColor * haze, base.a);
+#endif
 }
 )";
 
@@ -151,6 +196,7 @@ std::string WithFeatures(const char* source, unsigned features) {
   if (features & MeshDrawer::kGlossy) text += "#define GLOSSY\n";
   if (features & MeshDrawer::kShadowed) text += "#define SHADOWED\n";
   if (features & MeshDrawer::kSoftShadows) text += "#define SOFT_SHADOWS\n";
+  if (features & MeshDrawer::kPixelHaze) text += "#define PIXEL_HAZE\n";
   return text + source;
 }
 
@@ -341,6 +387,13 @@ MeshDrawer::GpuMesh* MeshDrawer::Upload(const DrawItem& item) {
     const Vector2 uv = textured ? mesh->uvs[i] : Vector2{};
     vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
   }
+  for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+    const Vector3& a = mesh->positions[mesh->indices[i]];
+    const Vector3& b = mesh->positions[mesh->indices[i + 1]];
+    const Vector3& c = mesh->positions[mesh->indices[i + 2]];
+    gpu.longestEdge = std::max({gpu.longestEdge, (b - a).sqrMagnitude(), (c - b).sqrMagnitude(), (a - c).sqrMagnitude()});
+  }
+  gpu.longestEdge = std::sqrt(gpu.longestEdge);
   const std::optional<std::vector<int>> wound = ClosedOutwardWinding(*mesh);
   const std::vector<int>& source = wound ? *wound : mesh->indices;
   std::vector<unsigned> indices(source.begin(), source.end());
@@ -396,7 +449,9 @@ void MeshDrawer::Draw(const DrawItem& item) {
   GpuMesh* gpu = Upload(item);
   if (!gpu || gpu->indexCount == 0) return;
   const bool textured = item.texture && !item.mesh->uvs.empty();
-  unsigned features = (textured ? kTextured : 0u) | (item.gloss > 0.0f && lighting_.highlights ? kGlossy : 0u);
+  const bool glossy = item.gloss > 0.0f && lighting_.highlights;
+  unsigned features = (textured ? kTextured : 0u) | (glossy || PixelHaze(*gpu, item.world) ? kPixelHaze : 0u) |
+                      (glossy ? kGlossy : 0u);
   if (lighting_.shadows && item.receivesShadow) features |= lighting_.softShadows ? kShadowed | kSoftShadows : kShadowed;
   Program* program = Use(features);
   if (!program) return;
@@ -420,6 +475,16 @@ void MeshDrawer::Draw(const DrawItem& item) {
   glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, instances);
   stats_.drawCalls += 1;
   stats_.triangles += static_cast<long long>(gpu->indexCount / 3) * instances;
+}
+
+bool MeshDrawer::PixelHaze(const GpuMesh& gpu, const Matrix4x4& world) const {
+  // Across a triangle the haze blended from its corners is off by at most about its side times the
+  // density: under a twentieth, it is worked out at the corners.
+  constexpr float kLargestCornerHazeError = 0.05f;
+  const Vector3 x{world(0, 0), world(1, 0), world(2, 0)}, y{world(0, 1), world(1, 1), world(2, 1)},
+      z{world(0, 2), world(1, 2), world(2, 2)};
+  const float scale = std::max({x.magnitude(), y.magnitude(), z.magnitude()});
+  return gpu.longestEdge * scale * lighting_.fogDensity > kLargestCornerHazeError;
 }
 
 void MeshDrawer::SetCulling(const GpuMesh& gpu, const Matrix4x4& world) {

@@ -1,7 +1,8 @@
 #pragma once
-// Draws meshes lit by one sun (its light worked out at the corners; highlight, shadow and haze per
-// pixel): a fill light that blends from the ground's colour below to the sky's above, an optional picture, a highlight for glossy materials, the sun's shadow from a shadow map
-// and haze with distance. A mesh can be placed many times in one call (instances: a whole road's trees).
+// Draws meshes lit by one sun (its light and haze worked out at the corners, the haze per pixel on
+// large triangles; highlight and shadow per pixel): a fill light that blends from the ground's colour
+// below to the sky's above, an optional picture, a highlight for glossy materials, the sun's shadow
+// from a shadow map and haze with distance. A mesh can be placed many times in one call (instances: a whole road's trees).
 // Closed meshes are drawn one-sided, their back faces skipped (ClosedSurface.h); the rest both sides.
 // Each mesh is copied to the GPU the first time it is drawn and kept while the mesh lives and is drawn;
 // meshes that are gone, or that no pass has drawn for kIdlePasses passes (a stretch of road streamed
@@ -60,7 +61,7 @@ struct Lighting {
 class MeshDrawer {
  public:
   // What a draw's shading needs; each combination is a program of its own, built when first used.
-  enum Feature : unsigned { kTextured = 1, kGlossy = 2, kShadowed = 4, kSoftShadows = 8 };
+  enum Feature : unsigned { kTextured = 1, kGlossy = 2, kShadowed = 4, kSoftShadows = 8, kPixelHaze = 16 };
 
   MeshDrawer();
   ~MeshDrawer();
@@ -96,12 +97,15 @@ class MeshDrawer {
     // handedness: its back faces are skipped.
     bool closed = false;
     bool placementsMirror = false;
+    float longestEdge = 0;  // of its triangles, in its own units
   };
   GpuMesh* Upload(const DrawItem& item);
   void UploadPassInstances(const std::vector<float>& instances);
   // Binds the mesh with its instance attributes reading the item's instances; their number.
   int BindInstances(GpuMesh& gpu, const DrawItem& item);
   static void SetCulling(const GpuMesh& gpu, const Matrix4x4& world);
+  // Whether the mesh's haze is worked out per pixel: its triangles are too large for their corners'.
+  bool PixelHaze(const GpuMesh& gpu, const Matrix4x4& world) const;
   void ForgetGone();
   static void Release(GpuMesh& gpu);
 

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace engine {
@@ -265,6 +266,50 @@ TEST_F(ModelDrawingTest, TheDeveloperShadowSwitchCapsTheShadowsOfTheQualityLevel
     EXPECT_EQ(middle.r + 40 < lit.r, c.shadowed) << static_cast<int>(c.cap) << ": " << int(middle.r) << " lit " << int(lit.r);
   }
   QualitySettings::shadows() = ShadowQuality::All;
+}
+
+TEST_F(ModelDrawingTest, TheHazeOverAFloorIsTheSameWhateverTheSizeOfItsTriangles) {
+  // The same floor 1.2 km across as two triangles and as small tiles, seen from just above it, in a
+  // thick haze: a floor's haze worked out only at its far corners would be the horizon's colour all
+  // over, near the eye too.
+  auto floor = [](float tile) {
+    auto model = std::make_shared<Model>();
+    model->materials = {{"Floor", Color{0.2f, 0.5f, 0.1f, 1}, 0.0f, 0.0f, ""}};
+    MeshBuilder mesh;
+    for (float x = -600; x < 600; x += tile)
+      for (float z = -600; z < 600; z += tile)
+        mesh.AddQuad({x, 0, z}, {x, 0, z + tile}, {x + tile, 0, z + tile}, {x + tile, 0, z}, Vector3::up);
+    model->parts.push_back({"Floor", 0, std::make_shared<const Mesh>(mesh.Build()), {Placement{}}});
+    model->parts[0].castsShadow = false;
+    model->ComputeBounds();
+    return model;
+  };
+  camera->transform()->SetPositionAndRotation({0, 2, 0}, Quaternion::Euler(10, 0, 0));
+  Object* air = Object::Create("Environment");
+  auto* environment = air->AddComponent<Environment>();
+  environment->sky = false;
+  environment->shadows = false;
+  environment->fog = 0.95f;
+  RenderQuality::Set(QualityLevel::High);
+  std::vector<Pixels> frames;
+  for (float tile : {1200.0f, 10.0f}) {
+    ModelFilter* shown = Show(floor(tile), {0, 0, 0});
+    engine->loop().RunFrames(1);
+    frames.push_back(WindowProbe::LastFrame());
+    Object::DestroyImmediate(shown->gameObject());
+  }
+  // From the bottom row (the floor 2.4 m away) up to 2.5 degrees below the horizon (46 m away).
+  const Color32 nearest = frames[1].GetPixel(kWidth / 2, kHeight - 1);
+  const Color32 horizon = Color32::FromColor(environment->skyHorizon);
+  EXPECT_GT(std::abs(nearest.r - horizon.r) + std::abs(nearest.g - horizon.g), 100) << "the near floor is hazed over";
+  for (int y = kHeight - 1; y > kHeight / 3 + 10; y -= 8) {
+    for (int x : {4, kWidth / 2, kWidth - 5}) {
+      const Color32 whole = frames[0].GetPixel(x, y), tiled = frames[1].GetPixel(x, y);
+      EXPECT_NEAR(whole.r, tiled.r, 10) << x << "," << y;
+      EXPECT_NEAR(whole.g, tiled.g, 10) << x << "," << y;
+      EXPECT_NEAR(whole.b, tiled.b, 10) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace
