@@ -11,10 +11,11 @@ namespace {
 // Low draws no shadows and no highlights at all: their pass and lookups, and the highlight's sums per
 // pixel, are a large share of a software-rendered frame. High's shadow map is 1536 texels a side
 // (6 cm a texel over the 90 m square): clearing and filling 2048 cost a twelfth of its frame more.
+// Low takes each picture's nearest texel: one lookup instead of four, a sixth of its frame.
 constexpr RenderQualitySettings kLevels[] = {
-    {0, false, false, 0.35f, 450.0f},
-    {1024, false, true, 0.7f, 800.0f},
-    {1536, true, true, 1.0f, 1200.0f},
+    {0, false, false, 0.35f, 450.0f, false},
+    {1024, false, true, 0.7f, 800.0f, true},
+    {1536, true, true, 1.0f, 1200.0f, true},
 };
 std::atomic<QualityLevel> level{QualityLevel::High};
 }  // namespace

@@ -19,6 +19,7 @@ struct RenderQualitySettings {
   bool highlights;       // glossy materials shine where the sun reflects towards the eye
   float sceneryDensity;  // share of the placed trees, rocks and posts that are drawn, 0..1
   float drawDistance;    // metres; the haze closes in before it
+  bool smoothPictures;   // a surface's picture blends its four nearest texels; false: the nearest one
 };
 
 namespace RenderQuality {

@@ -234,6 +234,7 @@ MeshDrawer::MeshDrawer()
 MeshDrawer::~MeshDrawer() {
   for (auto& [key, gpu] : meshes_) Release(gpu);
   if (passInstances_) glDeleteBuffers(1, &passInstances_);
+  if (nearestTexel_) glDeleteSamplers(1, &nearestTexel_);
 }
 
 void MeshDrawer::UploadPassInstances(const std::vector<float>& instances) {
@@ -329,6 +330,15 @@ void MeshDrawer::Begin(const Lighting& lighting, const std::vector<float>& insta
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, lighting_.shadows ? lighting_.shadowMap : 0);
   glActiveTexture(GL_TEXTURE0);
+  if (!lighting_.smoothPictures && !nearestTexel_) {
+    glGenSamplers(1, &nearestTexel_);
+    glSamplerParameteri(nearestTexel_, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(nearestTexel_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestTexel_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(nearestTexel_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+  // Otherwise each picture's own filtering.
+  glBindSampler(0, lighting_.smoothPictures ? 0 : nearestTexel_);
 }
 
 MeshDrawer::Program* MeshDrawer::Use(unsigned features) {
@@ -501,6 +511,7 @@ void MeshDrawer::SetCulling(const GpuMesh& gpu, const Matrix4x4& world) {
 
 void MeshDrawer::End() {
   current_ = nullptr;
+  glBindSampler(0, 0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

@@ -53,6 +53,7 @@ struct Lighting {
   bool shadows = false;
   bool softShadows = false;
   bool highlights = true;  // false: glossy materials are drawn matt
+  bool smoothPictures = true;  // false: pictures show their nearest texel
   unsigned shadowMap = 0;
   int shadowMapSize = 1;
   Matrix4x4 lightViewProjection = Matrix4x4::identity;
@@ -128,6 +129,7 @@ class MeshDrawer {
   Matrix4x4 lightViewProjection_ = Matrix4x4::identity;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   unsigned passInstances_ = 0;  // the buffer of the pass's chosen instances
+  unsigned nearestTexel_ = 0;   // a sampler that reads a picture's nearest texel (its smaller copies too)
   unsigned long long pass_ = 0;
   RenderStats stats_;
 };

@@ -346,6 +346,7 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool clear, 
   lighting.viewProjection = viewProjection;
   lighting.cameraPosition = eye->position();
   lighting.highlights = quality.highlights;
+  lighting.smoothPictures = quality.smoothPictures;
   if (environment) {
     lighting.towardsSun = -environment->sunDirection.normalized();
     lighting.sunColor = environment->sunColor;

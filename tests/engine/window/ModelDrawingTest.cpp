@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/image/ImageFile.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/log/Log.h"
@@ -152,6 +153,41 @@ TEST_F(ModelDrawingTest, AMissingOrBrokenPictureIsLoggedAndDrawnAsAChecker) {
     EXPECT_TRUE(named) << name;
     Object::DestroyImmediate(shown->gameObject());
   }
+}
+
+TEST_F(ModelDrawingTest, PicturesBlendTheirTexelsAboveLowQualityAndShowTheNearestAtLow) {
+  // A picture of two texels, dark and light, stretched over a card that fills the middle row.
+  testing_support::TemporaryFolder folder;
+  Picture halves(2, 1);
+  halves.SetPixel(0, 0, {20, 20, 20, 255});
+  halves.SetPixel(1, 0, {235, 235, 235, 255});
+  ASSERT_TRUE(ImageFile::WritePng(folder / "halves.png", halves));
+  auto card = Card("Trim", Color::white, "halves.png");
+  card->source = (folder / "card.glb").string();
+  Show(card, {0, 0, 2});
+  const struct {
+    QualityLevel level;
+    bool blended;
+  } cases[] = {{QualityLevel::High, true}, {QualityLevel::Medium, true}, {QualityLevel::Low, false}};
+  for (const auto& c : cases) {
+    RenderQuality::Set(c.level);
+    engine->loop().RunFrames(1);
+    const Pixels frame = WindowProbe::LastFrame();
+    int darkest = 255, lightest = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      darkest = std::min<int>(darkest, frame.GetPixel(x, kHeight / 2).g);
+      lightest = std::max<int>(lightest, frame.GetPixel(x, kHeight / 2).g);
+    }
+    int between = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      const int g = frame.GetPixel(x, kHeight / 2).g;
+      between += g > darkest + 8 && g < lightest - 8;
+    }
+    EXPECT_GT(lightest, darkest + 80) << RenderQuality::Name(c.level);
+    if (c.blended) EXPECT_GT(between, 20) << RenderQuality::Name(c.level);
+    else EXPECT_EQ(between, 0) << RenderQuality::Name(c.level);
+  }
+  RenderQuality::Set(QualityLevel::High);
 }
 
 TEST_F(ModelDrawingTest, EveryPlacementIsDrawnAndSceneryThinsWithTheQuality) {
