@@ -307,10 +307,16 @@ void BM_Render(benchmark::State& state) {
   RenderQuality::Set(QualityLevel::High);
 }
 
+// CORSAVIA_RENDER_BENCH_FRAMES: frames timed per case (count-instructions runs a few under valgrind).
+int TimedFrames() {
+  const char* frames = std::getenv("CORSAVIA_RENDER_BENCH_FRAMES");
+  return frames && std::atoi(frames) > 0 ? std::atoi(frames) : 240;
+}
+
 BENCHMARK(BM_Render)
     ->ArgsProduct({{kGarage, kRace, kPlayedRace}, {0, 1, 2}})
     ->ArgNames({"race", "quality"})
-    ->Iterations(240)
+    ->Iterations(TimedFrames())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
