@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/MeshPatches.h"
 #include "engine/physics/internal/PhysicsWorldImpl.h"
 
 #include <algorithm>
@@ -47,6 +48,19 @@ struct FilteredCast : Base {
 
 struct RayCast : FilteredCast<btCollisionWorld::ClosestRayResultCallback> {
   using FilteredCast::FilteredCast;
+  RayNeighbourhood* near = nullptr;
+
+  // The broadphase asks this of each object right before it would test the ray against it: a mesh the
+  // neighbourhood stands for is tested here instead, at the same point, so that ties between objects
+  // still go to the one met first.
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!FilteredCast::needsCollision(proxy)) return false;
+    if (!near) return true;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    // The result is this cast's own; only the ray test's interface calls it const.
+    auto& self = const_cast<RayCast&>(*this);
+    return !near->patches().Cast(*object, m_rayFromWorld, m_rayToWorld, self);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     Collider* previous = hitCollider;
     if (!Accept(result.m_collisionObject, result.m_localShapeInfo)) {
@@ -106,10 +120,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
 }
 
 bool PhysicsWorld::RaycastUnsynced(const Vector3& from, const Vector3& to, LayerMask mask, const void* ignore,
-                                   RaycastHit* hit) {
+                                   RaycastHit* hit, RayNeighbourhood* near) {
   const btVector3 a = ToBullet(from), b = ToBullet(to);
   RayCast cast(mask, false, a, b);
   cast.ignore = ignore;
+  cast.near = near;
   impl_->world.rayTest(a, b, cast);
   if (!cast.hasHit() || !cast.hitCollider) return false;
   FillHit(hit, cast.hitCollider, cast.m_hitPointWorld, cast.m_hitNormalWorld,

@@ -18,6 +18,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+class RayNeighbourhood;
 
 class PhysicsWorld : public EngineSystem {
  public:
@@ -67,7 +68,9 @@ class PhysicsWorld : public EngineSystem {
   btDiscreteDynamicsWorld* bulletWorld();
   // A ray from `from` to `to` against the simulation as it stands, without syncing: for work inside a
   // step (wheel probes). `ignore` (a simulation object) is passed through; triggers are never hit.
-  bool RaycastUnsynced(const Vector3& from, const Vector3& to, LayerMask mask, const void* ignore, RaycastHit* hit);
+  // `near`, when given, keeps the triangles of the meshes near the ray for the next such cast.
+  bool RaycastUnsynced(const Vector3& from, const Vector3& to, LayerMask mask, const void* ignore, RaycastHit* hit,
+                       RayNeighbourhood* near = nullptr);
   // The collider a cast or contact reported for a collision object (and child shape index).
   Collider* ColliderOf(const void* collisionObject, int childIndex) const;
 

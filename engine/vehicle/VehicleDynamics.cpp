@@ -79,7 +79,7 @@ void* VehicleDynamics::castRay(const btVector3& from, const btVector3& to, btVeh
   if (!world_) return nullptr;
   RaycastHit hit;
   const LayerMask mask(LayerMask::DefaultRaycastLayers().value & ~(1u << Layers::CarTrigger));
-  if (!world_->RaycastUnsynced(FromBullet(from), FromBullet(to), mask, chassis_, &hit)) return nullptr;
+  if (!world_->RaycastUnsynced(FromBullet(from), FromBullet(to), mask, chassis_, &hit, &ground_)) return nullptr;
   result.m_hitPointInWorld = ToBullet(hit.point);
   result.m_hitNormalInWorld = ToBullet(hit.normal);
   result.m_distFraction = hit.distance / static_cast<float>((to - from).length());

@@ -1,6 +1,7 @@
 #pragma once
 // Engine side of a car: the simulation's ray-cast vehicle and the drivetrain that feeds it, run inside
 // every physics step (after the drivers' FixedUpdate, before the contact phase).
+#include "engine/physics/RayNeighbourhood.h"
 #include "engine/vehicle/Gearbox.h"
 #include "engine/vehicle/VehicleTuning.h"
 
@@ -46,6 +47,7 @@ class VehicleDynamics : public btActionInterface, public btVehicleRaycaster {
   VehiclePhysics& car_;
   btRigidBody* chassis_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
+  RayNeighbourhood ground_;  // the road's triangles under the wheels, kept from step to step
   Gearbox gearbox_;
   float engineRpm_ = 0.0f;
   PhysicsWorld* world_ = nullptr;

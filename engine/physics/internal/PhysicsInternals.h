@@ -58,7 +58,19 @@ struct BodyState {
   btVector3 stepAngularVelocity{0, 0, 0};
 };
 
+// Moves on whenever a triangle mesh shape of the simulation is rebuilt or goes: what was kept about a
+// mesh before then (RayNeighbourhood) may name one that is no more.
+std::uint64_t MeshShapesGeneration();
+void MeshShapeChanged();
+
 struct ColliderProxy {
+  ColliderProxy() = default;
+  ColliderProxy(const ColliderProxy&) = delete;
+  ColliderProxy& operator=(const ColliderProxy&) = delete;
+  ~ColliderProxy() {
+    if (meshInterface) MeshShapeChanged();
+  }
+
   Collider* collider = nullptr;
   BodyState* body = nullptr;  // attached body in the simulation, or nullptr (static)
   std::unique_ptr<btCollisionShape> shape;
