@@ -134,6 +134,21 @@ TEST_P(ConcurrentPostsTest, APlayersPostsArrivingTogetherKeepTheBest) {
 INSTANTIATE_TEST_SUITE_P(Stores, ConcurrentPostsTest, testing::Values(Backend::Sqlite, Backend::Redis),
                          [](const auto& info) { return server_testing::BackendName(info.param); });
 
+TEST(ConcurrentRedisPostsTest, AResultIdIsRememberedForNinetyDays) {
+  testing_support::RedisProcess redis;
+  ASSERT_TRUE(redis.IsRunning());
+  server::RedisScoreStore store("127.0.0.1", redis.Port());
+  store.CreateAccount({"ana", "Ana", false}, "token-hash");
+  store.PostScore("Lap", LeaderboardOrder::LowerIsBetter, "ana", 5000, "remembered-1");
+  // An expiry in the wrong unit would forget the id at once (or never): a retry must stay a duplicate.
+  server::RedisPool pool("127.0.0.1", redis.Port());
+  const long long seconds = pool.Command({"TTL", "corsavia:result:remembered-1"}).Integer();
+  EXPECT_GT(seconds, 90LL * 24 * 3600 - 60);
+  EXPECT_LE(seconds, 90LL * 24 * 3600);
+  EXPECT_EQ(store.PostScore("Lap", LeaderboardOrder::LowerIsBetter, "ana", 4000, "remembered-1").result,
+            server::PostResult::Duplicate);
+}
+
 TEST(ConcurrentRedisPostsTest, PostsWaitingTogetherAllFailWhenRedisIsGone) {
   testing_support::RedisProcess redis;
   ASSERT_TRUE(redis.IsRunning());

@@ -11,7 +11,7 @@ namespace {
 // How long a result id is remembered: a client retries a queued score within days.
 constexpr std::chrono::hours kResultIdsKept{90 * 24};
 
-// ARGV: the key prefix, when (Unix milliseconds) a result id is forgotten, then four per post: result
+// ARGV: the key prefix, the seconds a result id is remembered, then four per post: result
 // id, player, board, ranked value. "bestkeys" holds, per board, "<ranked value> <member>" of the
 // player's best, which is also where its value is read from. Answers three per post: the outcome,
 // the ranked value of the best after it and its place on the board. The keys are made here
@@ -20,7 +20,8 @@ constexpr std::chrono::hours kResultIdsKept{90 * 24};
 // Each call of Redis in a script costs Redis several times a plain read, so such a post reads only
 // what its answer needs.
 const std::string kPosts = R"lua(
-local prefix, forgetAt = ARGV[1], ARGV[2]
+local prefix = ARGV[1]
+local forgetAt = string.format('%d', (tonumber(redis.call('TIME')[1]) + tonumber(ARGV[2])) * 1000)
 local out, n = {}, 0
 local function answer(kind, board, entry, rankedText)
   if not entry then
@@ -135,11 +136,10 @@ void RedisScorePosts::Send(Batch& batch) {
   try {
     std::vector<std::string> numbers;
     numbers.reserve(batch.posts.size());
-    // Given as a time rather than a lifetime, the expiry is written to the append-only file as it is.
-    const std::string forgetAt = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                    (std::chrono::system_clock::now() + kResultIdsKept).time_since_epoch())
-                                                    .count());
-    std::vector<std::string_view> arguments{prefix_, forgetAt};
+    // The script sets the expiry as a time by Redis's clock (a server's clock may be wrong), once for
+    // the batch: given as a lifetime, each SET would be written to the append-only file rewritten.
+    static const std::string keptFor = std::to_string(std::chrono::seconds(kResultIdsKept).count());
+    std::vector<std::string_view> arguments{prefix_, keptFor};
     arguments.reserve(2 + 4 * batch.posts.size());
     for (const ScorePost& post : batch.posts) {
       numbers.push_back(std::to_string(post.ranked));

@@ -1,6 +1,6 @@
 #pragma once
 // Score posts of many request threads, run by Redis a batch at a time: one script call takes every
-// post that arrived within a fraction of a millisecond of the first. Most of what a post costs Redis
+// post that arrived within a fraction of a millisecond of the first. Much of what a post costs Redis
 // is the script call around it (the call's arguments, its reply and the transaction its writes are
 // logged in), not the post's own reads and writes; and Redis, busy with a pass of milliseconds,
 // would not read a post sent at once much sooner than one gathered for a moment. The script runs the
