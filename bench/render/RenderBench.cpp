@@ -6,7 +6,8 @@
 // into a race on the circuit, the AI driving the player's car against the opponent, with the racing
 // HUD and the minimap, timed from the start of the drive); at each quality level. Prints frames per
 // second, frame time p50/p99, CPU time a frame (every thread's: steadier than frame time on a busy
-// machine; and this thread's alone, the part the drawing threads cannot share), draw calls and
+// machine; and this thread's alone, the part the drawing threads cannot share), the page faults a
+// frame (memory handed back and taken again each frame), draw calls and
 // triangles a frame, and the fragments shaded for the 3D view and the UI (in screens of 1280x720,
 // counted in one more frame: load-independent), with the 3D view's that passed the depth test (the
 // rest are tested and dropped before shading, which costs far less). Needs a display: scripts/bench
@@ -56,6 +57,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace game {
 namespace {
@@ -203,6 +206,13 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Minor page faults of the whole process so far.
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 double Percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   return values[std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5))];
@@ -262,15 +272,18 @@ void BM_Render(benchmark::State& state) {
   render->WaitForDrawing();
   std::vector<double> times;
   double cpuSeconds = 0, mainSeconds = 0;
+  long pageFaults = 0;
   for (auto _ : state) {
     scene->Step(frame++);
     const double cpuStart = ProcessCpuSeconds(), mainStart = ThreadCpuSeconds();
+    const long faultsStart = PageFaults();
     const auto start = std::chrono::steady_clock::now();
     engine.loop().RunFrames(1);
     render->WaitForDrawing();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpuSeconds += ProcessCpuSeconds() - cpuStart;
     mainSeconds += ThreadCpuSeconds() - mainStart;
+    pageFaults += PageFaults() - faultsStart;
     state.SetIterationTime(seconds);
     times.push_back(seconds);
   }
@@ -283,6 +296,8 @@ void BM_Render(benchmark::State& state) {
   // Every thread's CPU time (the renderer's drawing threads too): steadier than wall time on a busy machine.
   state.counters["cpu_ms"] = cpuSeconds * 1000.0 / std::max<size_t>(times.size(), 1);
   state.counters["main_ms"] = mainSeconds * 1000.0 / std::max<size_t>(times.size(), 1);
+  // Pages the process touched anew (memory handed back and taken again costs a fault and a clear each).
+  state.counters["page_faults"] = static_cast<double>(pageFaults) / static_cast<double>(std::max<size_t>(times.size(), 1));
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["triangles"] = static_cast<double>(stats.triangles);
   const char* const names[] = {"garage", "race", "race played"};

@@ -13,6 +13,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/window/FragmentCounter.h"
 #include "engine/window/Gl.h"
+#include "engine/window/HeapReuse.h"
 #include "engine/window/RenderTarget.h"
 #include "engine/window/SceneDrawer.h"
 #include "engine/window/UiCover.h"
@@ -30,6 +31,7 @@ namespace engine {
 
 RenderSystem* RenderSystem::Install(Engine& engine, const WindowOptions& options) {
   if (RenderSystem* existing = engine.loop().GetSystem<RenderSystem>()) return existing;
+  KeepFreedMemoryForReuse();
   auto window = Window::Open(options);
   if (!window) return nullptr;
   return engine.loop().AddSystem(std::unique_ptr<RenderSystem>(new RenderSystem(std::move(window))),

@@ -111,6 +111,16 @@ UiListRenderer::~UiListRenderer() {
   ImGui::GetIO().Fonts->SetTexID(nullptr);
 }
 
+void UiListRenderer::Upload(unsigned target, std::size_t& capacity, const void* data, std::size_t bytes) {
+  // The storage is kept and grown, not made anew for every list: each new storage is memory the
+  // driver allocates, and a software renderer's pages fault in again when it does.
+  if (bytes > capacity) {
+    capacity = bytes + bytes / 2;
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 void UiListRenderer::Render(const ImDrawData& data) {
   const int width = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
   const int height = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
@@ -141,10 +151,10 @@ void UiListRenderer::Render(const ImDrawData& data) {
   const Program* bound = nullptr;
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList* list = data.CmdLists[n];
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
-                 list->VtxBuffer.Data, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
-                 list->IdxBuffer.Data, GL_STREAM_DRAW);
+    Upload(GL_ARRAY_BUFFER, vertexBytes_, list->VtxBuffer.Data,
+           static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    Upload(GL_ELEMENT_ARRAY_BUFFER, indexBytes_, list->IdxBuffer.Data,
+           static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
     Mode mode = Mode::kBlended;
     for (const ImDrawCmd& command : list->CmdBuffer) {
       if (command.UserCallback == MarkCallback) {

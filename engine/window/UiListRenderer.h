@@ -4,6 +4,7 @@
 // marked), blended in a plain colour, or opaque (textured or plain). A software renderer pays for
 // every pixel's texture lookup and for reading back what lies beneath a blend; most of a screen's
 // panels and bars need neither.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -33,10 +34,13 @@ class UiListRenderer {
 
  private:
   struct Program;
+  // Writes `bytes` of `data` into the buffer bound at `target`, growing its storage past `capacity`.
+  static void Upload(unsigned target, std::size_t& capacity, const void* data, std::size_t bytes);
   std::unique_ptr<Program> textured_;
   std::unique_ptr<Program> plain_;
   unsigned vertexArray_ = 0;
   unsigned buffers_[2] = {0, 0};
+  std::size_t vertexBytes_ = 0, indexBytes_ = 0;
   unsigned fontTexture_ = 0;
 };
 
