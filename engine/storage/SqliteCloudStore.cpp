@@ -36,9 +36,11 @@ bool SqliteCloudStore::OpenDatabase(std::string* error, bool* damaged) {
   upsert_.Clear();
   database_ = SqliteDatabase::Open(folder_ / "cloud.db", error, 2000, damaged);
   if (!database_) return false;
-  bool ok = database_->Execute("PRAGMA synchronous=FULL") &&
-            database_->Execute("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
-  if (ok) {
+  std::optional<bool> hasTable;
+  bool ok = database_->Execute("PRAGMA synchronous=FULL") && (hasTable = database_->HasTable("kv"));
+  // A new file's table is made with its first write (MakeTable), in that write's commit.
+  tableMissing_ = ok && !*hasTable;
+  if (ok && !tableMissing_) {
     // A table of that name but not our columns is as unreadable as a damaged file.
     SqliteStatement probe = database_->Prepare("SELECT key, type, value FROM kv LIMIT 1");
     ok = probe.IsValid() && probe.Run();
@@ -139,7 +141,13 @@ bool SqliteCloudStore::ReadCopy() const {
   copyCounter_.reset();
   if (!database_->BeginRead()) return false;
   bool ok = false;
-  {
+  if (tableMissing_) {
+    // Another installation may have made it since.
+    const std::optional<bool> hasTable = database_->HasTable("kv");
+    ok = hasTable.has_value();
+    if (hasTable == true) tableMissing_ = false;
+  }
+  if (!tableMissing_) {
     SqliteStatement all = database_->Prepare("SELECT key, type, value FROM kv");
     ok = all.IsValid();
     while (ok && all.Step()) copy_.insert_or_assign(all.Text(0), RowOf(all, 1));
@@ -181,6 +189,7 @@ std::optional<SqliteCloudStore::Row> SqliteCloudStore::Lookup(std::string_view k
     if (found == copy_.end()) return std::nullopt;
     return found->second;
   }
+  if (tableMissing_) return std::nullopt;
   // Reset when the read is over: an unfinished statement would hold the file's read lock between frames.
   const ReusedStatement::Use use = select_.Take(*database_);
   SqliteStatement& select = *use;
@@ -235,14 +244,30 @@ bool SqliteCloudStore::Write(std::string_view key, std::string_view type, auto b
     const auto held = copy_.find(key);
     if (held != copy_.end() && SameRow(held->second, written)) return true;
   }
-  // Prepared once: a first start's join writes some hundred keys in one batch.
-  const ReusedStatement::Use use = upsert_.Take(*database_);
-  SqliteStatement& upsert = *use;
-  upsert.Bind(1, key).Bind(2, type);
-  bindValue(upsert);
-  if (!upsert.Run()) {
+  // The first write to a new file makes its table in the same commit.
+  const bool makeTable = batchDepth_ == 0 && tableMissing_;
+  if (makeTable && !(database_->Begin() && MakeTable())) {
+    Log::Error("Cannot write \"{}\" to the cloud store: {}", key, database_->LastError());
+    database_->Rollback();
+    return false;
+  }
+  bool ok = false;
+  {
+    // Prepared once: a first start's join writes some hundred keys in one batch.
+    const ReusedStatement::Use use = upsert_.Take(*database_);
+    SqliteStatement& upsert = *use;
+    upsert.Bind(1, key).Bind(2, type);
+    bindValue(upsert);
+    ok = upsert.Run();
+  }
+  if (ok && makeTable) ok = database_->Commit();
+  if (!ok) {
     Log::Error("Cannot write \"{}\" to the cloud store: {}", key, database_->LastError());
     if (batchDepth_ > 0) batchFailed_ = true;
+    if (makeTable) {
+      database_->Rollback();
+      tableMissing_ = true;
+    }
     return false;
   }
   if (batchDepth_ == 0) AfterOwnCommit([&] { copy_.insert_or_assign(std::string(key), std::move(written)); });
@@ -271,6 +296,12 @@ bool SqliteCloudStore::SetDouble(std::string_view key, double value) {
 void SqliteCloudStore::RemoveAllKeys() {
   std::lock_guard lock(mutex_);
   if (!Ready("remove", "all keys")) return;
+  if (tableMissing_ && batchDepth_ == 0) {
+    // Nothing to clear, unless another installation has made the table since.
+    const std::optional<bool> hasTable = database_->HasTable("kv");
+    if (hasTable != true) return;
+    tableMissing_ = false;
+  }
   if (!database_->Execute("DELETE FROM kv")) {
     Log::Error("Cannot clear the cloud store: {}", database_->LastError());
     if (batchDepth_ > 0) batchFailed_ = true;
@@ -288,8 +319,16 @@ bool SqliteCloudStore::Synchronize() {
 void SqliteCloudStore::BeginBatch() {
   std::lock_guard lock(mutex_);
   if (batchDepth_++ > 0 || !initialized_ || !database_) return;
-  batchFailed_ = !database_->Begin();
+  batchMakesTable_ = tableMissing_;
+  batchFailed_ = !database_->Begin() || !MakeTable();
   if (batchFailed_) Log::Error("Cannot start a cloud store batch: {}", database_->LastError());
+}
+
+bool SqliteCloudStore::MakeTable() {
+  if (!tableMissing_) return true;
+  if (!database_->Execute("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)")) return false;
+  tableMissing_ = false;  // once the transaction it is in commits (the callers undo it otherwise)
+  return true;
 }
 
 bool SqliteCloudStore::EndBatch() {
@@ -306,8 +345,10 @@ bool SqliteCloudStore::EndBatch() {
   if (!ok) {
     if (!batchFailed_) Log::Error("Cannot commit to the cloud store: {}", database_->LastError());
     database_->Rollback();
+    if (batchMakesTable_) tableMissing_ = true;
   }
   batchFailed_ = false;
+  batchMakesTable_ = false;
   return ok;
 }
 

@@ -69,6 +69,8 @@ class SqliteCloudStore : public CloudStore {
   // True when the copy holds the file's present state, reading it again if anyone committed since.
   bool CopyIsCurrent() const;
   bool ReadCopy() const;
+  // Inside a write transaction: makes the table of a new file (see tableMissing_); false on failure.
+  bool MakeTable();
   // After this connection's own commit outside a batch: the copy takes the change when that commit
   // is the only one since the copy was read, and is read again otherwise.
   void AfterOwnCommit(const std::function<void()>& change);
@@ -87,6 +89,10 @@ class SqliteCloudStore : public CloudStore {
   bool initializing_ = false;
   int batchDepth_ = 0;
   bool batchFailed_ = false;
+  // The file had no table when opened, and none of this store's commits has made it yet: a first
+  // start then pays one durable commit for the table and its first values instead of two.
+  mutable bool tableMissing_ = false;
+  bool batchMakesTable_ = false;  // the open batch makes the table, so undoing it brings the lack back
   std::optional<std::filesystem::path> setAside_;
   // Cleared on destruction, so an initialisation result posted earlier does not reach a dead store.
   std::shared_ptr<SqliteCloudStore*> self_;

@@ -291,5 +291,41 @@ TEST_F(SqliteCloudStoreTest, AWriteOfTheValueTheFileHoldsCommitsNothing) {
   EXPECT_EQ(tablet.FindLong("Coins"), 0);
 }
 
+TEST_F(SqliteCloudStoreTest, ANewFilesTableComesWithItsFirstCommit) {
+  const struct {
+    const char* what;
+    std::function<void(SqliteCloudStore&)> first;
+    std::uint32_t commits;
+    std::int64_t points;
+  } firsts[] = {
+      {"a write", [](SqliteCloudStore& s) { s.SetLong("Points", 7); }, 1, 7},
+      {"a batch",
+       [](SqliteCloudStore& s) {
+         s.BeginBatch();
+         s.SetLong("Points", 7);
+         s.SetLong("Coins", 2);
+         s.EndBatch();
+       },
+       1, 7},
+      {"clearing everything", [](SqliteCloudStore& s) { s.RemoveAllKeys(); }, 0, 0},
+  };
+  for (const auto& first : firsts) {
+    TemporaryFolder shared;
+    SqliteCloudStore phone(shared / "cloud");
+    SqliteCloudStore tablet(shared / "cloud");
+    ASSERT_EQ(Initialize(phone), true) << first.what;
+    ASSERT_EQ(Initialize(tablet), true) << first.what;
+    LogCapture log;
+    EXPECT_EQ(phone.FindLong("Points"), std::nullopt) << first.what;
+    EXPECT_EQ(CommitsOf(shared / "cloud" / "cloud.db"), 0u) << first.what << ": opening and reading commit nothing";
+    first.first(phone);
+    EXPECT_EQ(CommitsOf(shared / "cloud" / "cloud.db"), first.commits) << first.what;
+    EXPECT_EQ(tablet.GetLong("Points"), first.points) << first.what << ": the other installation reads it";
+    tablet.SetLong("Points", 9);
+    EXPECT_EQ(phone.GetLong("Points"), 9) << first.what << ": and writes to the table the first one made";
+    EXPECT_TRUE(log.Lines().empty()) << first.what << ": " << ::testing::PrintToString(log.Texts());
+  }
+}
+
 }  // namespace
 }  // namespace engine
