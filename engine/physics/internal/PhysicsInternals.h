@@ -58,17 +58,17 @@ struct BodyState {
   btVector3 stepAngularVelocity{0, 0, 0};
 };
 
-// Moves on whenever a triangle mesh shape of the simulation is rebuilt or goes: what was kept about a
-// mesh before then (RayNeighbourhood) may name one that is no more.
-std::uint64_t MeshShapesGeneration();
-void MeshShapeChanged();
+// Moves on whenever the tree of a triangle mesh or of a static batch is built again, changed or goes:
+// what was kept about one before then (RayNeighbourhood) may name parts that are no more.
+std::uint64_t ShapeTreesGeneration();
+void ShapeTreesChanged();
 
 struct ColliderProxy {
   ColliderProxy() = default;
   ColliderProxy(const ColliderProxy&) = delete;
   ColliderProxy& operator=(const ColliderProxy&) = delete;
   ~ColliderProxy() {
-    if (meshInterface) MeshShapeChanged();
+    if (meshInterface) ShapeTreesChanged();
   }
 
   Collider* collider = nullptr;

@@ -28,7 +28,7 @@ Vector3 ShapeScale(const Transform* t) {
 void BuildShape(ColliderProxy& proxy) {
   Collider* collider = proxy.collider;
   const Vector3 scale = ShapeScale(collider->transform());
-  if (proxy.meshInterface) MeshShapeChanged();
+  if (proxy.meshInterface) ShapeTreesChanged();
   proxy.shape.reset();
   proxy.meshInterface.reset();
   proxy.meshVertices.clear();

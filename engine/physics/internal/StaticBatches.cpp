@@ -44,6 +44,7 @@ void StaticBatches::Add(ColliderProxy& proxy, btCollisionWorld& world) {
   batch.parts.push_back(&proxy);
   batch.compound.addChildShape(OwnObjectFrame(proxy.collider), proxy.shape.get());
   batch.partsChanged = true;
+  ShapeTreesChanged();
   if (!batch.inWorld) {
     world.addCollisionObject(&batch.object);
     batch.inWorld = true;
@@ -58,6 +59,7 @@ void StaticBatches::Remove(ColliderProxy& proxy, btCollisionWorld& world) {
   const int index = proxy.childIndex;
   // The compound moves its last child into the freed place; the parts follow it.
   batch->compound.removeChildShapeByIndex(index);
+  ShapeTreesChanged();
   batch->parts[static_cast<std::size_t>(index)] = batch->parts.back();
   batch->parts[static_cast<std::size_t>(index)]->childIndex = index;
   batch->parts.pop_back();
@@ -75,6 +77,7 @@ const btTransform& StaticBatches::FrameOf(const ColliderProxy& proxy) const {
 
 void StaticBatches::Move(ColliderProxy& proxy, const btTransform& frame) {
   proxy.batch->compound.updateChildTransform(proxy.childIndex, frame, false);
+  ShapeTreesChanged();
   proxy.batch->boundsChanged = true;
 }
 
@@ -85,6 +88,7 @@ void StaticBatches::Settle(btCollisionWorld& world, bool refresh) {
       // top-down it is balanced, and a wheel's ray or a car's box meets a few nodes of it.
       batch->partsChanged = false;
       batch->compound.getDynamicAabbTree()->optimizeTopDown(kBottomUpLeaves);
+      ShapeTreesChanged();
     }
     if (batch->boundsChanged) {
       batch->boundsChanged = false;

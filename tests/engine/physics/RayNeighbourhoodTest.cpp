@@ -1,7 +1,8 @@
 // A ray cast with a neighbourhood (the triangles kept near it from cast to cast) must find exactly
 // what the cast without one finds: the same collider, and the same point, normal and distance to the
 // last bit, also where the ray runs along the triangles' shared edges and corners, where two meshes
-// lie in one plane, after a jump far away and after the mesh is rebuilt.
+// lie in one plane, over static boxes and balls (one compound), after a jump far away and after the
+// mesh is rebuilt.
 #include "engine/math/Quaternion.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayNeighbourhood.h"
@@ -78,6 +79,16 @@ TEST(RayNeighbourhood, FindsExactlyWhatTheWholeWalkFinds) {
   Terrain(flat->AddComponent<MeshCollider>(), 8, 0.0f);
   Terrain(Object::Create("FlatTwin")->AddComponent<MeshCollider>(), 8, 0.0f);
   PhysicsScene::Box("Kerb", {3.5f, 0.1f, 3.0f}, {0.5f, 0.4f, 6.0f});
+  // Static boxes and balls share one compound: a row of posts, one overlapping another, one twice in
+  // the same place (a tie only the order of the compound's tree decides), and bollards.
+  for (int i = 0; i < 12; ++i) PhysicsScene::Box("Post", {-12.0f + 1.5f * i, 0.5f, -6.0f}, {0.8f, 2.0f, 0.8f});
+  PhysicsScene::Box("Overlap", {-11.6f, 0.5f, -6.0f}, {0.8f, 2.2f, 0.8f});
+  PhysicsScene::Box("Twin", {-9.0f, 0.5f, -6.0f}, {0.8f, 2.0f, 0.8f});
+  for (int i = 0; i < 6; ++i) {
+    Object* bollard = Object::Create("Bollard");
+    bollard->transform()->SetPosition({-12.0f + 2.0f * i, 0.3f, -3.0f});
+    bollard->AddComponent<SphereCollider>()->SetRadius(0.45f);
+  }
   scene.Steps(1);
   PhysicsWorld* world = PhysicsWorld::Current();
   ASSERT_NE(world, nullptr);
@@ -92,6 +103,8 @@ TEST(RayNeighbourhood, FindsExactlyWhatTheWholeWalkFinds) {
       {"across the kerb", Path({1.0f, 3, 2.0f}, {0.11f, 0, 0.07f}, 60, 4)},
       {"over the turned terrain, slanted", Path({-15, 5, -10}, {0.31f, 0, 0.23f}, 120, 8, {0.4f, 0, -0.3f})},
       {"at racing speed", Path({-18, 5, 5}, {0.9f, 0, 0.35f}, 40, 8)},
+      {"along the posts", Path({-12.5f, 4, -6.1f}, {0.13f, 0, 0.0f}, 140, 6)},
+      {"over the bollards", Path({-12.4f, 3, -3.05f}, {0.17f, 0, 0.0f}, 70, 4, {0.05f, 0, 0.1f})},
       {"upwards from below", Path({-10, -5, -10}, {0.5f, 0, 0.5f}, 30, -12)},
       {"missing everything", Path({100, 5, 100}, {0.5f, 0, 0}, 10, 3)},
   };
