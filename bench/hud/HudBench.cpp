@@ -1,8 +1,10 @@
 // The racing HUD's cost for a race, on the real race scene's HUD with a rev counter on its dial and the
 // player's car driving: one refresh (engine speed, speed digits, gear, countdown, clock, panels, reverse
 // hint), which runs every 0.04 s of game time, and the HUD's every-frame work (the driving controls'
-// frame step with its input feed, the rev counter's needle). The figure that matters is the HUD's
-// share of a 33 ms frame: the every-frame work plus the refreshes that fall in one frame.
+// frame step with its input feed, the rev counter's needle, the widgets shown only while driving, and
+// the minimap camera following the player with a marker for each of the two cars, as in a run that
+// draws). The figure that matters is the HUD's share of a 33 ms frame: the every-frame work plus the
+// refreshes that fall in one frame. Drawing the HUD is the renderer's and is not counted here.
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
@@ -13,7 +15,9 @@
 #include "engine/services/Platform.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
+#include "engine/render/Drawing.h"
 #include "game/driving/MobileButtons.h"
+#include "game/race/HudGadgets.h"
 #include "game/race/NeedleRotation.h"
 #include "game/race/RaceSequenceManager.h"
 #include "game/race/RacingHudDisplay.h"
@@ -55,6 +59,11 @@ struct HudRace {
     Object* car = Object::Create("Player");
     vehicle = car->AddComponent<VehiclePhysics>();
     VehicleSceneManager::Instance().RegisterPlayerVehicle(vehicle);
+    Object::Create("Opponent")->AddComponent<VehiclePhysics>()->transform()->SetPosition({3, 0, 20});
+    // The minimap works only in a run that draws.
+    Drawing::SetActive(true);
+    minimap = Object::FindObjectOfType<MinimapCamera>();
+    enabler = Object::FindObjectOfType<HudEnabler>();
     if (hud && hud->TachometerParent) {
       Object* dial = BuildRevCounter("BenchTachometer");
       dial->transform()->SetParent(hud->TachometerParent->transform(), false);
@@ -67,7 +76,10 @@ struct HudRace {
     }
     engine->loop().RunFrames(10);
   }
-  ~HudRace() { MainThreadQueue::Clear(); }
+  ~HudRace() {
+    Drawing::SetActive(false);
+    MainThreadQueue::Clear();
+  }
 
   void Refresh() {
     hud->RefreshEngine(*vehicle);
@@ -80,6 +92,8 @@ struct HudRace {
   void Frame() {
     if (buttons) buttons->Update();
     if (needle) needle->Update();
+    if (enabler) enabler->Update();
+    if (minimap) minimap->LateUpdate();
   }
 
   testing_support::TemporaryFolder folder;
@@ -88,6 +102,8 @@ struct HudRace {
   RacingHudDisplay* hud = nullptr;
   MobileButtons* buttons = nullptr;
   NeedleRotation* needle = nullptr;
+  MinimapCamera* minimap = nullptr;
+  HudEnabler* enabler = nullptr;
   VehiclePhysics* vehicle = nullptr;
   RaceSequenceManager* sequence = nullptr;
 };
@@ -109,8 +125,8 @@ BENCHMARK(BM_HudRefresh);
 
 void BM_HudFrame(benchmark::State& state) {
   HudRace& race = Race();
-  if (!race.hud) {
-    state.SkipWithError("no race HUD");
+  if (!race.hud || !race.minimap) {
+    state.SkipWithError("no race HUD or minimap");
     return;
   }
   for (auto _ : state) race.Frame();
