@@ -78,9 +78,15 @@ void MinimapCamera::LateUpdate() {
   if (!engine::Drawing::Active()) return;
   if (minimapSet && !pictureLaid_) {
     pictureLaid_ = true;
-    if (RaceTrackManager* track = RaceTrackManager::instance()) picture_ = LayMinimapPicture(*track);
-    if (engine::Camera* camera = GetComponent<engine::Camera>(); camera && picture_)
-      camera->cullingMask = 1u << engine::Layers::Minimap;
+    engine::Camera* camera = GetComponent<engine::Camera>();
+    RaceTrackManager* track = RaceTrackManager::instance();
+    if (camera && track && track->GetInterfaceCount() > 0) {
+      // The ground the camera shows across, at the road's height.
+      const float height = transform()->position().y - track->GetInterface(0)->position().y;
+      const float view = 2.0f * height * std::tan(camera->fieldOfView * 0.5f * engine::Mathf::Deg2Rad);
+      picture_ = LayMinimapPicture(*track, view);
+    }
+    if (camera && picture_) camera->cullingMask = 1u << engine::Layers::Minimap;
   }
   const RaceSequenceManager* sequence = RaceSequenceManager::instance;
   if (sequence && sequence->current() == RaceSequence::LOAD) return;

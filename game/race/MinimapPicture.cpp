@@ -1,6 +1,7 @@
 #include "game/race/MinimapPicture.h"
 
 #include "engine/core/Object.h"
+#include "engine/image/ImageFile.h"
 #include "engine/log/Log.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Mesh.h"
@@ -8,6 +9,8 @@
 #include "engine/storage/Folders.h"
 #include "game/track/RaceTrackManager.h"
 #include "game/track/TrackMinimap.h"
+
+#include <optional>
 
 namespace game {
 
@@ -44,12 +47,22 @@ std::shared_ptr<const engine::Model> MinimapPictureModel(const RaceTrackManager&
   return model;
 }
 
-engine::Object* LayMinimapPicture(const RaceTrackManager& track) {
+engine::Object* LayMinimapPicture(const RaceTrackManager& track, float viewMetres) {
   if (track.minimap.empty()) return nullptr;
   const std::filesystem::path picture = engine::Folders::AssetsPath() / "tracks" / track.minimap;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(picture, error)) {
-    engine::Log::Error("Minimap: no picture at {}; the minimap shows the world from above", picture.string());
+  const std::optional<engine::Picture> image =
+      std::filesystem::is_regular_file(picture, error) ? engine::ImageFile::ReadPng(picture) : std::nullopt;
+  if (!image || image->width() <= 0) {
+    engine::Log::Error("Minimap: no picture to read at {}; the minimap shows the world from above", picture.string());
+    return nullptr;
+  }
+  const MinimapProjection projection(track, image->width());
+  const float side = Vector3::Distance(projection.ToWorld({0, 0}, 0), projection.ToWorld({static_cast<float>(image->width()), 0}, 0));
+  const float across = side > 0 ? viewMetres * static_cast<float>(image->width()) / side : 0.0f;
+  if (across < kLeastPixelsAcrossTheView) {
+    engine::Log::Info("Minimap: {} has {:.0f} pixels across the map's view; the minimap shows the world from above",
+                      track.minimap, across);
     return nullptr;
   }
   engine::Object* object = engine::Object::Create("MinimapPicture");

@@ -19,8 +19,13 @@ class RaceTrackManager;
 // is the file at `picture`, see-through where it is.
 std::shared_ptr<const engine::Model> MinimapPictureModel(const RaceTrackManager& track, const std::filesystem::path& picture);
 
-// The picture's object, on the minimap layer; nullptr (logged) when the track has no minimap picture
-// or its file is missing.
-engine::Object* LayMinimapPicture(const RaceTrackManager& track);
+// Fewest picture pixels across the map's view for the picture to be worth showing: a long road drawn
+// whole on one picture is a blur at the map's scale, and the world seen from above reads better.
+inline constexpr float kLeastPixelsAcrossTheView = 64.0f;
+
+// The picture's object, on the minimap layer, for a map whose camera shows `viewMetres` of the world
+// across; nullptr (logged) when the track has no minimap picture, its file cannot be read, or it is too
+// coarse for that view.
+engine::Object* LayMinimapPicture(const RaceTrackManager& track, float viewMetres);
 
 }  // namespace game

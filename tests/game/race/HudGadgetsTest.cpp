@@ -145,14 +145,17 @@ TEST(MinimapCamera, ARunThatDrawsNothingLeavesTheCameraAndTheMarkersBe) {
 
 // Once the track's picture is known, it lies flat at the car's height where it shows the road (each
 // corner of the picture over the point of the world the picture puts there), and the map's camera
-// draws it alone; a track whose picture file is missing keeps the camera on the world.
+// draws it alone; a track whose picture file is missing, or too coarse for the map's view, keeps the
+// camera on the world.
 TEST(MinimapCamera, TheTracksPictureLiesUnderTheCarAndTheMapCameraDrawsItAlone) {
   struct Case {
     const char* picture;
     bool laid;
   };
   const DrawingRun drawing(true);
-  for (const Case c : {Case{"minimaps/Circuit_ManagerA.png", true}, Case{"minimaps/NoSuchTrack.png", false}}) {
+  // A 64-pixel picture of this 244 m square shows about 45 pixels across the camera's 173 m: too coarse.
+  for (const Case c : {Case{"minimaps/Circuit_ManagerA.png", true}, Case{"minimaps/NoSuchTrack.png", false},
+                       Case{"../art/textures/ui/Icon_Lock.png", false}}) {
     Engine engine;
     Log::SetConsole(false);
     auto* track = Object::Create("Track")->AddComponent<RaceTrackManager>();
