@@ -171,7 +171,7 @@ constexpr TextStyle kWrongWayStyle{64, TextAnchor::MiddleCenter, Color{1, 0.25f,
 constexpr TextStyle kHintStyle{26, TextAnchor::MiddleCenter, kWhite};
 constexpr TextStyle kDisclaimerStyle{14, TextAnchor::MiddleCenter, Color{0.8f, 0.82f, 0.86f, 0.7f}};
 constexpr Color kDrivingButtonFace{1, 1, 1, 0.28f};
-constexpr Color kWheelFace{0.85f, 0.88f, 0.95f, 0.55f};
+constexpr Color kWheelFace{1, 1, 1, 0.85f};  // over the wheel's own picture: a little of the road shows
 
 // The modes offered, left to right, with the settings panel's names for them.
 struct ControlChoice {
@@ -289,6 +289,7 @@ void DrivingControls(Object* root, MobileButtons* buttons) {
 
   Object* wheelObject = Group(root, "SteeringWheel", Spanning({0, 0}, {1, 1}));
   auto* picture = Widget<Image>(wheelObject, "WheelImage", Pinned({0, 0}, {0, 0}, kWheelSize));
+  picture->sprite = Sprite("Wheel_Steering", {256, 256});
   picture->color = kWheelFace;
   picture->raycastTarget = false;
   if (auto* rect = picture->gameObject()->GetComponent<RectTransform>()) rect->pivot = {0.5f, 0.5f};
