@@ -46,18 +46,30 @@ void EmbeddedLeaderboards::EnsureSeeded(std::string_view leaderboardId, Leaderbo
   if (!database_ || seeded_.contains(leaderboardId)) return;
   // One transaction for the board's rivals; on a later start they are all there and nothing is written.
   const bool batched = database_->Begin();
-  // A new file's table comes with the first board's rivals.
-  if (tableMissing_ && !database_->Execute(kCreateTable)) {
-    Log::Error("Cannot make the leaderboards' table: {}", database_->LastError());
+  if (!SeedInTransaction(leaderboardId, order)) {
     if (batched) database_->Rollback();
     return;  // tried again at the next use
   }
-  Seed(leaderboardId, order);
   if (batched && !database_->Commit()) {
     Log::Error("Cannot seed leaderboard {}: {}", leaderboardId, database_->LastError());
     database_->Rollback();
     return;  // tried again at the next use
   }
+  Seeded(leaderboardId);
+}
+
+bool EmbeddedLeaderboards::SeedInTransaction(std::string_view leaderboardId, LeaderboardOrder order) const {
+  if (seeded_.contains(leaderboardId)) return true;
+  // A new file's table comes with the first board's rivals.
+  if (tableMissing_ && !database_->Execute(kCreateTable)) {
+    Log::Error("Cannot make the leaderboards' table: {}", database_->LastError());
+    return false;
+  }
+  Seed(leaderboardId, order);
+  return true;
+}
+
+void EmbeddedLeaderboards::Seeded(std::string_view leaderboardId) const {
   tableMissing_ = false;
   seeded_.emplace(leaderboardId);
 }
@@ -84,15 +96,30 @@ std::string EmbeddedLeaderboards::Report(std::string_view leaderboardId, std::st
   auto board = boards_.find(leaderboardId);
   if (board == boards_.end()) return fmt::format("No leaderboard with global ID {}", leaderboardId);
   if (!database_) return "The leaderboards are unavailable: " + unavailableReason_;
-  EnsureSeeded(leaderboardId, board->second);
+  // The board's rivals (at its first use) and the score in one transaction: one wait on the disk.
+  const bool seeding = !seeded_.contains(leaderboardId);
+  const bool batched = database_->Begin();
+  std::string problem = SeedInTransaction(leaderboardId, board->second)
+                            ? WriteScore(leaderboardId, board->second, playerId, alias, value)
+                            : database_->LastError();
+  if (batched) {
+    if (problem.empty() && !database_->Commit()) problem = database_->LastError();
+    if (!problem.empty()) database_->Rollback();
+  }
+  if (problem.empty() && seeding) Seeded(leaderboardId);
+  return problem;
+}
 
+std::string EmbeddedLeaderboards::WriteScore(std::string_view leaderboardId, LeaderboardOrder order,
+                                             std::string_view playerId, std::string_view alias,
+                                             std::int64_t value) const {
   SqliteStatement select = database_->Prepare("SELECT value FROM scores WHERE board = ? AND player = ?");
   select.Bind(1, leaderboardId).Bind(2, playerId);
   std::optional<std::int64_t> stored;
   if (select.Step()) stored = select.Int64(0);
   if (select.Failed()) return database_->LastError();
 
-  const bool lowerIsBetter = board->second == LeaderboardOrder::LowerIsBetter;
+  const bool lowerIsBetter = order == LeaderboardOrder::LowerIsBetter;
   const bool better = !stored || (lowerIsBetter ? value < *stored : value > *stored);
   SqliteStatement write = better ? database_->Prepare(
                                        "INSERT OR REPLACE INTO scores(board, player, alias, value, reported) "

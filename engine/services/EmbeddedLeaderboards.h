@@ -57,6 +57,13 @@ class EmbeddedLeaderboards {
   std::optional<std::vector<Row>> Ranked(std::string_view leaderboardId, std::string* error) const;
   void EnsureSeeded(std::string_view leaderboardId, LeaderboardOrder order) const;
   void Seed(std::string_view leaderboardId, LeaderboardOrder order) const;
+  // The rivals of a board not yet seeded, inside the caller's transaction (with the table of a new
+  // file); false when the table could not be made. Seeded records it once that transaction commits.
+  bool SeedInTransaction(std::string_view leaderboardId, LeaderboardOrder order) const;
+  void Seeded(std::string_view leaderboardId) const;
+  // The player's score when it beats the stored one (the alias always); an error text, or empty.
+  std::string WriteScore(std::string_view leaderboardId, LeaderboardOrder order, std::string_view playerId,
+                         std::string_view alias, std::int64_t value) const;
   static LeaderboardScore ToScore(const Row& row, int rank, std::string_view localPlayerId);
   static void FillLocalUserScore(const std::vector<Row>& rows, std::string_view localPlayerId,
                                  LeaderboardResult& result);

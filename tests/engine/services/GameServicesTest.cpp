@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace engine {
@@ -275,16 +276,27 @@ TEST_F(GameServicesTest, ABoardsRivalsAreWrittenWhenTheBoardIsFirstUsed) {
 }
 
 // A first start writes nothing to the leaderboards; the table comes with the first board's rivals, in
-// the same commit.
+// the same commit, and a first report on a board writes its rivals and the score in one commit.
 TEST_F(GameServicesTest, ANewFilesTableComesWithTheFirstBoardsRivals) {
-  auto services = SignedIn();
-  EXPECT_EQ(testing_support::CommitsOf(folder_ / "services.db"), 0u) << "signing in commits nothing";
-  EXPECT_EQ(Values(Top(*services, "ALDA_TopSpeed_1", 10)), (std::vector<std::int64_t>{265, 259, 253}));
-  EXPECT_EQ(testing_support::CommitsOf(folder_ / "services.db"), 1u) << "the table and the rivals in one commit";
-  EXPECT_EQ(Report(*services, "ALDA_TopSpeed_1", 270), "");
-  services.reset();
-  auto again = SignedIn();
-  EXPECT_EQ(Values(Top(*again, "ALDA_TopSpeed_1", 10)), (std::vector<std::int64_t>{270, 265, 259, 253}));
+  const struct {
+    const char* what;
+    std::function<void(GameServices&)> first;
+    std::vector<std::int64_t> top;
+  } firsts[] = {
+      {"a query", [](GameServices& s) { EXPECT_EQ(Top(s, "ALDA_TopSpeed_1", 10).error, ""); }, {265, 259, 253}},
+      {"a report", [](GameServices& s) { EXPECT_EQ(Report(s, "ALDA_TopSpeed_1", 270), ""); }, {270, 265, 259, 253}},
+  };
+  for (const auto& first : firsts) {
+    std::filesystem::remove(folder_ / "services.db");
+    {
+      auto services = SignedIn();
+      EXPECT_EQ(testing_support::CommitsOf(folder_ / "services.db"), 0u) << first.what << ": signing in commits nothing";
+      first.first(*services);
+      EXPECT_EQ(testing_support::CommitsOf(folder_ / "services.db"), 1u) << first.what;
+    }
+    auto again = SignedIn();
+    EXPECT_EQ(Values(Top(*again, "ALDA_TopSpeed_1", 10)), first.top) << first.what;
+  }
 }
 
 TEST_F(GameServicesTest, UnusableDatabaseMakesSignInFail) {
