@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,11 +43,13 @@ TEST(RedisPoolTest, EveryThreadGetsTheAnswersToItsOwnCommands) {
   EXPECT_EQ(pool.Command({"GET", "pool-test:0"}).Text(), std::to_string(kCommands));
 }
 
-// The answer to a PING once the pool has made its connections again (a few tries: commands already
-// on a broken connection fail first).
+// The answer to a PING once the pool has made its connections again: tries for up to 10 s, since
+// commands already on a broken connection fail first, and on a busy machine a Redis just started or
+// woken can take longer than a short timeout to answer.
 std::string PingAfterRecovery(server::RedisPool& pool) {
   std::string answer;
-  for (int i = 0; i < 4 && answer != "PONG"; ++i) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (answer != "PONG" && std::chrono::steady_clock::now() < giveUp) {
     try {
       answer = pool.Command({"PING"}).Text();
     } catch (const server::StoreUnavailable&) {
@@ -75,7 +78,7 @@ TEST(RedisPoolTest, ARedisThatStopsAnsweringFailsTheCommandsWithinTheTimeout) {
   testing_support::RedisProcess redis;
   ASSERT_TRUE(redis.IsRunning());
   server::RedisPool pool("127.0.0.1", redis.Port(), std::chrono::milliseconds(300), 1);
-  EXPECT_EQ(pool.Command({"PING"}).Text(), "PONG");
+  ASSERT_EQ(PingAfterRecovery(pool), "PONG");
   // A stopped process keeps its connections open and answers nothing.
   ::kill(redis.Pid(), SIGSTOP);
   EXPECT_THROW(pool.Command({"PING"}), server::StoreUnavailable);
