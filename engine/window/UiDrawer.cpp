@@ -103,18 +103,52 @@ class Painter {
     return color;
   }
 
-  // Later drawing is done in `mode`; a change of mode ends the batch.
-  void Use(UiListRenderer::Mode mode) {
+  // Whether what is best drawn in `wanted` looks the same drawn in `mode`: blending draws everything,
+  // a picture's modes draw plain colours too (from the font's white texel), opaque ones only what is
+  // opaque.
+  static bool Draws(UiListRenderer::Mode mode, UiListRenderer::Mode wanted) {
+    using Mode = UiListRenderer::Mode;
+    switch (mode) {
+      case Mode::kBlended:
+        return true;
+      case Mode::kBlendedPlain:
+        return wanted == Mode::kBlendedPlain || wanted == Mode::kOpaquePlain;
+      case Mode::kOpaque:
+        return wanted == Mode::kOpaque || wanted == Mode::kOpaquePlain;
+      case Mode::kOpaquePlain:
+        return wanted == Mode::kOpaquePlain;
+    }
+    return false;
+  }
+
+  // Later drawing of `pixels` best drawn in `wanted` is done in a mode that draws it. A change of mode
+  // ends the batch, and a draw costs the software renderer about as much as a few thousand pixels
+  // blended: a small shape stays in the mode at hand when that draws it, else goes to blending, which
+  // draws whatever follows; only a large one asks for its cheapest mode.
+  void Use(UiListRenderer::Mode wanted, float pixels) {
+    constexpr float kPixelsWorthADraw = 4096.0f;
+    UiListRenderer::Mode mode = wanted;
+    if (pixels < kPixelsWorthADraw) mode = Draws(mode_, wanted) ? mode_ : UiListRenderer::Mode::kBlended;
     if (mode == mode_) return;
     UiListRenderer::Mark(list_, mode);
     mode_ = mode;
+  }
+
+  static float PixelsOf(const Quad& q) {
+    // The shoelace sum of the four corners.
+    float twice = 0;
+    for (int i = 0; i < 4; ++i) {
+      const ImVec2 a = q.corners[static_cast<size_t>(i)], b = q.corners[static_cast<size_t>((i + 1) % 4)];
+      twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) * 0.5f;
   }
 
   // A quad of one colour: drawn over without blending when opaque. Only a see-through one keeps
   // ImGui's soft edge, a fringe that fades out and so needs blending.
   void FillPlain(const Quad& q, ImU32 color, bool softEdge) {
     const bool opaque = ((color >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF;
-    Use(opaque ? UiListRenderer::Mode::kOpaquePlain : UiListRenderer::Mode::kBlendedPlain);
+    Use(opaque ? UiListRenderer::Mode::kOpaquePlain : UiListRenderer::Mode::kBlendedPlain, PixelsOf(q));
     const ImDrawListFlags flags = list_->Flags;
     if (opaque || !softEdge) list_->Flags &= ~ImDrawListFlags_AntiAliasedFill;
     list_->AddQuadFilled(q.corners[0], q.corners[1], q.corners[2], q.corners[3], color);
@@ -154,7 +188,7 @@ class Painter {
       }
       if (look.opaque && ((color >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF) mode = UiListRenderer::Mode::kOpaque;
     }
-    Use(mode);
+    Use(mode, PixelsOf(q));
     // uv given with v up (0 at the bottom of the picture); files keep their top row first.
     auto v = [texture](float up) { return texture->bottomRowFirst ? up : 1.0f - up; };
     const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture->id));
@@ -208,12 +242,13 @@ class Painter {
       const ImVec2 top(q.corners[1].x + (q.corners[2].x - q.corners[1].x) * fx, q.corners[1].y + (q.corners[2].y - q.corners[1].y) * fx);
       return ImVec2(bottom.x + (top.x - bottom.x) * fy, bottom.y + (top.y - bottom.y) * fy);
     };
-    for (int y = 0; y < 3; ++y) {
-      for (int x = 0; x < 3; ++x) {
-        if (cutX[x + 1] <= cutX[x] || cutY[y + 1] <= cutY[y]) continue;
-        const Quad cell{{at(cutX[x], cutY[y]), at(cutX[x], cutY[y + 1]), at(cutX[x + 1], cutY[y + 1]), at(cutX[x + 1], cutY[y])}};
-        FillQuad(cell, color, &texture, ImVec2(uvX[x], uvY[y]), ImVec2(uvX[x + 1], uvY[y + 1]));
-      }
+    // The eight border parts first and the middle last: the parts do not overlap, and the middle,
+    // often drawn in a cheaper mode, then changes the mode once rather than twice.
+    for (int i = 0; i < 9; ++i) {
+      const int x = i == 8 ? 1 : (i >= 4 ? i + 1 : i) % 3, y = i == 8 ? 1 : (i >= 4 ? i + 1 : i) / 3;
+      if (cutX[x + 1] <= cutX[x] || cutY[y + 1] <= cutY[y]) continue;
+      const Quad cell{{at(cutX[x], cutY[y]), at(cutX[x], cutY[y + 1]), at(cutX[x + 1], cutY[y + 1]), at(cutX[x + 1], cutY[y])}};
+      FillQuad(cell, color, &texture, ImVec2(uvX[x], uvY[y]), ImVec2(uvX[x + 1], uvY[y + 1]));
     }
   }
 
@@ -247,13 +282,13 @@ class Painter {
     const int column = anchor % 3, row = anchor / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     const ImVec2 at(min.x + (max.x - min.x - extent.x) * 0.5f * static_cast<float>(column),
                     min.y + (max.y - min.y - extent.y) * 0.5f * static_cast<float>(row));
-    Use(UiListRenderer::Mode::kBlended);
+    Use(UiListRenderer::Mode::kBlended, 0);
     list_->AddText(font_, size, at, ToImColor(text.color, text.EffectiveAlpha() / std::max(text.color.a, 1e-6f)), begin,
                    end, wrap);
   }
 
   void DrawSlider(const Slider& slider, const RectTransform& rect) {
-    Use(UiListRenderer::Mode::kBlended);
+    Use(UiListRenderer::Mode::kBlended, 0);
     const Quad q = QuadOf(rect);
     const float t = std::clamp(slider.normalizedValue(), 0.0f, 1.0f);
     auto lerp = [t](ImVec2 a, ImVec2 b) { return ImVec2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t); };
@@ -270,7 +305,7 @@ class Painter {
   }
 
   void DrawToggle(const Toggle& toggle, const RectTransform& rect) {
-    Use(UiListRenderer::Mode::kBlended);
+    Use(UiListRenderer::Mode::kBlended, 0);
     const Quad q = QuadOf(rect);
     // A square box against the left edge, as tall as the frame.
     const float side = std::min(std::abs(q.corners[1].y - q.corners[0].y), std::abs(q.corners[3].x - q.corners[0].x));
@@ -286,7 +321,7 @@ class Painter {
   }
 
   void DrawFocusFrame(const RectTransform& rect) {
-    Use(UiListRenderer::Mode::kBlended);
+    Use(UiListRenderer::Mode::kBlended, 0);
     const Quad q = QuadOf(rect);
     list_->AddQuad(q.corners[0], q.corners[1], q.corners[2], q.corners[3], ToImColor(Color::white, 1.0f), 2.0f);
   }
