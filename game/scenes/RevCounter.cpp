@@ -8,6 +8,9 @@
 #include "game/race/NeedleRotation.h"
 #include "game/scenes/UiLayout.h"
 
+#include <cmath>
+#include <string>
+
 namespace game {
 using namespace engine;
 
@@ -21,7 +24,9 @@ constexpr UiFrame kHubFrame = Pinned(kCentreAnchor, {0, 0}, {26, 26});
 constexpr UiFrame kGearPlace = Pinned(kCentreAnchor, {0, 34}, {1, 1});
 constexpr UiFrame kSpeedPlace = Pinned(kCentreAnchor, {0, -40}, {1, 1});
 constexpr UiFrame kUnitFrame = Pinned(kCentreAnchor, {0, -82}, {120, 28});
-constexpr Color kDialFace{0.07f, 0.08f, 0.11f, 0.85f};
+constexpr const char* kDialPicture = "Tachometer_Dial";  // face, rim, a tick every 500 rpm, red from 6,500
+constexpr TextStyle kFigureStyle{20, TextAnchor::MiddleCenter, Color{0.85f, 0.87f, 0.9f, 1}};
+constexpr float kFigureRadius = 72.0f;  // the thousands, inside the ticks
 constexpr Color kNeedleColour{1.0f, 0.28f, 0.16f, 1.0f};
 constexpr Color kHubColour{0.85f, 0.86f, 0.9f, 1.0f};
 constexpr TextStyle kUnitStyle{20, TextAnchor::MiddleCenter, Color{0.8f, 0.82f, 0.86f, 1}};
@@ -33,9 +38,17 @@ Object* BuildRevCounter(const std::string& name) {
   Object* root = Object::Create(name);
   Place(root, Spanning({0, 0}, {1, 1}));
   auto* dial = root->AddComponent<Image>();
-  dial->sprite = Sprite(name, {256, 256});
-  dial->color = kDialFace;
+  dial->sprite = Sprite(kDialPicture, {256, 256});
   dial->raycastTarget = false;
+  // The engine speed in thousands, where the needle points at it.
+  for (int thousands = 0; thousands * 1000 <= static_cast<int>(kMaxRpm); ++thousands) {
+    const float share = thousands * 1000.0f / (kMaxRpm - kMinRpm);
+    const float degrees = 90.0f + kMinAngle + share * (kMaxAngle - kMinAngle);
+    const float radians = degrees * 3.14159265f / 180.0f;
+    const Vector2 at{kFigureRadius * std::cos(radians), kFigureRadius * std::sin(radians)};
+    Label(root, "Figure" + std::to_string(thousands), Pinned(kCentreAnchor, at, {30, 24}), kFigureStyle)->text =
+        std::to_string(thousands);
+  }
   auto* rev = root->AddComponent<NeedleRotation>();
   auto* needle = Widget<Image>(root, "Needle", kNeedleFrame);
   needle->color = kNeedleColour;
