@@ -1,7 +1,6 @@
 // corsavia: the game. With a display it opens a window; --headless runs without one.
 #include <CLI/CLI.hpp>
 
-#include "app/corsavia/EngineSystems.h"
 #include "app/corsavia/GameWindow.h"
 
 #include "engine/ar/CameraDevice.h"
@@ -17,6 +16,7 @@
 #include "engine/storage/Folders.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/race/RunRecorder.h"
+#include "game/scenes/EngineSystems.h"
 #include "game/scenes/GameScenes.h"
 
 #include <cstdio>
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   }
   engine::Engine engine(loopSettings);
   platform.application().SetQuitHandler(engine::Engine::Quit);
-  InstallEngineSystems(engine, headless || !screenshot.empty());
+  game::InstallEngineSystems(engine, headless || !screenshot.empty());
   if (drawn)
     OpenGameWindow(engine, {.hidden = !screenshot.empty(), .windowInput = !autoplay, .fullscreen = fullscreen, .vsync = !noVsync,
                             .width = windowSize.first, .height = windowSize.second});

@@ -14,7 +14,6 @@
 // runs it under xvfb-run when there is none. With CORSAVIA_BENCH_PICTURES=<folder> each case leaves a
 // picture there.
 #include "SourceDir.h"
-#include "app/corsavia/EngineSystems.h"
 #include "app/corsavia/GameWindow.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -36,6 +35,7 @@
 #include "game/frontend/FaderManager.h"
 #include "game/garage/GameManager.h"
 #include "game/race/RaceSequenceManager.h"
+#include "game/scenes/EngineSystems.h"
 #include "game/scenes/GameScenes.h"
 #include "game/track/RaceTrackManager.h"
 #include "game/track/TrackModelObject.h"

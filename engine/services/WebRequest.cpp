@@ -57,11 +57,7 @@ class Transfers {
     // The queue is made first so that it outlives this object: late completions still have a place.
     MainThreadQueue::PendingCount();
   }
-  ~Transfers() {
-    aborting_ = true;
-    std::lock_guard lock(mutex_);
-    for (Worker& worker : workers_) worker.thread.join();
-  }
+  ~Transfers() { StopAll(); }
 
   void JoinFinished() {
     for (auto it = workers_.begin(); it != workers_.end();) {

@@ -2,13 +2,13 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/race/NeedleRotation.h"
 #include "game/scenes/UiLayout.h"
 
-#include <cmath>
 #include <string>
 
 namespace game {
@@ -42,10 +42,9 @@ Object* BuildRevCounter(const std::string& name) {
   dial->raycastTarget = false;
   // The engine speed in thousands, where the needle points at it.
   for (int thousands = 0; thousands * 1000 <= static_cast<int>(kMaxRpm); ++thousands) {
-    const float share = thousands * 1000.0f / (kMaxRpm - kMinRpm);
-    const float degrees = 90.0f + kMinAngle + share * (kMaxAngle - kMinAngle);
-    const float radians = degrees * 3.14159265f / 180.0f;
-    const Vector2 at{kFigureRadius * std::cos(radians), kFigureRadius * std::sin(radians)};
+    // The needle's turn is from straight up.
+    const float degrees = 90.0f + NeedleRotation::NeedleAngle(thousands * 1000.0f, kMinAngle, kMaxAngle, kMinRpm, kMaxRpm);
+    const Vector2 at{kFigureRadius * Mathf::CosDeg(degrees), kFigureRadius * Mathf::SinDeg(degrees)};
     Label(root, "Figure" + std::to_string(thousands), Pinned(kCentreAnchor, at, {30, 24}), kFigureStyle)->text =
         std::to_string(thousands);
   }

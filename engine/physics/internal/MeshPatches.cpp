@@ -63,36 +63,42 @@ struct ChildHits : btCollisionWorld::RayResultCallback {
   btCollisionWorld::RayResultCallback& result_;
 };
 
+// One part of a mesh's arrays, locked for reading while this lives.
+struct LockedPart {
+  LockedPart(const btStridingMeshInterface& mesh, int part) : mesh(mesh), part(part) {
+    mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
+                                          faces, indexType, part);
+  }
+  ~LockedPart() { mesh.unLockReadOnlyVertexBase(part); }
+  LockedPart(const LockedPart&) = delete;
+  LockedPart& operator=(const LockedPart&) = delete;
+
+  const btStridingMeshInterface& mesh;
+  const int part;
+  const unsigned char* vertices = nullptr;
+  const unsigned char* indices = nullptr;
+  int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
+  PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+};
+
 // Every part holds float vertices and int indices, as the simulation builds its meshes.
 bool PlainArrays(const btStridingMeshInterface& mesh) {
   for (int part = 0; part < mesh.getNumSubParts(); ++part) {
-    const unsigned char* vertices = nullptr;
-    const unsigned char* indices = nullptr;
-    int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
-    PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
-    mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
-                                          faces, indexType, part);
-    mesh.unLockReadOnlyVertexBase(part);
-    if (vertexType != PHY_FLOAT || indexType != PHY_INTEGER) return false;
+    const LockedPart arrays(mesh, part);
+    if (arrays.vertexType != PHY_FLOAT || arrays.indexType != PHY_INTEGER) return false;
   }
   return true;
 }
 
 // The triangle of a leaf, its corners read last to first and scaled as the mesh's own walk does.
 void ReadTriangle(const btStridingMeshInterface& mesh, int part, int triangle, btVector3 corners[3]) {
-  const unsigned char* vertices = nullptr;
-  const unsigned char* indices = nullptr;
-  int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
-  PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
-  mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
-                                        faces, indexType, part);
-  const auto* corner = reinterpret_cast<const unsigned int*>(indices + triangle * indexStride);
+  const LockedPart arrays(mesh, part);
+  const auto* corner = reinterpret_cast<const unsigned int*>(arrays.indices + triangle * arrays.indexStride);
   const btVector3& scaling = mesh.getScaling();
   for (int j = 2; j >= 0; --j) {
-    const auto* v = reinterpret_cast<const float*>(vertices + static_cast<int>(corner[j]) * vertexStride);
+    const auto* v = reinterpret_cast<const float*>(arrays.vertices + static_cast<int>(corner[j]) * arrays.vertexStride);
     corners[j] = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
   }
-  mesh.unLockReadOnlyVertexBase(part);
 }
 
 // The leaves whose boxes meet [boxMin, boxMax], in the tree's order.

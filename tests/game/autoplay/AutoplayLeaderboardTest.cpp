@@ -1,28 +1,23 @@
 // An autoplay session signed in to the game services: its race's score reaches the challenge's
 // leaderboard, where it stands at the rank its time earns among the seeded rivals, and the garage's
 // leaderboard screen shows it there.
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/services/Platform.h"
 #include "engine/services/RivalSeeds.h"
 #include "engine/storage/Folders.h"
-#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/vehicle/VehiclePackage.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/core/CarDefinition.h"
 #include "game/core/PlayerData.h"
 #include "game/garage/GameManager.h"
 #include "game/garage/GarageUIManager.h"
 #include "game/garage/LeaderboardManager.h"
+#include "game/scenes/EngineSystems.h"
 #include "game/scenes/GameScenes.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -54,12 +49,7 @@ TEST(AutoplayLeaderboard, TheRacesScoreStandsAtItsRankAmongTheRivals) {
   int expectedRank = 0;
   {
     Engine engine{GameLoopSettings{1.0 / 60.0, false}};
-    InputSystem::Install(engine);
-    UiSystem::Install(engine);
-    PhysicsWorld::Current();
-    VehiclePackage::Current();
-    TweenSystem::Install(engine);
-    AudioSystem::Install(engine, AudioOutput::Silent);
+    InstallEngineSystems(engine, /*headless=*/true);
     RegisterGameScenes();
     ASSERT_TRUE(SceneManager::LoadScene(kBootSceneIndex));
     Autoplay::options() = {kChallenge, ""};
@@ -94,10 +84,7 @@ TEST(AutoplayLeaderboard, TheRacesScoreStandsAtItsRankAmongTheRivals) {
   MainThreadQueue::Clear();
   {
     Engine engine{GameLoopSettings{1.0 / 60.0, false}};
-    InputSystem::Install(engine);
-    UiSystem::Install(engine);
-    TweenSystem::Install(engine);
-    AudioSystem::Install(engine, AudioOutput::Silent);
+    InstallEngineSystems(engine, /*headless=*/true);
     RegisterGameScenes();
     ASSERT_TRUE(SceneManager::LoadScene(kBootSceneIndex));
     auto ready = [] {

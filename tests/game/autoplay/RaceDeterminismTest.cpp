@@ -7,25 +7,20 @@
 //
 // rewrites RaceHashes.txt in the source folder; commit it with the change and say why the race moved.
 #include "SourceDir.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/tween/TweenSystem.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/vehicle/VehiclePackage.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/driving/AICarController.h"
 #include "game/garage/GameManager.h"
 #include "game/race/RaceSequenceManager.h"
+#include "game/scenes/EngineSystems.h"
 #include "game/scenes/GameScenes.h"
 #include "tests/game/scenes/FirstRunPlatform.h"
 
@@ -116,12 +111,7 @@ class RaceDeterminism : public ::testing::Test {
   RaceDeterminism() {
     Log::SetConsole(false);
     MainThreadQueue::Clear();
-    InputSystem::Install(engine);
-    UiSystem::Install(engine);
-    PhysicsWorld::Current();
-    VehiclePackage::Current();
-    TweenSystem::Install(engine);
-    AudioSystem::Install(engine, AudioOutput::Silent);
+    InstallEngineSystems(engine, /*headless=*/true);
     RegisterGameScenes();
   }
   ~RaceDeterminism() override { MainThreadQueue::Clear(); }

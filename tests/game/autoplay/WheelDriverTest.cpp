@@ -1,15 +1,9 @@
 // The floating steering wheel played end to end: the autoplay session's robot player drives the RACE
 // with a thumb on the wheel (and a finger on the right half to brake), through the input system.
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/SceneManager.h"
-#include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/tween/TweenSystem.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/vehicle/VehiclePackage.h"
 #include "engine/vehicle/VehiclePhysics.h"
 #include "engine/vehicle/VehicleSceneManager.h"
 #include "game/autoplay/Autoplay.h"
@@ -17,6 +11,7 @@
 #include "game/driving/MobileButtons.h"
 #include "game/driving/SteeringWheelWidget.h"
 #include "game/race/RaceSequenceManager.h"
+#include "game/scenes/EngineSystems.h"
 #include "game/scenes/GameScenes.h"
 #include "tests/game/scenes/FirstRunPlatform.h"
 
@@ -50,12 +45,7 @@ class WheelDriverRace : public ::testing::Test {
   WheelDriverRace() {
     Log::SetConsole(false);
     MainThreadQueue::Clear();
-    InputSystem::Install(engine);
-    UiSystem::Install(engine);
-    PhysicsWorld::Current();
-    VehiclePackage::Current();
-    TweenSystem::Install(engine);
-    AudioSystem::Install(engine, AudioOutput::Silent);
+    InstallEngineSystems(engine, /*headless=*/true);
     RegisterGameScenes();
   }
   ~WheelDriverRace() override {

@@ -78,6 +78,30 @@ class GameScenesTest : public ::testing::Test {
     for (int i = 0; i < 600 && SceneManager::GetActiveScene()->name() != kGarageSceneName; ++i) engine.loop().RunFrames(1);
     ASSERT_EQ(SceneManager::GetActiveScene()->name(), kGarageSceneName);
   }
+  // Boots with the keyboard scripted, launches the ALDA race and waits for its first-time control
+  // choice, which then stands on screen.
+  void LaunchRaceUpToTheControlChoice() {
+    script = InputSystem::Install(engine)->SetSource(std::make_unique<ScriptedInputSource>());
+    Screen::SetResolution(1280, 720);
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    engine.loop().RunFrames(2);
+    CarCusto* alda = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LaunchAldaRace(engine, alda));
+    Object* choice = RaceSequenceManager::Hud()->oneTimeControlPanel.get();
+    for (int i = 0; i < 600 && !choice->activeSelf(); ++i) engine.loop().RunFrames(1);
+    ASSERT_TRUE(choice->activeSelf());
+  }
+  // A key pressed in the next frame, and two frames for it to take effect.
+  void Press(KeyCode key) {
+    script->KeyPress(Time::frameCount() + 1, key);
+    engine.loop().RunFrames(3);
+  }
+  // Runs the race on into its drive and half a second of it.
+  void DriveOn(RaceSequenceManager* sequence) {
+    for (int i = 0; i < 900 && sequence->current() != RaceSequence::DRIVE; ++i) engine.loop().RunFrames(1);
+    ASSERT_EQ(sequence->current(), RaceSequence::DRIVE);
+    engine.loop().RunFrames(30);
+  }
   static int CountNamed(const std::string& name) {
     int count = 0;
     Object::ForEachObject([&](Object* o) {
@@ -90,6 +114,7 @@ class GameScenesTest : public ::testing::Test {
   FirstRunPlatform firstRun;
   Platform& platform = firstRun.platform;
   Engine engine;
+  ScriptedInputSource* script = nullptr;
 };
 
 TEST_F(GameScenesTest, TheBootSceneIsFirstAndMovesOnToTheGarage) {
@@ -350,34 +375,18 @@ TEST_F(GameScenesTest, AFreshPlayerChoosesTheControlsAtTheCountdownAndTheRaceGoe
 // and by keys: Restart starts the race again in place, Resume (Enter on the first row) goes on, and
 // the garage row (its digit) leaves the race.
 TEST_F(GameScenesTest, TheControlChoiceAndThePauseMenuWorkFromTheKeysAndThePointer) {
-  ScriptedInputSource* script = InputSystem::Install(engine)->SetSource(std::make_unique<ScriptedInputSource>());
-  Screen::SetResolution(1280, 720);
-  Boot();
-  engine.loop().RunFrames(2);
-  CarCusto* alda = nullptr;
-  ASSERT_NO_FATAL_FAILURE(LaunchAldaRace(engine, alda));
+  ASSERT_NO_FATAL_FAILURE(LaunchRaceUpToTheControlChoice());
   RaceSequenceManager* sequence = RaceSequenceManager::instance;
   RacingHudDisplay* hud = RaceSequenceManager::Hud();
   Object* choice = hud->oneTimeControlPanel.get();
   Object* pause = hud->pausePanel.get();
-  for (int i = 0; i < 600 && !choice->activeSelf(); ++i) engine.loop().RunFrames(1);
-  ASSERT_TRUE(choice->activeSelf());
-  auto press = [&](KeyCode key) {
-    script->KeyPress(Time::frameCount() + 1, key);
-    engine.loop().RunFrames(3);
-  };
-  press(KeyCode::Alpha2);  // the second mode: tilt
+  Press(KeyCode::Alpha2);  // the second mode: tilt
   EXPECT_EQ(PlayerData::instance->GetInt("ControlMode", 0), 2);
   EXPECT_FALSE(choice->activeSelf());
   EXPECT_EQ(Time::timeScale(), 1.0f);
 
-  auto driveOn = [&] {
-    for (int i = 0; i < 900 && sequence->current() != RaceSequence::DRIVE; ++i) engine.loop().RunFrames(1);
-    ASSERT_EQ(sequence->current(), RaceSequence::DRIVE);
-    engine.loop().RunFrames(30);
-  };
-  ASSERT_NO_FATAL_FAILURE(driveOn());
-  press(KeyCode::Escape);
+  ASSERT_NO_FATAL_FAILURE(DriveOn(sequence));
+  Press(KeyCode::Escape);
   ASSERT_TRUE(pause->activeSelf());
   EXPECT_EQ(Time::timeScale(), 0.0f);
   Object* firstCar = GameManager::instance->playerCar();
@@ -394,18 +403,18 @@ TEST_F(GameScenesTest, TheControlChoiceAndThePauseMenuWorkFromTheKeysAndThePoint
   EXPECT_NE(GameManager::instance->playerCar(), firstCar);
 
   // Resume, the highlighted first row, with Enter.
-  ASSERT_NO_FATAL_FAILURE(driveOn());
-  press(KeyCode::Escape);
+  ASSERT_NO_FATAL_FAILURE(DriveOn(sequence));
+  Press(KeyCode::Escape);
   ASSERT_TRUE(pause->activeSelf());
-  press(KeyCode::Return);
+  Press(KeyCode::Return);
   EXPECT_FALSE(pause->activeSelf());
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_EQ(sequence->current(), RaceSequence::DRIVE);
 
   // Back to the garage: the third row.
-  press(KeyCode::Escape);
+  Press(KeyCode::Escape);
   ASSERT_TRUE(pause->activeSelf());
-  press(KeyCode::Alpha3);
+  Press(KeyCode::Alpha3);
   EXPECT_EQ(Time::timeScale(), 1.0f);
   engine.loop().RunFrames(3 * 60);
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), kGarageSceneName);
@@ -416,31 +425,16 @@ TEST_F(GameScenesTest, TheControlChoiceAndThePauseMenuWorkFromTheKeysAndThePoint
 // press that opened them, nor Enter and the digits pressed over them, reach the menu behind; the
 // Enter that closes them is not read again by the menu, which has the keys back afterwards.
 TEST_F(GameScenesTest, TheSettingsOverThePauseMenuKeepTheKeysFromTheMenuUntilTheyClose) {
-  ScriptedInputSource* script = InputSystem::Install(engine)->SetSource(std::make_unique<ScriptedInputSource>());
-  Screen::SetResolution(1280, 720);
-  Boot();
-  engine.loop().RunFrames(2);
-  CarCusto* alda = nullptr;
-  ASSERT_NO_FATAL_FAILURE(LaunchAldaRace(engine, alda));
+  ASSERT_NO_FATAL_FAILURE(LaunchRaceUpToTheControlChoice());
   RaceSequenceManager* sequence = RaceSequenceManager::instance;
-  RacingHudDisplay* hud = RaceSequenceManager::Hud();
-  Object* choice = hud->oneTimeControlPanel.get();
-  Object* pause = hud->pausePanel.get();
-  for (int i = 0; i < 600 && !choice->activeSelf(); ++i) engine.loop().RunFrames(1);
-  ASSERT_TRUE(choice->activeSelf());
-  auto press = [&](KeyCode key) {
-    script->KeyPress(Time::frameCount() + 1, key);
-    engine.loop().RunFrames(3);
-  };
-  press(KeyCode::Alpha2);  // tilt
+  Object* pause = RaceSequenceManager::Hud()->pausePanel.get();
+  Press(KeyCode::Alpha2);  // tilt
   ASSERT_EQ(PlayerData::instance->GetInt("ControlMode", 0), 2);
-  for (int i = 0; i < 900 && sequence->current() != RaceSequence::DRIVE; ++i) engine.loop().RunFrames(1);
-  ASSERT_EQ(sequence->current(), RaceSequence::DRIVE);
-  engine.loop().RunFrames(30);
-  press(KeyCode::Escape);
+  ASSERT_NO_FATAL_FAILURE(DriveOn(sequence));
+  Press(KeyCode::Escape);
   ASSERT_TRUE(pause->activeSelf());
 
-  press(KeyCode::Alpha4);  // the settings row
+  Press(KeyCode::Alpha4);  // the settings row
   ControlsConfig* settings = ControlsConfig::ShownPanel();
   ASSERT_NE(settings, nullptr);
   // The settings' first row is the control modes, touch buttons first: a stray Enter would choose it.
@@ -452,7 +446,7 @@ TEST_F(GameScenesTest, TheSettingsOverThePauseMenuKeepTheKeysFromTheMenuUntilThe
   };
   for (const Stray stray : {Stray{KeyCode::Alpha1, "resume"}, Stray{KeyCode::Alpha2, "restart"},
                             Stray{KeyCode::Alpha3, "garage"}, Stray{KeyCode::DownArrow, "move"}}) {
-    press(stray.key);
+    Press(stray.key);
     engine.loop().RunFrames(2 * 60);
     SCOPED_TRACE(stray.menuRow);
     EXPECT_EQ(ControlsConfig::ShownPanel(), settings);
@@ -463,17 +457,17 @@ TEST_F(GameScenesTest, TheSettingsOverThePauseMenuKeepTheKeysFromTheMenuUntilThe
   }
   // Down went to the brake assist row in the settings; Up, Up comes round to the last row, whose
   // third button closes them.
-  press(KeyCode::UpArrow);
-  press(KeyCode::UpArrow);
-  press(KeyCode::RightArrow);
-  press(KeyCode::RightArrow);
-  press(KeyCode::Return);
+  Press(KeyCode::UpArrow);
+  Press(KeyCode::UpArrow);
+  Press(KeyCode::RightArrow);
+  Press(KeyCode::RightArrow);
+  Press(KeyCode::Return);
   EXPECT_EQ(ControlsConfig::ShownPanel(), nullptr);
   EXPECT_TRUE(pause->activeSelf());  // that Enter did not also resume
   EXPECT_EQ(Time::timeScale(), 0.0f);
   EXPECT_EQ(PlayerData::instance->GetInt("ControlMode", 0), 2);
 
-  press(KeyCode::Return);  // the menu has the keys again: its first row resumes
+  Press(KeyCode::Return);  // the menu has the keys again: its first row resumes
   EXPECT_FALSE(pause->activeSelf());
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_EQ(sequence->current(), RaceSequence::DRIVE);

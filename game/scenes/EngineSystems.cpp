@@ -1,4 +1,4 @@
-#include "app/corsavia/EngineSystems.h"
+#include "game/scenes/EngineSystems.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -7,6 +7,8 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vehicle/VehiclePackage.h"
+
+namespace game {
 
 void InstallEngineSystems(engine::Engine& engine, bool headless) {
   engine::InputSystem::Install(engine);
@@ -17,3 +19,5 @@ void InstallEngineSystems(engine::Engine& engine, bool headless) {
   // Headless runs (CI, autoplay) never open the sound card.
   engine::AudioSystem::Install(engine, headless ? engine::AudioOutput::Silent : engine::AudioOutput::Device);
 }
+
+}  // namespace game

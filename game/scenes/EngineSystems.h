@@ -5,4 +5,8 @@ namespace engine {
 class Engine;
 }
 
+namespace game {
+
 void InstallEngineSystems(engine::Engine& engine, bool headless);
+
+}  // namespace game
